@@ -1,0 +1,42 @@
+#include "encoders/element_encoder.h"
+
+#include "encoders/barcode_encoder.h"
+#include "encoders/graphic_encoder.h"
+#include "encoders/qr_encoder.h"
+#include "encoders/rtf_encoder.h"
+#include "encoders/text_encoder.h"
+
+namespace karvel {
+namespace {
+
+const TextEncoder text_encoder;
+const RtfEncoder rtf_encoder;
+const BarcodeEncoder barcode_encoder;
+const QrEncoder qr_encoder;
+const GraphicEncoder graphic_encoder;
+
+}  // namespace
+
+const ElementEncoder* encoder_for_kind(std::string_view kind) {
+  if (is_barcode_kind(kind)) return &barcode_encoder;
+  if (is_qr_kind(kind)) return &qr_encoder;
+  if (is_graphic_element(kind)) return &graphic_encoder;
+  if (is_resident_font(kind)) return &text_encoder;
+  if (is_scalable_font(kind)) return &rtf_encoder;
+  return nullptr;
+}
+
+const ElementEncoder& encoder_for_class(std::string_view element_class) {
+  if (element_class == "RTF") return rtf_encoder;
+  if (element_class == "barcode") return barcode_encoder;
+  if (element_class == "2D") return qr_encoder;
+  if (element_class == "graphics") return graphic_encoder;
+  return text_encoder;
+}
+
+void append_visible(PassContext& pass, std::string_view piece) {
+  pass.copy_text->append(piece);
+  pass.ticket_code->append(piece);
+}
+
+}  // namespace karvel

@@ -1,0 +1,31 @@
+#pragma once
+// One element class's part in the slot encoder's stage sequence: what its
+// kinds do at the first dispatch (stage 4), at the screen-font dispatch
+// (stage 10), and how the class assembles its pieces (stage 13).
+
+#include <string_view>
+
+#include "encoders/encoder_state.h"
+
+namespace karvel {
+
+class ElementEncoder {
+ public:
+  virtual ~ElementEncoder() = default;
+  virtual void first_dispatch(PassContext&, SlotRun&) const {}
+  virtual void screen_font(PassContext&, SlotRun&) const {}
+  virtual void assemble(PassContext&, SlotRun&) const = 0;
+};
+
+// The encoder of a kind, or nullptr for a kind outside the list (it is text
+// with no font or magnification of its own).
+const ElementEncoder* encoder_for_kind(std::string_view kind);
+
+// The encoder that assembles a class: "" (text), "RTF", "barcode", "2D",
+// "graphics".
+const ElementEncoder& encoder_for_class(std::string_view element_class);
+
+// Appends to both the copy text and the ticket code.
+void append_visible(PassContext& pass, std::string_view piece);
+
+}  // namespace karvel

@@ -1,0 +1,17 @@
+#pragma once
+// Graphic slots BMP and PCX: the file's bytes go to the printer inside the
+// slot's graphic command, never into the ticket code pane.
+
+#include "encoders/element_encoder.h"
+
+namespace karvel {
+
+class GraphicEncoder final : public ElementEncoder {
+ public:
+  void screen_font(PassContext& pass, SlotRun& run) const override;
+  void assemble(PassContext& pass, SlotRun& run) const override;
+};
+
+bool is_graphic_element(std::string_view kind);
+
+}  // namespace karvel

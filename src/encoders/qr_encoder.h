@@ -1,0 +1,18 @@
+#pragma once
+// QR codes QR4, QR6 and QR8: the data between braces, no rotation in the
+// code, a dark block in the preview.
+
+#include "encoders/element_encoder.h"
+
+namespace karvel {
+
+class QrEncoder final : public ElementEncoder {
+ public:
+  void first_dispatch(PassContext& pass, SlotRun& run) const override;
+  void screen_font(PassContext& pass, SlotRun& run) const override;
+  void assemble(PassContext& pass, SlotRun& run) const override;
+};
+
+bool is_qr_kind(std::string_view kind);
+
+}  // namespace karvel

@@ -1,0 +1,20 @@
+#pragma once
+// Resident fonts F2 to F13: the text class.
+
+#include "encoders/element_encoder.h"
+
+namespace karvel {
+
+class TextEncoder final : public ElementEncoder {
+ public:
+  void first_dispatch(PassContext& pass, SlotRun& run) const override;
+  void screen_font(PassContext& pass, SlotRun& run) const override;
+  void assemble(PassContext& pass, SlotRun& run) const override;
+};
+
+bool is_resident_font(std::string_view kind);
+
+// The text as the preview shows it: through Windows-1252 for "ANSI".
+std::string preview_text(std::string_view data_text, std::string_view encoding);
+
+}  // namespace karvel

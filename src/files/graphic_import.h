@@ -1,0 +1,28 @@
+#pragma once
+// Loading a BMP or PCX file into a graphic slot: the slot's graphic command
+// is a short header with the byte count followed by the file's bytes
+// unchanged; only the width and height fields of the header are read.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace karvel {
+
+class Form;
+
+// The part of "get graphics" that comes before the file dialog: the slot's
+// graphic and the last file's data are dropped.
+void clear_graphic(Form& form, int slot);
+
+// The part after the dialog: `bytes` is the whole file, `path` its native
+// path. Writes the path into the slot's message (emptied first), records the
+// file, reads the dimensions and stores the command for BMP and PCX kinds,
+// then requests a repaint.
+void import_graphic(Form& form, int slot, std::string bytes, std::string_view path);
+
+// Unsigned little-endian field of `size` bytes at `offset`; bytes past the
+// end of a short file count as 0.
+std::uint32_t read_le(std::string_view bytes, std::size_t offset, std::size_t size);
+
+}  // namespace karvel

@@ -1,0 +1,111 @@
+// The change rules of the form's controls. Each starts with the `update`
+// test: while it reads "no" (a settings restore is filling the form) no rule
+// does anything.
+
+#include "form/form.h"
+#include "form/slot_limits.h"
+#include "form/utf8.h"
+
+namespace karvel {
+namespace {
+
+bool guards_message(std::string_view kind) {
+  // Resident fonts that cannot print characters above code 127; F13 can.
+  return kind == "F2" || kind == "F3" || kind == "F6" || kind == "F9" || kind == "F10" || kind == "F11" ||
+         kind == "F12";
+}
+
+}  // namespace
+
+void Form::row_or_column_rule() {
+  if (updates_silenced()) return;
+  request_repaint();
+}
+
+void Form::rot_rule() {
+  if (updates_silenced()) return;
+  request_repaint();
+}
+
+void Form::font_rule(int slot) {
+  if (updates_silenced()) return;
+  FieldSlot& s = slots_.at(static_cast<std::size_t>(slot));
+  bool visible = is_graphic_kind(s.font);
+  if (visible != s.get_file_visible) {
+    s.get_file_visible = visible;
+    notify({FieldChange::Kind::get_file_visibility, SlotField::font, Setting::dpi, slot});
+  }
+  request_repaint();
+}
+
+// Each removal of a trailing character above 127 is a text change that runs
+// the rule again; the nested runs are unrolled into a loop so that a long
+// pasted text cannot exhaust the stack. Every run ends with its own repaint
+// request, innermost first, as the nesting would make them.
+void Form::msg_rule(int slot) {
+  if (updates_silenced()) return;
+  FieldSlot& s = slots_.at(static_cast<std::size_t>(slot));
+  int runs = 1;
+  if (guards_message(s.font)) {
+    while (utf8::last_code(s.msg) > 127) {
+      s.msg.resize(utf8::drop_last(s.msg).size());
+      slot_changed(SlotField::msg, slot);
+      ++runs;
+    }
+  }
+  if (skip == 1) return;
+  for (int i = 0; i < runs; ++i) request_repaint();
+}
+
+void Form::lose_focus(SlotField field, int /*slot*/) {
+  if (field != SlotField::height && field != SlotField::width && field != SlotField::sd && field != SlotField::inc) {
+    return;
+  }
+  if (updates_silenced()) return;
+  request_repaint();
+}
+
+void Form::lose_focus(Setting s) {
+  if (updates_silenced()) return;
+  if (s == Setting::twidth) {
+    recompute_row_limits();
+  } else if (s == Setting::tlength) {
+    recompute_column_limits();
+  } else {
+    return;
+  }
+  request_repaint();
+}
+
+void Form::resolution_rule() {
+  if (updates_silenced()) return;
+  recompute_column_limits();
+  recompute_row_limits();
+  request_repaint();
+}
+
+void Form::recompute_row_limits() {
+  int limit = row_limit(twidth_, dpi_);
+  for (int i = 0; i < slot_count; ++i) set_row_maximum(i, limit);
+}
+
+void Form::recompute_column_limits() {
+  int limit = column_limit(tlength_, dpi_);
+  for (int i = 0; i < slot_count; ++i) set_column_maximum(i, limit);
+}
+
+void Form::clear_fields() {
+  skip = 1;
+  for (int i = 0; i < slot_count; ++i) set_text(SlotField::msg, i, "");
+  skip = 0;
+  FieldSlot& last = slots_.at(slot_count - 1);
+  if (last.msg != " ") {
+    set_text(SlotField::msg, slot_count - 1, " ");
+  } else if (!updates_silenced()) {
+    // Already a blank from an earlier clear: no text change fires, but the
+    // operator still gets the one repaint the button promises.
+    request_repaint();
+  }
+}
+
+}  // namespace karvel

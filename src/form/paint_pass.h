@@ -1,0 +1,40 @@
+#pragma once
+// The paint pass: from the form, the ticket code (what `hcode` shows), the
+// print text (`print_info`, what PRINT sends), the colour of the printer
+// address and the preview. It runs on every repaint, so it rebuilds
+// everything from scratch and keeps nothing between runs.
+
+#include <string>
+
+#include "form/display_list.h"
+#include "form/form.h"
+
+namespace karvel {
+
+struct PaintResult {
+  std::string ticket_code;
+  std::string print_info;
+  Rgb ip_colour = colour_disconnected;
+  DisplayList preview;  // the first copy's items, then the ticket outline
+  bool drawn = false;   // false when `update` stopped the pass
+};
+
+// The printer socket as the pass sees it: connected means the socket says
+// so and holds a non-empty address.
+struct SocketState {
+  bool is_connected = false;
+  std::string address;
+  bool connected() const { return is_connected && !address.empty(); }
+};
+
+// A scalable-font slot with an empty height has "1" written into that
+// field, hence the mutable form.
+PaintResult paint_pass(Form& form, const SocketState& socket = {});
+
+// How many copies a pass generates from the `copies` text: the whole part
+// of its value, none below 1, and at most `max_copies` so that a typo such
+// as "1e9" cannot exhaust memory on every keystroke.
+inline constexpr int max_copies = 100000;
+int copy_count(std::string_view copies);
+
+}  // namespace karvel
