@@ -1,0 +1,27 @@
+#pragma once
+// The settings file: the whole form as 175 lines, each ended by CR alone,
+// purely positional. Lines 1-19 rows, 20-38 columns, then 19 lines each of
+// kinds, heights, widths, scale-downs, rotations and messages, then dpi,
+// tlength, twidth, encoding, then the 19 graphic commands. Lines that would
+// break are escaped (files/settings_line.h, docs/SETTINGS_FILE.md).
+
+#include <string>
+#include <string_view>
+
+namespace karvel {
+
+class Form;
+
+inline constexpr int settings_line_count = 175;
+
+// The file's bytes for `form`.
+std::string settings_text(const Form& form);
+
+// Loads `file_bytes` into `form` behind the guards (`update` "no", `skip`
+// 1), every value through the form's setters, then lowers the guards and
+// requests one repaint. Never fails: a short or foreign file loads what it
+// holds and leaves every other saved control cleared. `inc`, `copies`,
+// `ip_address`, `usb` and the last file's data and size stay as they are.
+void restore_settings(Form& form, std::string_view file_bytes);
+
+}  // namespace karvel
