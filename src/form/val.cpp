@@ -1,5 +1,6 @@
 #include "form/val.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,43 @@ std::size_t skip_blanks(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   return i;
+}
+
+// The power of ten of the leading significant digit of an unsigned decimal
+// number such as "0.00012e-3" (-7); used only to tell overflow from
+// underflow, so the exponent saturates instead of wrapping.
+std::int64_t decimal_magnitude(std::string_view number) {
+  std::size_t i = 0;
+  std::int64_t magnitude = 0;
+  bool found = false;
+  std::int64_t integer_digits = 0;
+  for (; i < number.size() && is_digit(number[i]); ++i) {
+    if (!found && number[i] != '0') found = true;
+    if (found) ++integer_digits;
+  }
+  if (found) {
+    magnitude = integer_digits - 1;
+  } else if (i < number.size() && number[i] == '.') {
+    std::int64_t position = 0;
+    for (++i; i < number.size() && is_digit(number[i]); ++i) {
+      ++position;
+      if (number[i] != '0') {
+        found = true;
+        break;
+      }
+    }
+    magnitude = -position;
+  }
+  if (!found) return 0;
+  while (i < number.size() && number[i] != 'e' && number[i] != 'E') ++i;
+  if (i == number.size()) return magnitude;
+  ++i;
+  bool negative = i < number.size() && number[i] == '-';
+  if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+  std::int64_t exponent = 0;
+  constexpr std::int64_t cap = std::int64_t{1} << 40;  // far beyond any double's range
+  for (; i < number.size() && is_digit(number[i]); ++i) exponent = std::min(cap, exponent * 10 + (number[i] - '0'));
+  return negative ? magnitude - exponent : magnitude + exponent;
 }
 
 }  // namespace
@@ -43,9 +81,7 @@ double val(std::string_view text) {
   double value = 0.0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Either far too large or far too small: tell which by the exponent's sign.
-    bool tiny = number.find("e-") != std::string_view::npos || number.find("E-") != std::string_view::npos;
-    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    value = decimal_magnitude(number) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (ec != std::errc{}) {
     value = 0.0;
   }
