@@ -1,0 +1,266 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "files/graphic_import.h"
+#include "form/form.h"
+#include "form/paint_pass.h"
+#include "loopback_printer.h"
+#include "printer/printer_link.h"
+
+using karvel::PrinterLink;
+
+namespace {
+
+const QString loopback = QStringLiteral("127.0.0.1");
+constexpr int generousMs = 20000;
+
+const QString lostText =
+    QStringLiteral("The connection was lost. Probably from the remote side. Try picking the printer again.");
+
+QByteArray patterned(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + i / 251) & 0xFF);
+  return bytes;
+}
+
+QString lastText(const QSignalSpy& spy) { return spy.isEmpty() ? QString() : spy.last().at(0).toString(); }
+
+}  // namespace
+
+class PrinterLinkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void openTcpColoursByOutcome() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QVERIFY(link.socketState().connected());
+    QCOMPARE(link.socketState().address, std::string("127.0.0.1"));
+
+    QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
+    QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
+    QTRY_VERIFY(printer.hasPeer());
+    printer.hangUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!link.socketState().connected(), generousMs);
+    QVERIFY(repaints.count() >= 1);
+    QCOMPARE(lastText(errors), lostText);
+    QCOMPARE(link.lastErrorCode(), 102);
+  }
+
+  void openTcpOnRefusedPortIsRed() {
+    LoopbackPrinter printer;
+    printer.stopListening();
+    PrinterLink link(printer.port());
+    QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
+    QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_disconnected);
+    QVERIFY(!link.socketState().connected());
+    QTRY_COMPARE(lastText(errors), QStringLiteral("Socket Connection Failure"));
+    QVERIFY(repaints.count() >= 1);
+    QCOMPARE(link.lastErrorCode(), 22);
+  }
+
+  void emptyAddressUsesTheDefault() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(QString()), karvel::colour_connected_now);
+    QCOMPARE(link.socketState().address, PrinterLink::defaultAddress.toStdString());
+  }
+
+  void connectPressedRepaintsClosedThenReconnects() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QTRY_COMPARE(printer.connectionCount(), 1);
+
+    QList<bool> connectedAtRepaint;
+    connect(&link, &PrinterLink::repaintRequested, this,
+            [&] { connectedAtRepaint << link.socketState().connected(); });
+    QCOMPARE(link.connectPressed(loopback), karvel::colour_connected_now);
+    QVERIFY(!connectedAtRepaint.isEmpty());
+    QCOMPARE(connectedAtRepaint.first(), false);
+    QTRY_COMPARE(printer.connectionCount(), 2);
+  }
+
+  void printSendsExactlyThePrintText_data() {
+    QTest::addColumn<QByteArray>("printInfo");
+    karvel::Form serial;
+    serial.set_setting(karvel::Setting::copies, "2");
+    serial.set_text(karvel::SlotField::msg, 0, "100~");
+    const std::string twoCopies = karvel::paint_pass(serial, {true, "127.0.0.1"}).print_info;
+    QTest::newRow("two copies with a serial slot") << QByteArray::fromStdString(twoCopies);
+
+    karvel::Form graphic;
+    graphic.set_text(karvel::SlotField::font, 1, "BMP");
+    karvel::import_graphic(graphic, 1, std::string("BM\x00\x01\xff\x00\x80 image", 15), "/tmp/x.bmp");
+    const std::string withGraphic = karvel::paint_pass(graphic, {true, "127.0.0.1"}).print_info;
+    QTest::newRow("graphic slot with raw bytes") << QByteArray::fromStdString(withGraphic);
+
+    QTest::newRow("3 MB, every byte value") << patterned(3 * 1024 * 1024);
+  }
+  void printSendsExactlyThePrintText() {
+    QFETCH(QByteArray, printInfo);
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+
+    link.printPressed(printInfo, false);
+    QCOMPARE(label.count(), 1);
+    QCOMPARE(label.first().at(0).toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), printInfo.size(), generousMs);
+    QVERIFY(printer.received() == printInfo);
+    QTRY_COMPARE(handedOver.count(), 1);
+  }
+
+  void serialSlotPrintTextIsWhatTheFormSays() {
+    karvel::Form form;
+    form.set_setting(karvel::Setting::copies, "2");
+    form.set_text(karvel::SlotField::msg, 0, "100~");
+    const QByteArray printInfo = QByteArray::fromStdString(karvel::paint_pass(form, {true, "127.0.0.1"}).print_info);
+    QCOMPARE(printInfo.count("<p>"), 2);
+    QVERIFY(printInfo.endsWith("<p>"));
+    const qsizetype first = printInfo.indexOf("100");
+    QVERIFY(first >= 0);
+    QVERIFY(printInfo.indexOf("101", first) > first);
+  }
+
+  void jobsPressedBackToBackArriveInOrder() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    const QByteArray first = patterned(5 * 1024 * 1024);
+    const QByteArray second = QByteArray("<RC0,0><F2>SECOND<p>").repeated(1000);
+    link.printPressed(first, false);
+    link.printPressed(second, false);
+    QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), first.size() + second.size(), generousMs);
+    QVERIFY(printer.received() == first + second);
+    QTRY_COMPARE(handedOver.count(), 2);
+  }
+
+  void printWhileDisconnectedSendsNothingUntilConnected() {
+    LoopbackPrinter printer;
+    printer.stopListening();
+    PrinterLink link(printer.port());
+    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
+    QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_disconnected);
+    QTRY_COMPARE(errors.count(), 1);
+
+    link.printPressed("LOST JOB<p>", false);
+    QCOMPARE(label.count(), 1);
+    QCOMPARE(label.last().at(0).toBool(), true);
+    QTRY_COMPARE(errors.count(), 2);  // the new attempt was refused too
+
+    QVERIFY(printer.listenAgain());
+    link.printPressed("ALSO LOST<p>", false);
+    QCOMPARE(label.last().at(0).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(link.socketState().connected(), generousMs);
+    QTRY_COMPARE(printer.connectionCount(), 1);
+
+    link.printPressed("SENT<p>", false);
+    QCOMPARE(label.last().at(0).toBool(), false);
+    QTRY_COMPARE(printer.received(), QByteArray("SENT<p>"));
+    QTRY_COMPARE(handedOver.count(), 1);
+    QCOMPARE(label.count(), 3);
+  }
+
+  void usbPrintsOnePageWithoutTheSocket() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
+    int dialogs = 0;
+    link.setPrinterChooser([&] {
+      ++dialogs;
+      auto chosen = std::make_unique<QPrinter>();
+      chosen->setOutputFormat(QPrinter::PdfFormat);
+      chosen->setOutputFileName(pdf);
+      return chosen;
+    });
+    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+
+    link.printPressed("<RC10,10><F2><HW1,1>USB TICKET<p>", true);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(handedOver.count(), 1);
+    QCOMPARE(label.count(), 0);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.size() > 0);
+    QVERIFY(file.read(5) == "%PDF-");
+
+    // The socket stays untouched: the connected printer received nothing.
+    QTest::qWait(100);
+    QVERIFY(printer.received().isEmpty());
+  }
+
+  void usbCancelledPrintsNothing() {
+    PrinterLink link(1);  // never connected
+    link.setPrinterChooser([] { return std::unique_ptr<QPrinter>(); });
+    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    link.printPressed("<p>", true);
+    QCOMPARE(handedOver.count(), 0);
+    QCOMPARE(label.count(), 0);
+  }
+
+  void printerClosingMidJobIsReportedNotHandedOver() {
+    LoopbackPrinter printer;
+    printer.hangUpAfter(512 * 1024);
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
+
+    link.printPressed(patterned(64 * 1024 * 1024), false);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.socketState().connected(), generousMs);
+    QTRY_COMPARE(lastText(errors), lostText);
+    QVERIFY(repaints.count() >= 1);
+    QTest::qWait(100);
+    QCOMPARE(handedOver.count(), 0);
+  }
+
+  void repliesAreReadAndShown() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QSignalSpy status(&link, &PrinterLink::statusChanged);
+    QTRY_VERIFY(printer.hasPeer());
+    printer.reply(QByteArray("\x06\x00", 2));
+    QTRY_COMPARE(lastText(status), QStringLiteral("6 0"));
+    printer.reply("\x15");
+    QTRY_COMPARE(lastText(status), QStringLiteral("21"));
+  }
+
+  void hundredMegabyteJobKeepsTheEventLoopRunning() {
+    LoopbackPrinter printer;
+    PrinterLink link(printer.port());
+    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    const QByteArray job = patterned(100 * 1024 * 1024);
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(0);
+    link.printPressed(job, false);
+    const int ticksAtReturn = ticks;
+    QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), job.size(), 120000);
+    ticker.stop();
+    QVERIFY(printer.received() == job);
+    QTRY_COMPARE(handedOver.count(), 1);
+    QVERIFY2(ticks - ticksAtReturn > 10, "the event loop ran while the job was being written");
+  }
+};
+
+QTEST_MAIN(PrinterLinkTest)
+#include "printer_link_test.moc"
