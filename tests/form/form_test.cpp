@@ -1,0 +1,137 @@
+#include "form/form.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "form/slider.h"
+#include "test_form.h"
+
+namespace karvel {
+namespace {
+
+TEST(FormDefaults, SlotsHoldTheirDesignTimeValues) {
+  Form form;
+  for (int i = 0; i < Form::slot_count; ++i) {
+    SCOPED_TRACE(i);
+    const FieldSlot& s = form.slot(i);
+    EXPECT_EQ(s.row.value(), 0);
+    EXPECT_EQ(s.row.maximum(), 0);
+    EXPECT_EQ(s.column.value(), 0);
+    EXPECT_EQ(s.column.maximum(), 0);
+    EXPECT_EQ(s.font, "F2");
+    EXPECT_EQ(s.height, "1");
+    EXPECT_EQ(s.width, "1");
+    EXPECT_EQ(s.sd, "1");
+    EXPECT_EQ(s.rot, "0");
+    EXPECT_EQ(s.msg, "");
+    EXPECT_EQ(s.inc, "");
+    EXPECT_FALSE(s.get_file_visible);
+  }
+}
+
+TEST(FormDefaults, SettingsAndWindowStateStartAsDesigned) {
+  Form form;
+  EXPECT_EQ(form.setting(Setting::dpi), "200");
+  EXPECT_EQ(form.setting(Setting::twidth), "3.25");
+  EXPECT_EQ(form.setting(Setting::tlength), "6.0");
+  EXPECT_EQ(form.setting(Setting::copies), "1");
+  EXPECT_EQ(form.setting(Setting::encoding), "ANSI");
+  EXPECT_FALSE(form.setting(Setting::ip_address).empty());
+  EXPECT_FALSE(form.usb());
+  EXPECT_EQ(form.update, "");
+  EXPECT_FALSE(form.updates_silenced());
+  EXPECT_EQ(form.skip, 0);
+  EXPECT_EQ(form.graphics.size(), 20u);
+  for (const std::string& g : form.graphics) EXPECT_EQ(g, "");
+  EXPECT_EQ(form.gwidth, 0);
+  EXPECT_EQ(form.gheight, 0);
+  EXPECT_EQ(form.file_data, "");
+  EXPECT_EQ(form.file_length, 0);
+}
+
+TEST(FormDefaults, ConstructionFiresNothing) {
+  testing::RepaintCounter repaints;
+  Form form;
+  repaints.attach(form);
+  EXPECT_EQ(repaints.count, 0);
+}
+
+TEST(Slider, KeepsItsValueWithinZeroAndTheMaximum) {
+  struct Case {
+    const char* name;
+    int maximum;
+    int value;
+    int new_maximum;  // set after the value
+    int expected_value;
+    int expected_maximum;
+  };
+  const Case cases[] = {
+      {"value within range", 100, 40, 100, 40, 100},
+      {"value above maximum is clamped", 100, 150, 100, 100, 100},
+      {"negative value is clamped to 0", 100, -5, 100, 0, 100},
+      {"maximum lowered below the value clamps it", 100, 80, 50, 50, 50},
+      {"maximum raised keeps the value", 100, 80, 200, 80, 200},
+      {"maximum below 0 leaves [0, 0]", 100, 80, -29, 0, -29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Slider slider;
+    slider.set_maximum(c.maximum);
+    slider.set_value(c.value);
+    slider.set_maximum(c.new_maximum);
+    EXPECT_EQ(slider.value(), c.expected_value);
+    EXPECT_EQ(slider.maximum(), c.expected_maximum);
+  }
+}
+
+TEST(Slider, ReportsAMoveOnlyWhenTheValueChanges) {
+  Slider slider;
+  slider.set_maximum(-29);
+  EXPECT_FALSE(slider.set_value(5));  // range [0, 0]
+  EXPECT_EQ(slider.value(), 0);
+  EXPECT_FALSE(slider.set_maximum(10));
+  EXPECT_TRUE(slider.set_value(10));
+  EXPECT_FALSE(slider.set_value(11));
+  EXPECT_TRUE(slider.set_maximum(4));
+  EXPECT_EQ(slider.value(), 4);
+}
+
+TEST(Slider, FormSlidersClampAtTheSlotLimits) {
+  Form form = testing::blank_form();
+  form.set_column(8, 1220);
+  form.set_row(9, 700);
+  EXPECT_EQ(form.slot(8).column.value(), 1187);
+  EXPECT_EQ(form.slot(9).row.value(), 659);
+}
+
+TEST(FormChanges, EveryWriteNamesTheChangedField) {
+  Form form = testing::blank_form();
+  std::vector<FieldChange> changes;
+  form.on_change([&](const FieldChange& c) { changes.push_back(c); });
+  form.set_row(3, 5);
+  form.set_text(SlotField::height, 4, "2");
+  form.set_setting(Setting::copies, "3");
+  form.set_text(SlotField::font, 5, "BMP");
+  ASSERT_EQ(changes.size(), 5u);
+  EXPECT_EQ(changes[0].kind, FieldChange::Kind::slot_field);
+  EXPECT_EQ(changes[0].field, SlotField::row);
+  EXPECT_EQ(changes[0].slot, 3);
+  EXPECT_EQ(changes[1].field, SlotField::height);
+  EXPECT_EQ(changes[1].slot, 4);
+  EXPECT_EQ(changes[2].kind, FieldChange::Kind::setting);
+  EXPECT_EQ(changes[2].setting, Setting::copies);
+  EXPECT_EQ(changes[3].field, SlotField::font);
+  EXPECT_EQ(changes[4].kind, FieldChange::Kind::get_file_visibility);
+  EXPECT_EQ(changes[4].slot, 5);
+}
+
+TEST(FormChanges, RowAndColumnAreNotTexts) {
+  Form form;
+  EXPECT_THROW(form.set_text(SlotField::row, 0, "5"), std::invalid_argument);
+  EXPECT_THROW((void)form.text(SlotField::column, 0), std::invalid_argument);
+  EXPECT_THROW(form.set_row(19, 1), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace karvel
