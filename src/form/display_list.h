@@ -30,6 +30,8 @@ struct PreviewText {
   double scale_y = 1.0;
   double x = 0.0;
   double y = 0.0;
+
+  bool operator==(const PreviewText&) const = default;
 };
 
 // A rectangle outline on a surface scaled by scale_x, scale_y.
@@ -43,6 +45,8 @@ struct PreviewRect {
   double pen_size = 1.0;
   double scale_x = 1.0;
   double scale_y = 1.0;
+
+  bool operator==(const PreviewRect&) const = default;
 };
 
 using PreviewItem = std::variant<PreviewText, PreviewRect>;
