@@ -1,0 +1,91 @@
+#include "cli/form_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <filesystem>
+
+#include "cli/cli_error.h"
+#include "cli/field_assignment.h"
+#include "cli/file_bytes.h"
+#include "files/graphic_import.h"
+#include "files/settings_file.h"
+#include "form/startup_defaults.h"
+
+namespace karvel::cli {
+
+void add_form_options(CLI::App& command, FormOptions& options) {
+  command.add_flag("--blank", options.blank,
+                   "Start from the empty design-time form (slot limits only) instead of the demonstration ticket");
+  command.add_option("--layout", options.layout, "Start from this settings file, restored as 'restore' does")
+      ->option_text("FILE");
+  command
+      .add_option("--set", options.sets,
+                  "Type VALUE into a control and leave it (repeatable, applied in order). NAME is row[i], "
+                  "column[i], font[i], height[i], width[i], sd[i], rot[i], msg[i], inc[i] with slot i from 0 to "
+                  "18, or dpi, twidth, tlength, copies, encoding, ip_address")
+      ->option_text("NAME=VALUE")
+      ->take_all()
+      ->allow_extra_args(false);
+  command
+      .add_option("--graphic", options.graphics,
+                  "Load an image file into a slot as 'get graphics' does (repeatable, after every --set)")
+      ->option_text("SLOT=FILE")
+      ->allow_extra_args(false);
+  command.add_flag("--connected", options.connected, "Paint as if the printer socket were connected");
+}
+
+namespace {
+
+struct GraphicLoad {
+  int slot;
+  std::string bytes;
+  std::string path;
+};
+
+GraphicLoad parse_graphic(const std::string& text) {
+  std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+    throw CliError("malformed --graphic '" + text + "': expected SLOT=FILE");
+  }
+  std::string_view index(text.data(), equals);
+  int slot = -1;
+  auto [ptr, ec] = std::from_chars(index.data(), index.data() + index.size(), slot);
+  if (ec != std::errc() || ptr != index.data() + index.size() || slot < 0 || slot >= Form::slot_count) {
+    throw CliError("slot index out of range in --graphic '" + text + "': slots are 0 to 18");
+  }
+  std::string file = text.substr(equals + 1);
+  return {slot, read_file(file, "graphic file"), std::filesystem::absolute(file).string()};
+}
+
+}  // namespace
+
+Form build_form(const FormOptions& options) {
+  // Everything is parsed and read first, so a bad option changes nothing.
+  std::string layout = options.layout.empty() ? std::string() : read_file(options.layout, "layout file");
+  std::vector<FieldAssignment> assignments;
+  for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
+  std::vector<GraphicLoad> loads;
+  for (const std::string& graphic : options.graphics) loads.push_back(parse_graphic(graphic));
+
+  Form form;
+  if (options.blank) {
+    form.skip = 1;
+    apply_startup_limits(form);
+    form.skip = 0;
+  } else {
+    apply_startup_defaults(form);
+  }
+  if (!options.layout.empty()) restore_settings(form, layout);
+  for (const FieldAssignment& assignment : assignments) apply(form, assignment);
+  for (GraphicLoad& load : loads) {
+    clear_graphic(form, load.slot);
+    import_graphic(form, load.slot, std::move(load.bytes), load.path);
+  }
+  return form;
+}
+
+PaintResult run_pass(Form& form, const FormOptions& options) {
+  return paint_pass(form, SocketState{options.connected, form.setting(Setting::ip_address)});
+}
+
+}  // namespace karvel::cli

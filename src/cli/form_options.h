@@ -1,0 +1,37 @@
+#pragma once
+// The options every subcommand shares: where the form starts and what is
+// changed in it. Applied in this order: the start form (the demonstration
+// ticket, or the bare slot limits with --blank), --layout, every --set in
+// order, every --graphic in order.
+
+#include <string>
+#include <vector>
+
+#include "form/form.h"
+#include "form/paint_pass.h"
+
+namespace CLI {
+class App;
+}
+
+namespace karvel::cli {
+
+struct FormOptions {
+  bool blank = false;
+  bool connected = false;
+  std::string layout;
+  std::vector<std::string> sets;
+  std::vector<std::string> graphics;
+};
+
+void add_form_options(CLI::App& command, FormOptions& options);
+
+// Throws CliError for a malformed option or an unreadable file; checks every
+// option before it changes the form.
+Form build_form(const FormOptions& options);
+
+// The paint pass as the window would run it, with the socket connected or
+// not as --connected says.
+PaintResult run_pass(Form& form, const FormOptions& options);
+
+}  // namespace karvel::cli

@@ -1,0 +1,117 @@
+// karvel: the ticket engine without the window, for automation, batch runs
+// and checking output.
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/cli_error.h"
+#include "cli/file_bytes.h"
+#include "cli/form_options.h"
+#include "files/settings_file.h"
+#ifdef KARVEL_CLI_WITH_QT
+#include "cli/printer_address.h"
+#include "cli/qt_commands.h"
+#endif
+
+namespace {
+
+using namespace karvel;
+using namespace karvel::cli;
+
+constexpr const char* footer =
+    "The form starts as the viewer opens it (the demonstration ticket), or with --blank\n"
+    "as the bare design-time form. Then, in this order: --layout, every --set in the\n"
+    "order given, every --graphic in the order given. Each --set types VALUE into the\n"
+    "control exactly as given (no mask, nothing trimmed) and leaves it, so the change\n"
+    "rules fire; row and column take a whole number, clamped by the slider.\n\n"
+    "Exit status: 0 done; 1 'send' could not write every byte; 2 bad command line or\n"
+    "unreadable/unwritable file (one line on standard error, nothing on standard output).\n";
+
+int write_stdout(const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    std::perror("karvel: standard output");
+    return 1;
+  }
+  return 0;
+}
+
+int run(int argc, char** argv) {
+  CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form.", "karvel");
+  app.footer(footer);
+  app.require_subcommand(1);
+
+  FormOptions form_options;
+  std::string output;
+
+  CLI::App* code = app.add_subcommand("code", "Write the ticket code (what the code pane shows) to standard output");
+  CLI::App* job =
+      app.add_subcommand("job", "Write the print text (every copy closed by <p>, graphics raw) to standard output");
+  CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
+  save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
+  for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+
+#ifdef KARVEL_CLI_WITH_QT
+  std::string size_text = "1333x871";
+  std::string printer_text;
+  CLI::App* preview = app.add_subcommand("preview", "Render the preview into a PNG image");
+  preview->add_option("-o,--output", output, "PNG file to write")->required()->option_text("FILE.png");
+  preview->add_option("--size", size_text, "Image size in pixels (default 1333x871)")->option_text("WxH");
+  CLI::App* send =
+      app.add_subcommand("send", "Send the print text to the printer over TCP (exit 0 only if every byte was written)");
+  send->add_option("--printer", printer_text,
+                   "Printer address (default: the form's ip_address, 127.0.0.1 unless set) and port (default 9100)")
+      ->option_text("ADDRESS[:PORT]");
+  for (CLI::App* command : {preview, send}) add_form_options(*command, form_options);
+#endif
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
+    return exit_usage;
+  }
+
+#ifdef KARVEL_CLI_WITH_QT
+  // Checked before the form is built, so nothing runs on a bad option.
+  ImageSize size = parse_image_size(size_text);
+  std::optional<PrinterAddress> printer;
+  if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+#endif
+
+  Form form = build_form(form_options);
+  if (save->parsed()) {
+    write_file(output, settings_text(form), "settings file");
+    return 0;
+  }
+  PaintResult result = run_pass(form, form_options);
+  if (code->parsed()) return write_stdout(result.ticket_code);
+  if (job->parsed()) return write_stdout(result.print_info);
+#ifdef KARVEL_CLI_WITH_QT
+  if (preview->parsed()) {
+    write_preview(result.preview, size, output);
+    return 0;
+  }
+  if (send->parsed()) {
+    PrinterAddress address = printer ? *printer : PrinterAddress{form.setting(Setting::ip_address), printer_port};
+    return send_to_printer(result.print_info, address);
+  }
+#endif
+  return exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const CliError& e) {
+    std::fprintf(stderr, "karvel: %s\n", e.what());
+    return exit_usage;
+  }
+}

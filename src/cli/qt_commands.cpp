@@ -1,0 +1,64 @@
+#include "cli/qt_commands.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "cli/cli_error.h"
+#include "printer/job_sender.h"
+#include "window/preview_painter.h"
+
+namespace karvel::cli {
+namespace {
+
+constexpr int max_image_side = 20000;  // pixels: bounds the image's memory
+constexpr int connect_timeout_ms = 3000;
+
+// Qt must not see the tool's own arguments.
+int qt_argc = 1;
+char qt_program[] = "karvel";
+char* qt_argv[] = {qt_program, nullptr};
+
+}  // namespace
+
+ImageSize parse_image_size(std::string_view text) {
+  auto bad = [&] {
+    return CliError("malformed --size '" + std::string(text) + "': expected WxH, each 1 to " +
+                    std::to_string(max_image_side));
+  };
+  std::size_t x = text.find('x');
+  if (x == std::string_view::npos) throw bad();
+  auto number = [&](std::string_view part) {
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (ec != std::errc() || ptr != part.data() + part.size() || value < 1 || value > max_image_side) throw bad();
+    return value;
+  };
+  return {number(text.substr(0, x)), number(text.substr(x + 1))};
+}
+
+void write_preview(const DisplayList& preview, ImageSize size, const std::string& path) {
+  // No display is needed: the image is drawn offscreen.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(qt_argc, qt_argv);
+  installPreviewFontSubstitutions();
+  QImage image = renderPreview(preview, QSize(size.width, size.height));
+  if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) {
+    throw CliError("cannot write preview image '" + path + "'");
+  }
+}
+
+int send_to_printer(std::string_view job, const PrinterAddress& printer) {
+  QCoreApplication app(qt_argc, qt_argv);
+  QByteArray bytes(job.data(), static_cast<qsizetype>(job.size()));
+  SendOutcome outcome = sendJob(bytes, QString::fromStdString(printer.host), printer.port, connect_timeout_ms);
+  if (outcome.ok && outcome.bytesWritten == bytes.size()) return 0;
+  std::fprintf(stderr, "karvel: %s\n", outcome.message.toLocal8Bit().constData());
+  return 1;
+}
+
+}  // namespace karvel::cli
