@@ -6,34 +6,17 @@
 #include <vector>
 
 #include "form/paint_pass.h"
-#include "slot_harness.h"
+#include "scenario.h"
 
 namespace karvel {
 namespace {
 
 using testing::SlotSpec;
 
-struct Scenario {
-  const char* name;
-  std::vector<SlotSpec> slots;
-  std::vector<std::string> codes;  // the first copy's code of each slot above
-};
-
-void check(const std::vector<Scenario>& scenarios) {
-  for (const Scenario& s : scenarios) {
-    SCOPED_TRACE(s.name);
-    Form form = testing::form_with(s.slots);
-    testing::EncodedPass pass = testing::encode_copy_by_copy(form);
-    for (std::size_t i = 0; i < s.codes.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(pass.copies[0][i].copy_text, s.codes[i]);
-      EXPECT_EQ(pass.copies[0][i].ticket_code, s.codes[i]);
-    }
-  }
-}
+using testing::check_scenarios;
 
 TEST(SlotEncoder, ResidentFontCommands) {
-  check({
+  check_scenarios({
       {"worked example",
        {{.row = 10, .column = 20, .msg = "HELLO"},
         {.row = 50, .column = 20, .height = "2", .width = "2", .msg = "WORLD"},
