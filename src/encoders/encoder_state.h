@@ -2,6 +2,7 @@
 // The state the slot encoder carries from slot to slot, the drawing surface
 // and the text shape it draws with, and the values one slot produces.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ struct Surface {
   Rgb colour = 0x000000;
   int transparency = 0;
   double pen_size = 1.0;
+
+  // A magnification or scale-down that reads as 0 or infinity leaves no
+  // size to draw at (and no position: the text anchor divides by the scale).
+  bool drawable() const {
+    return std::isfinite(scale_x) && std::isfinite(scale_y) && scale_x != 0.0 && scale_y != 0.0;
+  }
 };
 
 // The one text shape every slot reuses. Its rotation is never reset: it

@@ -28,7 +28,7 @@ void GraphicEncoder::assemble(PassContext& pass, SlotRun& run) const {
   surface.colour = 0x008888;
   surface.transparency = 60;
   surface.pen_size = pass.size_factor * 0.999 * pen_units;
-  if (!pass.drawing) return;
+  if (!pass.drawing || !surface.drawable()) return;
   pass.preview->push_back(PreviewRect{x, y, block_width / 1.86, block_height / 1.86, surface.colour,
                                       surface.transparency, surface.pen_size, surface.scale_x, surface.scale_y});
 }

@@ -34,7 +34,7 @@ void QrEncoder::assemble(PassContext& pass, SlotRun& run) const {
   surface.colour = 0x000000;
   surface.transparency = 6;
   surface.pen_size = pass.size_factor * 0.999 * pen_units;
-  if (!pass.drawing) return;
+  if (!pass.drawing || !surface.drawable()) return;
   pass.preview->push_back(PreviewRect{x, y, side / 1.86, side / 1.86, surface.colour, surface.transparency,
                                       surface.pen_size, surface.scale_x, surface.scale_y});
 }

@@ -70,7 +70,7 @@ std::optional<std::string> encode_slot(PassContext& pass, int index, std::string
   encoder_for_class(run.element_class).assemble(pass, run);
   // 14. Place the shape: dividing by the surface scale keeps the anchor at
   // the dot position while the glyphs grow with the scale.
-  if (pass.drawing && !pass.shape.text.empty()) {
+  if (pass.drawing && !pass.shape.text.empty() && pass.surface.drawable()) {
     PreviewText item;
     item.text = pass.shape.text;
     item.font = pass.shape.font;

@@ -98,14 +98,9 @@ void Form::clear_fields() {
   skip = 1;
   for (int i = 0; i < slot_count; ++i) set_text(SlotField::msg, i, "");
   skip = 0;
-  FieldSlot& last = slots_.at(slot_count - 1);
-  if (last.msg != " ") {
-    set_text(SlotField::msg, slot_count - 1, " ");
-  } else if (!updates_silenced()) {
-    // Already a blank from an earlier clear: no text change fires, but the
-    // operator still gets the one repaint the button promises.
-    request_repaint();
-  }
+  // Slot 18 was emptied above, so this is always a text change and makes the
+  // procedure's one repaint request, even when it held " " before.
+  set_text(SlotField::msg, slot_count - 1, " ");
 }
 
 }  // namespace karvel

@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <random>
+
 #include "form/startup_defaults.h"
+#include "slot_harness.h"
 
 namespace karvel {
 namespace {
 
-std::string repeat(std::string_view text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
-}
-
-// The design-time form with its slot limits: every slot F2, "1", "1", "1", "0".
-Form blank_form() {
-  Form form;
-  apply_startup_limits(form);
-  return form;
-}
+using testing::blank_form;
+using testing::repeat;
 
 Form hello_form(std::string copies) {
   Form form = blank_form();
@@ -148,6 +143,150 @@ TEST(PaintPass, PreviewShowsTheFirstCopyOnly) {
   PaintResult result = paint_pass(form);
   ASSERT_EQ(result.preview.size(), 3u);  // HELLO, 7, outline
   EXPECT_EQ(std::get<PreviewText>(result.preview[1]).text, "7");
+}
+
+TEST(PaintPass, AllMessagesEmptyStillSendsEveryPosition) {
+  Form form = blank_form();
+  PaintResult result = paint_pass(form);
+  EXPECT_EQ(result.ticket_code, "<RC0,0><F2><SD1>" + repeat("<RC0,0><SD1>", 17));
+}
+
+TEST(PaintPass, CopiesTextIsReadAsAWholeNumberOfCopies) {
+  struct Case {
+    const char* copies;
+    int expected;
+  };
+  const Case cases[] = {{"2.7", 2}, {"3 copies", 3}, {"1e1", 10}, {"-2", 0}, {"1e9", max_copies}, {"nan", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copies);
+    EXPECT_EQ(copy_count(c.copies), c.expected);
+  }
+}
+
+TEST(PaintPass, HugeCopyCountIsCapped) {
+  Form form = hello_form("1e9");
+  PaintResult result = paint_pass(form);
+  std::string copy = "<RC10,20><F2><SD1>HELLO" + repeat("<RC0,0><SD1>", 17);
+  EXPECT_EQ(result.print_info.size(), (copy.size() + 3) * max_copies);
+  EXPECT_EQ(result.ticket_code.size(), copy.size() * max_copies);
+  EXPECT_EQ(result.print_info.substr(result.print_info.size() - copy.size() - 3), copy + "<p>");
+}
+
+TEST(PaintPass, At300DotsThePreviewShrinksAndTheCodeStays) {
+  Form form = hello_form("1");
+  form.set_setting(Setting::dpi, "300");
+  PaintResult result = paint_pass(form);
+  EXPECT_EQ(result.ticket_code, "<RC10,20><F2><SD1>HELLO" + repeat("<RC0,0><SD1>", 17));
+  const auto& outline = std::get<PreviewRect>(result.preview.back());
+  EXPECT_DOUBLE_EQ(outline.width, 6.0 * 0.999 * 72 * 1.52);  // the outline keeps its size
+}
+
+TEST(PaintPass, EmptyTicketSizeDrawsADegenerateOutline) {
+  Form form = hello_form("1");
+  form.set_setting(Setting::twidth, "");
+  form.set_setting(Setting::tlength, "abc");
+  const auto& outline = std::get<PreviewRect>(paint_pass(form).preview.back());
+  EXPECT_EQ(outline.width, 0.0);
+  EXPECT_EQ(outline.height, 0.0);
+}
+
+// A slot whose magnification or scale-down reads as 0 or infinity has no
+// size to draw at; its text is left out of the preview rather than placed at
+// a position that is not a number.
+TEST(PaintPass, UnreadableSizesDrawNoText) {
+  const char* sizes[][3] = {{"0", "1", "1"}, {"1", "", "1"}, {"1", "1", "0"}, {"1e999", "1", "1"}, {"0", "0", "0"}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::string(size[0]) + "," + size[1] + "," + size[2]);
+    Form form = hello_form("1");
+    form.set_text(SlotField::height, 0, size[0]);
+    form.set_text(SlotField::width, 0, size[1]);
+    form.set_text(SlotField::sd, 0, size[2]);
+    PaintResult result = paint_pass(form);
+    EXPECT_EQ(result.preview.size(), 1u);  // the outline alone
+    for (const PreviewItem& item : result.preview) {
+      const auto& rect = std::get<PreviewRect>(item);
+      EXPECT_TRUE(std::isfinite(rect.x) && std::isfinite(rect.y));
+    }
+  }
+}
+
+// The pass reuses the text of a copy when nothing varies from copy to copy;
+// whatever the form, it must produce exactly what encoding every copy slot
+// by slot produces.
+void expect_same_as_copy_by_copy(const Form& original) {
+  Form by_pass = original;
+  Form by_copy = original;
+  PaintResult result = paint_pass(by_pass);
+  testing::EncodedPass reference = testing::encode_copy_by_copy(by_copy);
+  EXPECT_EQ(result.ticket_code, reference.ticket_code);
+  EXPECT_EQ(result.print_info, reference.print_info);
+  ASSERT_FALSE(result.preview.empty());
+  DisplayList drawn(result.preview.begin(), result.preview.end() - 1);
+  EXPECT_TRUE(drawn == reference.preview);
+}
+
+TEST(PaintPass, ReusedCopiesEqualCopyByCopyEncoding) {
+  using testing::SlotSpec;
+  struct Case {
+    const char* name;
+    std::vector<SlotSpec> slots;
+    const char* copies;
+  };
+  const Case cases[] = {
+      {"scale-down left empty after a digit",
+       {{.sd = "", .msg = "A"}, {.sd = "", .msg = "B"}, {.sd = "4", .msg = "C"}, {.sd = "", .msg = "D"}}, "6"},
+      {"every scale-down empty", {{.sd = "", .msg = "A"}}, "4"},
+      {"typed kind before a scalable font", {{.font = "F99", .msg = "A"}, {.font = "RTF1", .height = "9", .msg = "B"}},
+       "5"},
+      {"mixture of kinds",
+       {{.font = "F3", .msg = "A"}, {.font = "code39", .height = "9", .width = "2", .rot = "-90", .msg = "12"},
+        {.font = "QR6", .width = "3", .msg = "Q"}, {.font = "BMP", .rot = "180"}, {.font = "RTF2", .height = "", .msg = "R"},
+        {.font = "UPC", .height = "5", .msg = "123456789012"}, {.sd = "", .msg = "Z"}},
+       "7"},
+      {"serial slot", {{.msg = "1~"}, {.sd = "", .msg = "A"}}, "5"},
+      {"increment slot", {{.msg = "1", .inc = "2"}, {.font = "EAN13", .msg = "123", .inc = "-1"}}, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form form = testing::form_with(c.slots);
+    form.graphics[3] = "<bmp><G2>xy";
+    form.set_setting(Setting::copies, c.copies);
+    expect_same_as_copy_by_copy(form);
+  }
+}
+
+TEST(PaintPass, ReusedCopiesEqualCopyByCopyEncodingForManyForms) {
+  const std::array<const char*, 32> kinds = {"F2",  "F3",    "F6",   "F9",     "F10",     "F11", "F12", "F13",
+                                             "RTF1", "RTF3", "RTF7", "RTF10",  "I25",     "UPC", "EAN13", "code39",
+                                             "code128", "QR4", "QR6", "QR8",   "BMP",     "PCX", "JPG", "F99",
+                                             "",    "R",     "RTFX", "F2",     "F2",      "F3",  "code39", "RTF1"};
+  const std::array<const char*, 6> sizes = {"1", "2", "", "12", "0", "3"};
+  const std::array<const char*, 5> sds = {"1", "2", "", "", "3"};
+  const std::array<const char*, 6> rots = {"0", "0", "-90", "+90", "180", "45"};
+  const std::array<const char*, 8> msgs = {"", "HELLO", "123456789012", "1", "0042", "Caf\xC3\xA9", "X", "12.5"};
+  const std::array<const char*, 6> incs = {"", "", "", "", "1", "-3"};
+  const std::array<const char*, 6> copies = {"1", "2", "3", "7", "12", "0"};
+  // Half the forms have neither a serial nor an increment, so their copies
+  // can be reused.
+  std::mt19937 random(20240611);  // fixed: the same forms on every run
+  auto pick = [&](const auto& choices) { return choices[random() % choices.size()]; };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Form form = blank_form();
+    for (int slot = 0; slot < Form::encoded_slot_count; ++slot) {
+      testing::put(form, slot,
+                   {.font = pick(kinds), .row = static_cast<int>(random() % 700), .column = static_cast<int>(random() % 1200),
+                    .height = pick(sizes), .width = pick(sizes), .sd = pick(sds), .rot = pick(rots),
+                    .msg = pick(msgs), .inc = round % 3 == 0 ? pick(incs) : ""});
+      if (random() % 4 == 0) form.graphics[static_cast<std::size_t>(slot)] = "<pcx><G1>" + std::to_string(slot);
+    }
+    if (round % 4 == 1) form.set_text(SlotField::msg, static_cast<int>(random() % 18), "7~");
+    form.gwidth = 40;
+    form.gheight = 30;
+    form.set_setting(Setting::copies, pick(copies));
+    form.set_setting(Setting::dpi, round % 5 == 0 ? "300" : "200");
+    expect_same_as_copy_by_copy(form);
+  }
 }
 
 }  // namespace
