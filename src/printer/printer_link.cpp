@@ -20,6 +20,12 @@ PrinterLink::PrinterLink(quint16 port, QObject* parent)
   connect(&writer_, &JobWriter::jobHandedOver, this, &PrinterLink::jobHandedOver);
 }
 
+PrinterLink::~PrinterLink() {
+  // The socket outlives the writer; its closing signals must not reach it.
+  TCPSocket1_.disconnect();
+  TCPSocket1_.abort();
+}
+
 Rgb PrinterLink::Open_TCP(const QString& ipAddressText) {
   address_ = ipAddressText.isEmpty() ? defaultAddress : ipAddressText;
   dropConnection();

@@ -26,6 +26,7 @@ class PrinterLink : public QObject {
   static inline const QString defaultAddress = QStringLiteral("127.0.0.1");
 
   explicit PrinterLink(quint16 port = printerPort, QObject* parent = nullptr);
+  ~PrinterLink() override;
 
   // Connects to the address as typed (the default address when the text is
   // empty; the text itself is left alone) and waits, with the event loop

@@ -95,7 +95,7 @@ class PrinterLinkTest : public QObject {
 
     karvel::Form graphic;
     graphic.set_text(karvel::SlotField::font, 1, "BMP");
-    karvel::import_graphic(graphic, 1, std::string("BM\x00\x01\xff\x00\x80 image", 15), "/tmp/x.bmp");
+    karvel::import_graphic(graphic, 1, std::string("BM\x00\x01\xff\x00\x80 image", 13), "/tmp/x.bmp");
     const std::string withGraphic = karvel::paint_pass(graphic, {true, "127.0.0.1"}).print_info;
     QTest::newRow("graphic slot with raw bytes") << QByteArray::fromStdString(withGraphic);
 
@@ -117,16 +117,25 @@ class PrinterLinkTest : public QObject {
     QTRY_COMPARE(handedOver.count(), 1);
   }
 
-  void serialSlotPrintTextIsWhatTheFormSays() {
-    karvel::Form form;
-    form.set_setting(karvel::Setting::copies, "2");
-    form.set_text(karvel::SlotField::msg, 0, "100~");
-    const QByteArray printInfo = QByteArray::fromStdString(karvel::paint_pass(form, {true, "127.0.0.1"}).print_info);
-    QCOMPARE(printInfo.count("<p>"), 2);
-    QVERIFY(printInfo.endsWith("<p>"));
-    const qsizetype first = printInfo.indexOf("100");
+  // The print texts fed to the test above hold what makes them worth
+  // sending: two framed copies with the serial advanced, raw file bytes.
+  void printTextsFromTheFormAreRealJobs() {
+    karvel::Form serial;
+    serial.set_setting(karvel::Setting::copies, "2");
+    serial.set_text(karvel::SlotField::msg, 0, "100~");
+    const QByteArray twoCopies = QByteArray::fromStdString(karvel::paint_pass(serial, {true, "127.0.0.1"}).print_info);
+    QCOMPARE(twoCopies.count("<p>"), 2);
+    QVERIFY(twoCopies.endsWith("<p>"));
+    const qsizetype first = twoCopies.indexOf("100");
     QVERIFY(first >= 0);
-    QVERIFY(printInfo.indexOf("101", first) > first);
+    QVERIFY(twoCopies.indexOf("101", first) > first);
+
+    karvel::Form graphic;
+    graphic.set_text(karvel::SlotField::font, 1, "BMP");
+    const std::string file("BM\x00\x01\xff\x00\x80 image", 13);
+    karvel::import_graphic(graphic, 1, file, "/tmp/x.bmp");
+    const QByteArray withGraphic = QByteArray::fromStdString(karvel::paint_pass(graphic, {true, "127.0.0.1"}).print_info);
+    QVERIFY(withGraphic.contains(QByteArray("<bmp><G13>") + QByteArray::fromStdString(file)));
   }
 
   void jobsPressedBackToBackArriveInOrder() {
