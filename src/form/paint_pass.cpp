@@ -41,8 +41,17 @@ bool any_slot_varies_by_copy(const Form& form) {
 
 PaintResult paint_pass(Form& form, const SocketState& socket) {
   PaintResult result;
+  paint_pass_into(form, socket, result);
+  return result;
+}
+
+void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result) {
+  result.ticket_code.clear();
+  result.print_info.clear();
+  result.preview.clear();
+  result.drawn = false;
   result.ip_colour = socket.connected() ? colour_connected : colour_disconnected;
-  if (form.updates_silenced()) return result;
+  if (form.updates_silenced()) return;
   result.drawn = true;
 
   PreviewScale scale = preview_scale(form.setting(Setting::dpi));
@@ -73,11 +82,13 @@ PaintResult paint_pass(Form& form, const SocketState& socket) {
                                     result.ticket_code.size() - code_before_copy);
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
       std::string repeated_code(code_of_copy);
-      result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * remaining);
-      result.print_info.reserve(result.print_info.size() + (copy_text.size() + 3) * remaining);
-      for (int r = 0; r < remaining; ++r) {
+      copy_text.append("<p>");
+      std::size_t count = static_cast<std::size_t>(remaining);
+      result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * count);
+      result.print_info.reserve(result.print_info.size() + copy_text.size() * count);
+      for (std::size_t r = 0; r < count; ++r) {
         result.ticket_code.append(repeated_code);
-        result.print_info.append(copy_text).append("<p>");
+        result.print_info.append(copy_text);
       }
       break;
     }
@@ -103,7 +114,6 @@ PaintResult paint_pass(Form& form, const SocketState& socket) {
   }
 
   result.preview.push_back(ticket_outline(form, pass.surface));
-  return result;
 }
 
 }  // namespace karvel

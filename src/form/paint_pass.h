@@ -31,6 +31,11 @@ struct SocketState {
 // field, hence the mutable form.
 PaintResult paint_pass(Form& form, const SocketState& socket = {});
 
+// The same pass written into `result`, whose texts and preview are cleared
+// but keep their memory: a window that repaints often hands back its last
+// result so that a long print text is not allocated afresh every time.
+void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result);
+
 // How many copies a pass generates from the `copies` text: the whole part
 // of its value, none below 1, and at most `max_copies` so that a typo such
 // as "1e9" cannot exhaust memory on every keystroke.

@@ -210,6 +210,28 @@ TEST(PaintPass, UnreadableSizesDrawNoText) {
   }
 }
 
+TEST(PaintPass, AKeptResultIsRewrittenWhole) {
+  Form big = hello_form("50");
+  Form small = hello_form("1");
+  small.set_text(SlotField::msg, 0, "HI");
+  PaintResult kept;
+  paint_pass_into(big, {}, kept);
+  paint_pass_into(small, {true, "10.0.0.9"}, kept);
+  PaintResult fresh = paint_pass(small, {true, "10.0.0.9"});
+  EXPECT_EQ(kept.ticket_code, fresh.ticket_code);
+  EXPECT_EQ(kept.print_info, fresh.print_info);
+  EXPECT_TRUE(kept.preview == fresh.preview);
+  EXPECT_EQ(kept.ip_colour, colour_connected);
+  EXPECT_TRUE(kept.drawn);
+  small.update = "no";
+  paint_pass_into(small, {}, kept);
+  EXPECT_EQ(kept.ticket_code, "");
+  EXPECT_EQ(kept.print_info, "");
+  EXPECT_TRUE(kept.preview.empty());
+  EXPECT_FALSE(kept.drawn);
+  EXPECT_EQ(kept.ip_colour, colour_disconnected);
+}
+
 // The pass reuses the text of a copy when nothing varies from copy to copy;
 // whatever the form, it must produce exactly what encoding every copy slot
 // by slot produces.
