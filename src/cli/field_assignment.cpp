@@ -67,8 +67,8 @@ std::variant<SlotTarget, Setting> parse_name(std::string_view name) {
     if (name == known) return setting;
   }
   for (const auto& [known, field] : slot_fields) {
-    if (name == known) throw CliError("field '" + std::string(name) + "' needs a slot index, e.g. " +
-                                      std::string(name) + "[0]");
+    if (name == known)
+      throw CliError("field '" + std::string(name) + "' needs a slot index, e.g. " + std::string(name) + "[0]");
   }
   throw CliError("unknown field '" + std::string(name) + "'");
 }

@@ -1,8 +1,8 @@
 #include "cli/file_bytes.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 

@@ -23,6 +23,12 @@ int qt_argc = 1;
 char qt_program[] = "karvel";
 char* qt_argv[] = {qt_program, nullptr};
 
+// Qt's notes about the platform (a missing runtime directory, font
+// fallbacks) are not the tool's business: standard error carries one line.
+void quiet_qt_notes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "karvel: %s\n", qPrintable(message));
+}
+
 }  // namespace
 
 ImageSize parse_image_size(std::string_view text) {
@@ -44,6 +50,7 @@ ImageSize parse_image_size(std::string_view text) {
 void write_preview(const DisplayList& preview, ImageSize size, const std::string& path) {
   // No display is needed: the image is drawn offscreen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quiet_qt_notes);
   QGuiApplication app(qt_argc, qt_argv);
   installPreviewFontSubstitutions();
   QImage image = renderPreview(preview, QSize(size.width, size.height));
@@ -53,6 +60,7 @@ void write_preview(const DisplayList& preview, ImageSize size, const std::string
 }
 
 int send_to_printer(std::string_view job, const PrinterAddress& printer) {
+  qInstallMessageHandler(quiet_qt_notes);
   QCoreApplication app(qt_argc, qt_argv);
   QByteArray bytes(job.data(), static_cast<qsizetype>(job.size()));
   SendOutcome outcome = sendJob(bytes, QString::fromStdString(printer.host), printer.port, connect_timeout_ms);

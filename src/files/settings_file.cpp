@@ -14,8 +14,7 @@ namespace {
 constexpr std::array<SlotField, 6> text_sections = {SlotField::font, SlotField::height, SlotField::width,
                                                     SlotField::sd,   SlotField::rot,    SlotField::msg};
 // File order, not the order of the enum: length before width.
-constexpr std::array<Setting, 4> setting_lines = {Setting::dpi, Setting::tlength, Setting::twidth,
-                                                  Setting::encoding};
+constexpr std::array<Setting, 4> setting_lines = {Setting::dpi, Setting::tlength, Setting::twidth, Setting::encoding};
 
 void add_line(std::string& text, const std::string& line) {
   text += line;

@@ -17,9 +17,7 @@ bool has_plain_character(int value) {
   return value <= 0x10FFFF;
 }
 
-bool starts_escaped(std::string_view line, char tag) {
-  return line.size() >= 2 && line[0] == marker && line[1] == tag;
-}
+bool starts_escaped(std::string_view line, char tag) { return line.size() >= 2 && line[0] == marker && line[1] == tag; }
 
 }  // namespace
 

@@ -26,7 +26,7 @@ std::string bmp(std::uint32_t width, std::uint32_t height) {
   put_le(bytes, 18, width, 4);
   put_le(bytes, 22, height, 4);
   bytes.resize(54, '\0');
-  bytes +=  std::string("\r\n\0\xFF\x10\x80\xC3\x28", 8);
+  bytes += std::string("\r\n\0\xFF\x10\x80\xC3\x28", 8);
   return bytes;
 }
 
@@ -70,9 +70,8 @@ TEST_P(GraphicImport, StoresTheCommandAndReadsTheHeader) {
 
   EXPECT_EQ(form.gwidth, c.gwidth);
   EXPECT_EQ(form.gheight, c.gheight);
-  std::string expected = std::string(c.tag).empty()
-                             ? std::string()
-                             : c.tag + std::to_string(c.bytes.size()) + ">" + c.bytes;
+  std::string expected =
+      std::string(c.tag).empty() ? std::string() : c.tag + std::to_string(c.bytes.size()) + ">" + c.bytes;
   EXPECT_EQ(form.graphics[3], expected);
   EXPECT_EQ(form.slot(3).msg, "/images/ticket logo.img");
   EXPECT_EQ(form.file_data, c.bytes);
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"pcx_xmax_199", "PCX", pcx(0, 199, 99), 199, 99, "<pcx><G"},
         ImportCase{"pcx_xmin_ignored", "PCX", pcx(50, 199, 99), 199, 99, "<pcx><G"},
         // Bytes past the end of a short file count as 0.
-        ImportCase{"bmp_shorter_than_header", "BMP", bmp(0x0107012C, 100).substr(0, 21),
-                   0x07012C, 0, "<bmp><G"},
+        ImportCase{"bmp_shorter_than_header", "BMP", bmp(0x0107012C, 100).substr(0, 21), 0x07012C, 0, "<bmp><G"},
         ImportCase{"pcx_shorter_than_header", "PCX", pcx(0, 0x01C7, 99).substr(0, 9), 199, 0, "<pcx><G"},
         ImportCase{"empty_bmp", "BMP", std::string(), 0, 0, "<bmp><G"},
         ImportCase{"jpg_stores_nothing", "JPG", bmp(200, 100), 7, 8, ""},

@@ -162,7 +162,9 @@ TEST_P(SettingsRoundTrip, RestoresTheSameFormAndTheSamePrintText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SettingsRoundTrip, testing::ValuesIn(round_trips),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundTripCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(SettingsFile, PlainFileKeepsTheLayoutByteForByte) {
   Form form;
@@ -233,8 +235,7 @@ const FoldCase folds[] = {
      [](const Form& f) { EXPECT_EQ(f.slot(0).column.value(), 0xE9); }},
     {"column_past_the_limit_is_clamped", [](auto& l) { l[20] = "\xFF#5000"; },
      [](const Form& f) { EXPECT_EQ(f.slot(1).column.value(), 1187); }},
-    {"scale_down_zero_becomes_one", [](auto& l) { l[95] = "0"; },
-     [](const Form& f) { EXPECT_EQ(f.slot(0).sd, "1"); }},
+    {"scale_down_zero_becomes_one", [](auto& l) { l[95] = "0"; }, [](const Form& f) { EXPECT_EQ(f.slot(0).sd, "1"); }},
     {"scale_down_leading_zero_becomes_one", [](auto& l) { l[96] = "05"; },
      [](const Form& f) { EXPECT_EQ(f.slot(1).sd, "15"); }},
     {"scale_down_zero_later_stays", [](auto& l) { l[97] = "20"; },
@@ -378,14 +379,14 @@ TEST_P(HostileFile, LoadsWhatItHoldsAndLowersTheGuards) {
   EXPECT_TRUE(result.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileFile,
-    testing::Values(HostileCase{"empty", ""}, HostileCase{"three_lines", "A\rB\rC\r"},
-                    HostileCase{"no_line_end", "just some text"}, HostileCase{"only_line_ends", std::string(500, '\r')},
-                    HostileCase{"line_feeds_instead", std::string(175, '\n')},
-                    HostileCase{"random_10_megabytes", random_bytes(10 * 1024 * 1024)},
-                    HostileCase{"one_long_line", std::string(4 * 1024 * 1024, '\xF4')}),
-    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile,
+                         testing::Values(HostileCase{"empty", ""}, HostileCase{"three_lines", "A\rB\rC\r"},
+                                         HostileCase{"no_line_end", "just some text"},
+                                         HostileCase{"only_line_ends", std::string(500, '\r')},
+                                         HostileCase{"line_feeds_instead", std::string(175, '\n')},
+                                         HostileCase{"random_10_megabytes", random_bytes(10 * 1024 * 1024)},
+                                         HostileCase{"one_long_line", std::string(4 * 1024 * 1024, '\xF4')}),
+                         [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsRestore, ShortFileLeavesTheRestCleared) {
   Form form;

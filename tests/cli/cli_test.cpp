@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "loopback_server.h"
+
+namespace karvel::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+const std::string hello_copy = "<RC10,20><F2><SD1>HELLO" + repeat("<RC0,0><SD1>", 17);
+const Args hello_args = {"--blank", "--set", "row[0]=10", "--set", "column[0]=20", "--set", "msg[0]=HELLO"};
+
+Args with(std::string command, Args extra) {
+  Args args = {std::move(command)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+Args with(std::string command, const Args& first, const Args& more) {
+  Args args = with(std::move(command), first);
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+struct OutputCase {
+  const char* name;
+  Args args;
+  std::string out;
+};
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class KarvelOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(KarvelOutput, WritesExactlyTheseBytes) {
+  CliRun run = run_karvel(GetParam().args);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, GetParam().out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KarvelOutput,
+    testing::Values(
+        OutputCase{"code_of_one_slot", with("code", hello_args), hello_copy},
+        OutputCase{"job_closes_the_copy", with("job", hello_args), hello_copy + "<p>"},
+        OutputCase{"two_copies", with("job", hello_args, {"--set", "copies=2"}),
+                   hello_copy + "<p>" + hello_copy + "<p>"},
+        OutputCase{"code_of_two_copies", with("code", hello_args, {"--set", "copies=2"}), hello_copy + hello_copy},
+        OutputCase{"magnified_second_slot",
+                   with("code", hello_args,
+                        {"--set", "row[1]=50", "--set", "column[1]=20", "--set", "height[1]=2", "--set", "width[1]=2",
+                         "--set", "msg[1]=WORLD"}),
+                   "<RC10,20><F2><SD1>HELLO<RC50,20><HW2,2><SD1>WORLD<RC0,0><HW1,1><SD1>" + repeat("<RC0,0><SD1>", 15)},
+        // The message rule fires: a trailing character above 127 in an F2 slot goes.
+        OutputCase{"message_rule_fires", with("code", {"--blank", "--set", "msg[0]=Ab\xC3\xA9"}),
+                   "<RC0,0><F2><SD1>Ab" + repeat("<RC0,0><SD1>", 17)},
+        OutputCase{"text_is_not_trimmed", with("code", {"--blank", "--set", "msg[0]= A "}),
+                   "<RC0,0><F2><SD1> A " + repeat("<RC0,0><SD1>", 17)},
+        // The resolution rule raises the row limit before the row is set...
+        OutputCase{"resolution_then_row", with("code", {"--blank", "--set", "dpi=300", "--set", "row[0]=900"}),
+                   "<RC900,0><F2><SD1>" + repeat("<RC0,0><SD1>", 17)},
+        // ...but set first, the row is clamped by the 200 dpi limit of 659.
+        OutputCase{"row_then_resolution", with("code", {"--blank", "--set", "row[0]=900", "--set", "dpi=300"}),
+                   "<RC659,0><F2><SD1>" + repeat("<RC0,0><SD1>", 17)},
+        // Leaving twidth recomputes the row limits: 2 x 203.
+        OutputCase{"width_focus_loss", with("code", {"--blank", "--set", "twidth=2", "--set", "row[0]=600"}),
+                   "<RC406,0><F2><SD1>" + repeat("<RC0,0><SD1>", 17)},
+        OutputCase{"negative_row_clamps_to_zero", with("code", {"--blank", "--set", "row[0]=-5"}),
+                   "<RC0,0><F2><SD1>" + repeat("<RC0,0><SD1>", 17)},
+        OutputCase{"connected_changes_no_code", with("code", hello_args, {"--connected"}), hello_copy}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+TEST(KarvelStart, DefaultFormIsTheDemonstrationTicket) {
+  CliRun run = run_karvel({"code"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2<RC60,10><F9><SD1>TEST MESSAGE FOR FONT F9", 0),
+            0u);
+  EXPECT_NE(run.out.find("12345678"), std::string::npos);
+  CliRun job = run_karvel({"job"});
+  EXPECT_EQ(job.out, run.out + "<p>");
+}
+
+struct ErrorCase {
+  const char* name;
+  Args args;
+  std::string err;  // the whole message; empty: any single line starting "karvel: "
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class KarvelError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(KarvelError, ExitsTwoWithOneLineAndNoOutput) {
+  CliRun run = run_karvel(GetParam().args);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  if (!GetParam().err.empty()) {
+    EXPECT_EQ(run.err, GetParam().err);
+  } else {
+    EXPECT_EQ(run.err.rfind("karvel: ", 0), 0u) << run.err;
+  }
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.back(), '\n');
+}
+
+std::vector<ErrorCase> error_cases() {
+  std::vector<ErrorCase> cases = {
+      ErrorCase{
+          "unknown_slot_field", {"code", "--set", "colour[1]=2"}, "karvel: unknown field 'colour' in 'colour[1]'\n"},
+      ErrorCase{"unknown_setting", {"job", "--set", "speed=3"}, "karvel: unknown field 'speed'\n"},
+      ErrorCase{"slot_field_without_index",
+                {"code", "--set", "msg=x"},
+                "karvel: field 'msg' needs a slot index, e.g. msg[0]\n"},
+      ErrorCase{"slot_past_18",
+                {"code", "--set", "row[19]=2"},
+                "karvel: slot index out of range in 'row[19]': slots are 0 to 18\n"},
+      ErrorCase{"huge_slot",
+                {"code", "--set", "msg[99999999999]=x"},
+                "karvel: slot index out of range in 'msg[99999999999]': slots are 0 to 18\n"},
+      ErrorCase{"negative_slot",
+                {"code", "--set", "msg[-1]=x"},
+                "karvel: malformed slot index in 'msg[-1]': expected a number from 0 to 18\n"},
+      ErrorCase{"empty_slot",
+                {"code", "--set", "msg[]=x"},
+                "karvel: malformed field name 'msg[]': expected NAME[SLOT], e.g. msg[3]\n"},
+      ErrorCase{"no_equals", {"code", "--set", "msg[0]"}, "karvel: malformed --set 'msg[0]': expected NAME=VALUE\n"},
+      ErrorCase{"fractional_position",
+                {"code", "--set", "row[0]=2.5"},
+                "karvel: not a slider position in --set 'row[0]=2.5': expected a whole number\n"},
+      ErrorCase{"position_past_int",
+                {"code", "--set", "column[0]=2147483648"},
+                "karvel: not a slider position in --set 'column[0]=2147483648': expected a whole number\n"},
+      ErrorCase{"empty_position",
+                {"code", "--set", "row[0]="},
+                "karvel: not a slider position in --set 'row[0]=': expected a whole number\n"},
+      ErrorCase{"unreadable_layout",
+                {"code", "--layout", "/nonexistent/karvel/layout.txt"},
+                "karvel: cannot read layout file '/nonexistent/karvel/layout.txt': No such file or directory\n"},
+      ErrorCase{
+          "layout_is_a_directory", {"code", "--layout", "/"}, "karvel: cannot read layout file '/': Is a directory\n"},
+      ErrorCase{"unreadable_graphic",
+                {"job", "--graphic", "3=/nonexistent/karvel/logo.bmp"},
+                "karvel: cannot read graphic file '/nonexistent/karvel/logo.bmp': No such file or directory\n"},
+      ErrorCase{"graphic_slot_past_18",
+                {"job", "--graphic", "19=/etc/hostname"},
+                "karvel: slot index out of range in --graphic '19=/etc/hostname': slots are 0 to 18\n"},
+      ErrorCase{
+          "graphic_without_file", {"job", "--graphic", "3"}, "karvel: malformed --graphic '3': expected SLOT=FILE\n"},
+      ErrorCase{"unwritable_settings_file",
+                {"save", "-o", "/nonexistent/karvel/out.txt"},
+                "karvel: cannot write settings file '/nonexistent/karvel/out.txt': No such file or directory\n"},
+      ErrorCase{"save_without_output", {"save"}, ""},
+      ErrorCase{"no_command", {}, ""},
+      ErrorCase{"unknown_command", {"print"}, ""},
+      ErrorCase{"unknown_option", {"code", "--colour"}, ""},
+      ErrorCase{"set_without_value", {"code", "--set"}, ""},
+  };
+#ifdef KARVEL_CLI_WITH_QT
+  cases.insert(cases.end(), {
+                                ErrorCase{"bad_size",
+                                          {"preview", "-o", "x.png", "--size", "100"},
+                                          "karvel: malformed --size '100': expected WxH, each 1 to 20000\n"},
+                                ErrorCase{"zero_size",
+                                          {"preview", "-o", "x.png", "--size", "0x10"},
+                                          "karvel: malformed --size '0x10': expected WxH, each 1 to 20000\n"},
+                                ErrorCase{"bad_port",
+                                          {"send", "--printer", "127.0.0.1:70000"},
+                                          "karvel: bad port in --printer '127.0.0.1:70000': expected 1 to 65535\n"},
+                                ErrorCase{"empty_printer_host",
+                                          {"send", "--printer", ":9100"},
+                                          "karvel: malformed --printer ':9100': no address\n"},
+                                ErrorCase{"unwritable_preview",
+                                          {"preview", "-o", "/nonexistent/karvel/p.png"},
+                                          "karvel: cannot write preview image '/nonexistent/karvel/p.png'\n"},
+                            });
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, KarvelError, testing::ValuesIn(error_cases()),
+                         [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(KarvelHelp, DescribesEveryCommandAndOption) {
+  CliRun run = run_karvel({"--help"});
+  EXPECT_EQ(run.exit_status, 0);
+  for (const char* word : {"code", "job", "save", "Exit status"}) {
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+  }
+  CliRun code = run_karvel({"code", "--help"});
+  for (const char* word : {"--blank", "--set", "--layout", "--graphic", "--connected", "ip_address", "inc[i]"}) {
+    EXPECT_NE(code.out.find(word), std::string::npos) << word;
+  }
+}
+
+std::string every_byte_bmp() {
+  std::string bytes = "BM";
+  bytes.resize(54, '\0');
+  bytes[18] = static_cast<char>(200);
+  bytes[22] = static_cast<char>(100);
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+TEST(KarvelGraphic, ImportsTheFileRawIntoTheJob) {
+  TempDir dir;
+  std::string image = every_byte_bmp();
+  write_bytes(dir.file("logo.bmp"), image);
+  CliRun run = run_karvel({"job", "--blank", "--set", "font[2]=BMP", "--graphic", "2=" + dir.file("logo.bmp")});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  std::string command = "<bmp><G" + std::to_string(image.size()) + ">" + image;
+  EXPECT_NE(run.out.find(command), std::string::npos);
+  // The ticket code carries no graphic data.
+  CliRun code = run_karvel({"code", "--blank", "--set", "font[2]=BMP", "--graphic", "2=" + dir.file("logo.bmp")});
+  EXPECT_EQ(code.out.find("<bmp><G"), std::string::npos);
+}
+
+// Save, then start from the file: the same code and the same job, byte for
+// byte, including values the plain layout cannot carry.
+TEST(KarvelLayout, SaveThenLayoutRoundTrip) {
+  TempDir dir;
+  write_bytes(dir.file("logo.bmp"), every_byte_bmp());
+  Args form = {"--set",     "row[0]=13",
+               "--set",     "column[0]=13",
+               "--set",     "msg[0]=line\rbreak",
+               "--set",     "font[1]=F13",
+               "--set",     "msg[1]=\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+               "--set",     "font[3]=BMP",
+               "--graphic", "3=" + dir.file("logo.bmp"),
+               "--set",     "dpi=300"};
+  CliRun save = run_karvel(with("save", form, {"-o", dir.file("MyInfo.txt")}));
+  ASSERT_EQ(save.exit_status, 0) << save.err;
+  EXPECT_EQ(save.out, "");
+
+  for (const char* command : {"code", "job"}) {
+    SCOPED_TRACE(command);
+    CliRun direct = run_karvel(with(command, form));
+    CliRun restored = run_karvel({command, "--blank", "--layout", dir.file("MyInfo.txt")});
+    ASSERT_EQ(restored.exit_status, 0) << restored.err;
+    EXPECT_EQ(restored.out, direct.out);
+  }
+  CliRun again = run_karvel({"save", "--blank", "--layout", dir.file("MyInfo.txt"), "-o", dir.file("again.txt")});
+  ASSERT_EQ(again.exit_status, 0) << again.err;
+  EXPECT_EQ(read_bytes(dir.file("again.txt")), read_bytes(dir.file("MyInfo.txt")));
+}
+
+TEST(KarvelLayout, SetsApplyAfterTheLayout) {
+  TempDir dir;
+  ASSERT_EQ(run_karvel(with("save", hello_args, {"-o", dir.file("hello.txt")})).exit_status, 0);
+  CliRun run = run_karvel({"code", "--layout", dir.file("hello.txt"), "--set", "msg[0]=BYE"});
+  EXPECT_EQ(run.out, "<RC10,20><F2><SD1>BYE" + repeat("<RC0,0><SD1>", 17));
+}
+
+#ifdef KARVEL_CLI_WITH_QT
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + k));
+  return value;
+}
+
+TEST(KarvelPreview, WritesAPngOfTheRequestedSize) {
+  struct Case {
+    Args extra;
+    std::uint32_t width;
+    std::uint32_t height;
+  };
+  for (const Case& c : {Case{{}, 1333, 871}, Case{{"--size", "200x100"}, 200, 100}}) {
+    TempDir dir;
+    CliRun run = run_karvel(with("preview", {"-o", dir.file("p.png")}, c.extra));
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    std::string png = read_bytes(dir.file("p.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(big_endian(png, 16), c.width);
+    EXPECT_EQ(big_endian(png, 20), c.height);
+  }
+}
+
+TEST(KarvelSend, DeliversTheJobToALoopbackPrinter) {
+  TempDir dir;
+  write_bytes(dir.file("logo.bmp"), every_byte_bmp());
+  Args form =
+      with("", hello_args, {"--set", "copies=2", "--set", "font[4]=BMP", "--graphic", "4=" + dir.file("logo.bmp")});
+  form.erase(form.begin());
+  CliRun job = run_karvel(with("job", form));
+  ASSERT_EQ(job.exit_status, 0);
+
+  LoopbackServer printer;
+  CliRun send = run_karvel(with("send", form, {"--printer", "127.0.0.1:" + std::to_string(printer.port())}));
+  EXPECT_EQ(send.exit_status, 0) << send.err;
+  EXPECT_EQ(send.out, "");
+  EXPECT_EQ(printer.received(), job.out);
+}
+
+TEST(KarvelSend, ClosedPortExitsOneWithAMessage) {
+  ClosedPort closed;
+  std::string address = "127.0.0.1:" + std::to_string(closed.port());
+  CliRun send = run_karvel(with("send", hello_args, {"--printer", address}));
+  EXPECT_EQ(send.exit_status, 1);
+  EXPECT_EQ(send.out, "");
+  EXPECT_EQ(send.err, "karvel: connection refused by " + address + "\n");
+}
+
+#endif
+
+}  // namespace
+}  // namespace karvel::test
