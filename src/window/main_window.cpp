@@ -52,8 +52,10 @@ void showText(QComboBox* box, const std::string& text) {
 }
 
 void showSlider(QSlider* slider, const Slider& value) {
+  const int maximum = std::max(value.maximum(), 0);
+  if (slider->maximum() == maximum && slider->value() == value.value()) return;
   QSignalBlocker blocker(slider);
-  slider->setRange(0, std::max(value.maximum(), 0));
+  slider->setRange(0, maximum);
   slider->setValue(value.value());
 }
 
@@ -181,6 +183,7 @@ void MainWindow::connectSlotLine(int i) {
 // requests into one, so typing never waits for pixels it cannot see.
 void MainWindow::repaintRequest() {
   controls_.img->update();
+  showSliderRanges();
   if (inPass_) {  // a request made by the pass's own writes
     passPending_ = true;
     return;
@@ -192,6 +195,17 @@ void MainWindow::repaintRequest() {
   } while (passPending_);
   inPass_ = false;
   surface_->update();
+}
+
+// The form reports a slider's value change but not a new maximum alone;
+// every rule that sets the limits ends in a repaint request, so the ranges
+// are copied here.
+void MainWindow::showSliderRanges() {
+  for (int i = 0; i < Form::slot_count; ++i) {
+    const SlotLine& line = controls_.lines[static_cast<std::size_t>(i)];
+    showSlider(line.row, form_.slot(i).row);
+    showSlider(line.column, form_.slot(i).column);
+  }
 }
 
 void MainWindow::runPaintPass() {

@@ -1,0 +1,395 @@
+// The window bound to the form: edits reach the change rules, the rules'
+// results reach the controls, every repaint request runs a paint pass, and
+// save, restore and get graphics go through the file dialogs.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "files/settings_file.h"
+#include "window/field_edit.h"
+#include "window/menu_bar.h"
+#include "window/ticket_surface.h"
+#include "window_test_support.h"
+
+using namespace karvel;
+using namespace karvel::testing;
+
+namespace {
+
+const std::string demo_start = "<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2<RC60,10><F9>";
+
+// A BMP file's first bytes: width at offset 18, height at 22, little-endian.
+QByteArray bmpFile(quint32 width, quint32 height, int size = 62) {
+  QByteArray bytes(size, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  for (int k = 0; k < 4; ++k) {
+    if (18 + k < size) bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
+    if (22 + k < size) bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
+  }
+  return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FakeDialogs::Log> dialogs_;
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  const WindowControls& c() const { return window_->controls(); }
+  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
+  QString hcode() const { return c().hcode->toPlainText(); }
+  QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+  QAction* menuEntry(const char* name) const {
+    return window_->menus()->findChild<QAction*>(QString::fromLatin1(name));
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    window_ = std::make_unique<MainWindow>();
+    dialogs_ = useFakeDialogs(*window_);
+    QVERIFY(openAndActivate(*window_));
+  }
+  void cleanup() { window_.reset(); }
+
+  // Start-up (Part 5.2).
+  void startsWithTheDemonstrationTicket() {
+    QVERIFY(hcode().toStdString().starts_with(demo_start));
+    QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code), hcode());
+    QVERIFY(window_->lastPaint().print_info.ends_with("<p>"));
+    QCOMPARE(line(7).font->currentText(), QStringLiteral("RTF1"));
+    QCOMPARE(line(7).height->text(), QStringLiteral("12"));
+    QCOMPARE(line(11).font->currentText(), QStringLiteral("code39"));
+    QCOMPARE(line(11).msg->text(), QStringLiteral("12345678"));
+    QCOMPARE(line(9).rot->currentText(), QStringLiteral("-90"));
+    QCOMPARE(line(0).row->maximum(), 659);
+    QCOMPARE(line(0).column->maximum(), 1187);
+    QCOMPARE(line(8).column->value(), 1187);  // 1220 held at the slider's maximum
+    QCOMPARE(line(3).row->value(), 160);
+    QVERIFY(!c().error->isVisible());
+    QVERIFY(!c().img->isVisible());
+    QCOMPARE(window_->form().skip, 0);
+    QVERIFY(!window_->lastPaint().preview.empty());
+  }
+
+  void theAddressIsColouredByThePass() {
+    QCOMPARE(c().ip_address->palette().color(QPalette::Text), QColor(0xFF0000));
+    window_->setIpAddressColour(0x00AAAA);
+    QCOMPARE(c().ip_address->palette().color(QPalette::Text), QColor(0x00AAAA));
+  }
+
+  void thePreviewIsPaintedOnTheWindow() {
+    QImage image = window_->surface()->grab().toImage();
+    // The red ticket outline from the top-left corner, behind the controls.
+    QCOMPARE(QColor(image.pixel(300, 2)), QColor(Qt::red));
+    QCOMPARE(QColor(image.pixel(2, 200)), QColor(Qt::red));
+    bool inked = false;
+    for (int x = 5; x < 200 && !inked; ++x) inked = qGray(image.pixel(x, 12)) < 100;  // first demo line
+    QVERIFY(inked);
+  }
+
+  // Binding and change rules.
+  void typingIntoMsgUpdatesTheCode() {
+    line(12).msg->setFocus();
+    QTest::keyClicks(line(12).msg, "HI");
+    QCOMPARE(window_->form().slot(12).msg, std::string("HI"));
+    QVERIFY(hcode().contains("<RC0,0><HW1,1><SD1>HI<RC0,0><SD1>"));
+    QVERIFY(window_->lastPaint().print_info.find("HI<RC0,0>") != std::string::npos);
+  }
+
+  void aTrailingCharacterAbove127IsStrippedInAResidentFontSlot() {
+    line(12).msg->setFocus();
+    QTest::keyClicks(line(12).msg, "AB");
+    QTest::sendKeyEvent(QTest::Click, line(12).msg, Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
+    QCOMPARE(line(12).msg->text(), QStringLiteral("AB"));
+    QCOMPARE(window_->form().slot(12).msg, std::string("AB"));
+    QTest::keyClicks(line(12).msg, "C");
+    QCOMPARE(line(12).msg->text(), QStringLiteral("ABC"));  // typing goes on at the end
+  }
+
+  void movingASliderUpdatesTheCode() {
+    line(12).row->setFocus();
+    QTest::keyClick(line(12).row, Qt::Key_Right);
+    QTest::keyClick(line(12).row, Qt::Key_PageUp);
+    QCOMPARE(window_->form().slot(12).row.value(), 21);
+    QVERIFY(hcode().contains("<RC21,0>"));
+    line(12).column->setValue(30);  // as a released drag reports it
+    QVERIFY(hcode().contains("<RC21,30>"));
+  }
+
+  void sliderDragReportsOnRelease() {
+    QSlider* row = line(13).row;
+    row->setSliderDown(true);
+    row->setSliderPosition(40);
+    QCOMPARE(window_->form().slot(13).row.value(), 0);
+    row->setSliderDown(false);
+    QCOMPARE(window_->form().slot(13).row.value(), 40);
+    QVERIFY(hcode().contains("<RC40,0>"));
+  }
+
+  void focusLossFieldsRepaintOnlyWhenLeft() {
+    line(12).width->setFocus();
+    line(12).width->selectAll();
+    QTest::keyClicks(line(12).width, "2");
+    QCOMPARE(window_->form().slot(12).width, std::string("2"));
+    QVERIFY(!hcode().contains("<HW1,2>"));
+    line(12).msg->setFocus();  // the width field loses the focus
+    QVERIFY(hcode().contains("<HW1,2>"));
+  }
+
+  void ticketSizeRecomputesTheLimitsWhenLeft() {
+    c().twidth->setFocus();
+    c().twidth->selectAll();
+    QTest::keyClicks(c().twidth, "2.");
+    QCOMPARE(window_->form().setting(Setting::twidth), std::string("2."));
+    QCOMPARE(line(0).row->maximum(), 659);
+    c().tlength->setFocus();
+    QCOMPARE(line(0).row->maximum(), 406);  // 2 × 203
+  }
+
+  void resolutionChangeIsAppliedAtOnce() {
+    c().dpi->setCurrentIndex(1);
+    QCOMPARE(window_->form().setting(Setting::dpi), std::string("300"));
+    QCOMPARE(line(0).row->maximum(), 991);
+  }
+
+  void rotationChangeRepaints() {
+    line(12).msg->setText("R");
+    line(12).rot->setCurrentIndex(3);
+    QCOMPARE(window_->form().slot(12).rot, std::string("180"));
+    QVERIFY(hcode().contains("<RU><RC0,0><HW1,1><SD1>R<NR><RC0,0>"));
+  }
+
+  void choosingBmpShowsTheGetGraphicsButton() {
+    QPushButton* button = line(13).get_file;
+    QVERIFY(!button->isVisible());
+    line(13).font->setCurrentText("BMP");
+    QCOMPARE(window_->form().slot(13).font, std::string("BMP"));
+    QVERIFY(button->isVisible());
+    line(13).font->setCurrentIndex(0);
+    QVERIFY(!button->isVisible());
+    line(13).font->setEditText("PCX");  // typed
+    QVERIFY(button->isVisible());
+  }
+
+  void clearFields() {
+    QSignalSpy repaints(c().hcode, &QPlainTextEdit::textChanged);  // blocked: counts nothing
+    c().BevelButton3->click();
+    for (int i = 0; i < 18; ++i) {
+      QCOMPARE(line(i).msg->text(), QString());
+      QCOMPARE(window_->form().slot(i).msg, std::string());
+    }
+    QCOMPARE(line(18).msg->text(), QStringLiteral(" "));
+    QVERIFY(hcode().startsWith("<RC10,10><F2><SD1><RC60,10><F9><SD1>"));
+    QCOMPARE(line(11).font->currentText(), QStringLiteral("code39"));  // nothing else is cleared
+    QCOMPARE(repaints.count(), 0);
+  }
+
+  void typingIntoHcodeIsAllowedAndOverwrittenByTheNextPass() {
+    c().hcode->setFocus();
+    QTest::keyClicks(c().hcode, "xyz");
+    QVERIFY(hcode().contains("xyz"));
+    line(12).msg->setText("N");
+    QVERIFY(!hcode().contains("xyz"));
+    QVERIFY(hcode().contains("<RC0,0><HW1,1><SD1>N<RC0,0>"));
+  }
+
+  void selectAllThenCutInHcodeEmptiesItUntilTheNextPass() {
+    c().hcode->setFocus();
+    QCOMPARE(QApplication::focusWidget(), c().hcode);
+    menuEntry("EditSelectAll")->trigger();
+    menuEntry("EditCut")->trigger();
+    QCOMPARE(hcode(), QString());
+    QVERIFY(!window_->lastPaint().ticket_code.empty());
+    line(12).row->setValue(5);
+    QVERIFY(hcode().toStdString().starts_with(demo_start));
+  }
+
+  void editMenuRunsTheSameRulesAsTyping() {
+    line(12).msg->setText("HELLO");
+    line(12).msg->setFocus();
+    menuEntry("EditSelectAll")->trigger();
+    menuEntry("EditCopy")->trigger();
+    menuEntry("EditClear")->trigger();
+    QCOMPARE(window_->form().slot(12).msg, std::string());
+    QVERIFY(!hcode().contains("HELLO"));
+    menuEntry("EditPaste")->trigger();
+    menuEntry("EditPaste")->trigger();
+    QCOMPARE(window_->form().slot(12).msg, std::string("HELLOHELLO"));
+    QVERIFY(hcode().contains("HELLOHELLO"));
+    menuEntry("EditUndo")->trigger();
+    QCOMPARE(window_->form().slot(12).msg, std::string("HELLO"));
+  }
+
+  void printInvoiceInventoryAndCtrlPDoNothing() {
+    const std::string code = window_->lastPaint().ticket_code;
+    const QString shown = hcode();
+    for (const char* name : {"FilePrint", "ReportsInvoice", "ReportsInventory"}) menuEntry(name)->trigger();
+    line(12).msg->setFocus();
+    QTest::keyClick(line(12).msg, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(window_->lastPaint().ticket_code, code);
+    QCOMPARE(hcode(), shown);
+    QCOMPARE(window_->form().slot(12).msg, std::string());
+    QVERIFY(window_->isVisible());
+  }
+
+  void exitClosesTheWindow() {
+    menuEntry("FileQuit")->trigger();
+    QVERIFY(!window_->isVisible());
+  }
+
+  // Part 5.2's focus order; hidden buttons and the column sliders of slots
+  // 3 to 10 are passed over.
+  void focusOrder() {
+    auto tabFrom = [](QWidget* start) {
+      start->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      return QApplication::focusWidget();
+    };
+    QCOMPARE(tabFrom(line(0).row), line(0).column);
+    QCOMPARE(tabFrom(line(0).column), line(0).font);
+    QCOMPARE(tabFrom(line(0).sd), line(0).rot);
+    QCOMPARE(tabFrom(line(0).msg), line(1).row);  // get_file hidden
+    QCOMPARE(tabFrom(line(3).row), line(3).font);
+    QCOMPARE(tabFrom(line(18).msg), c().dpi);
+    QCOMPARE(tabFrom(c().tlength), c().hcode);
+    QCOMPARE(tabFrom(c().restore), line(0).inc);
+    QCOMPARE(tabFrom(line(17).inc), line(18).inc);
+    QCOMPARE(tabFrom(line(18).inc), c().usb);
+    line(5).font->setCurrentText("BMP");
+    QCOMPARE(tabFrom(line(5).msg), line(5).get_file);
+  }
+
+  // Enter presses save and Escape restore, unless the focused control takes
+  // the key: hcode types a line break.
+  void enterPressesSaveAndEscapeRestore() {
+    line(12).row->setFocus();
+    QTest::keyClick(line(12).row, Qt::Key_Return);
+    QCOMPARE(dialogs_->saveSuggestions, QStringList{"MyInfo.txt"});
+    line(12).msg->setFocus();
+    QTest::keyClick(line(12).msg, Qt::Key_Escape);
+    QCOMPARE(dialogs_->openFilters.size(), 1);
+    line(12).msg->setFocus();
+    QTest::keyClick(line(12).msg, Qt::Key_Enter);
+    QCOMPARE(dialogs_->saveSuggestions.size(), 2);
+
+    c().hcode->setFocus();
+    QTest::keyClick(c().hcode, Qt::Key_Return);
+    QCOMPARE(dialogs_->saveSuggestions.size(), 2);
+    QVERIFY(hcode().contains(QChar::ParagraphSeparator) || hcode().contains('\n'));
+  }
+
+  // Save and restore (Part 4.2) through the dialogs.
+  void saveThenRestoreRoundTrip() {
+    line(12).msg->setText("SAVED");
+    line(12).font->setCurrentText("QR6");
+    line(12).row->setValue(77);
+    const std::string saved = settings_text(window_->form());
+    dialogs_->answers << path("MyInfo.txt");
+    c().save->click();
+    QCOMPARE(dialogs_->saveSuggestions, QStringList{"MyInfo.txt"});
+    QCOMPARE(readFile(path("MyInfo.txt")), QByteArray::fromStdString(saved));  // CRs as they are
+
+    c().BevelButton3->click();
+    line(12).font->setCurrentIndex(0);
+    line(12).row->setValue(3);
+    c().dpi->setCurrentIndex(1);
+    dialogs_->answers << path("MyInfo.txt");
+    c().restore->click();
+    QCOMPARE(settings_text(window_->form()), saved);
+    QCOMPARE(line(12).msg->text(), QStringLiteral("SAVED"));
+    QCOMPARE(line(12).font->currentText(), QStringLiteral("QR6"));
+    QCOMPARE(line(12).row->value(), 77);
+    QCOMPARE(line(0).msg->text(), QStringLiteral("TEST MESSAGE FOR FONT F2"));
+    QCOMPARE(c().dpi->currentText(), QStringLiteral("200"));
+    QCOMPARE(window_->form().update, std::string("yes"));
+    QCOMPARE(window_->form().skip, 0);
+    QVERIFY(hcode().contains("SAVED"));
+  }
+
+  void cancelledDialogsChangeNothing() {
+    const std::string before = settings_text(window_->form());
+    const QString code = hcode();
+    c().save->click();
+    c().restore->click();
+    QCOMPARE(dialogs_->saveSuggestions.size(), 1);
+    QCOMPARE(dialogs_->openFilters.size(), 1);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(settings_text(window_->form()), before);
+    QCOMPARE(hcode(), code);
+  }
+
+  void restoringAMissingFileChangesNothing() {
+    const std::string before = settings_text(window_->form());
+    dialogs_->answers << path("gone.txt");
+    c().restore->click();
+    QCOMPARE(settings_text(window_->form()), before);
+  }
+
+  // Get graphics (Part 4.1) through the dialogs.
+  void getGraphicsLoadsABmp() {
+    QVERIFY(writeFile(path("logo.bmp"), bmpFile(200, 100)));
+    line(13).font->setCurrentText("BMP");
+    dialogs_->answers << path("logo.bmp");
+    line(13).get_file->click();
+    QCOMPARE(dialogs_->openFilters, QStringList{"Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)"});
+    const Form& form = window_->form();
+    QCOMPARE(form.gwidth, 200);
+    QCOMPARE(form.gheight, 100);
+    QCOMPARE(form.graphics[13], "<bmp><G62>" + bmpFile(200, 100).toStdString());
+    QCOMPARE(line(13).msg->text(), QDir::toNativeSeparators(path("logo.bmp")));
+    QVERIFY(window_->lastPaint().print_info.find("<bmp><G62>BM") != std::string::npos);
+  }
+
+  void getGraphicsWithAFileShorterThanItsHeader() {
+    const QByteArray shortFile = bmpFile(0x0201, 0, 20);  // width cut after two bytes, no height
+    QVERIFY(writeFile(path("short.bmp"), shortFile));
+    line(13).font->setCurrentText("BMP");
+    dialogs_->answers << path("short.bmp");
+    line(13).get_file->click();
+    QCOMPARE(window_->form().gwidth, 0x0201);
+    QCOMPARE(window_->form().gheight, 0);
+    QCOMPARE(window_->form().graphics[13], "<bmp><G20>" + shortFile.toStdString());
+  }
+
+  void cancellingGetGraphicsDropsTheSlotsGraphic() {
+    QVERIFY(writeFile(path("logo.bmp"), bmpFile(8, 8)));
+    line(13).font->setCurrentText("BMP");
+    dialogs_->answers << path("logo.bmp");
+    line(13).get_file->click();
+    QVERIFY(!window_->form().graphics[13].empty());
+    const QString msg = line(13).msg->text();
+    line(13).get_file->click();  // cancelled
+    QVERIFY(window_->form().graphics[13].empty());
+    QCOMPARE(line(13).msg->text(), msg);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

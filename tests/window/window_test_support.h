@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by the window tests: a started window, fake file dialogs,
+// and the controls reached by name.
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "window/file_dialogs.h"
+#include "window/main_window.h"
+
+namespace karvel::testing {
+
+// Answers the window's dialogs from a queue; an empty answer is a cancel.
+// Records what the window asked.
+struct FakeDialogs : FileDialogs {
+  struct Log {
+    QStringList answers;
+    QStringList openFilters;
+    QStringList saveSuggestions;
+  };
+  explicit FakeDialogs(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+  QString openFileName(const QString& filter) override {
+    log_->openFilters << filter;
+    return next();
+  }
+  QString saveFileName(const QString& suggested) override {
+    log_->saveSuggestions << suggested;
+    return next();
+  }
+
+ private:
+  QString next() { return log_->answers.isEmpty() ? QString() : log_->answers.takeFirst(); }
+  std::shared_ptr<Log> log_;
+};
+
+inline std::shared_ptr<FakeDialogs::Log> useFakeDialogs(MainWindow& window) {
+  auto log = std::make_shared<FakeDialogs::Log>();
+  window.setFileDialogs(std::make_unique<FakeDialogs>(log));
+  return log;
+}
+
+// Opens the window as the application does and waits until it has the focus.
+inline bool openAndActivate(MainWindow& window) {
+  window.open();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+}  // namespace karvel::testing
