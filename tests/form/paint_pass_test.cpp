@@ -185,7 +185,8 @@ TEST(PaintPass, EmptyTicketSizeDrawsADegenerateOutline) {
   Form form = hello_form("1");
   form.set_setting(Setting::twidth, "");
   form.set_setting(Setting::tlength, "abc");
-  const auto& outline = std::get<PreviewRect>(paint_pass(form).preview.back());
+  PaintResult result = paint_pass(form);
+  const auto& outline = std::get<PreviewRect>(result.preview.back());
   EXPECT_EQ(outline.width, 0.0);
   EXPECT_EQ(outline.height, 0.0);
 }
