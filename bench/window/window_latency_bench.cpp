@@ -1,0 +1,75 @@
+// From a keystroke in a `msg` field to the end of the window's repaint:
+// the change rule, the paint pass, `hcode` and the preview painted into the
+// window, for the start-up ticket at 1 and at 100 copies. Runs offscreen.
+//
+//   build/release/bench/window/bench_window_latency
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "window/main_window.h"
+#include "window/ticket_surface.h"
+
+namespace {
+
+karvel::MainWindow* startWindow(int copies) {
+  static karvel::MainWindow* window = nullptr;
+  delete window;
+  window = new karvel::MainWindow;
+  window->open();
+  window->activateWindow();
+  QTest::qWaitForWindowActive(window);
+  window->controls().copies->setText(QString::number(copies));
+  window->form().request_repaint();
+  QApplication::processEvents();
+  return window;
+}
+
+// Alternately types a character into slot 0's message and takes it back,
+// each keystroke followed by an immediate repaint of the whole window.
+void BM_KeystrokeToRepaint(benchmark::State& state) {
+  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
+  QLineEdit* msg = window->controls().lines[0].msg;
+  msg->setFocus();
+  msg->end(false);
+  bool typed = false;
+  for (auto _ : state) {
+    QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
+    typed = !typed;
+    window->repaint();
+  }
+  state.counters["hcode_chars"] = static_cast<double>(window->controls().hcode->toPlainText().size());
+}
+BENCHMARK(BM_KeystrokeToRepaint)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same with the window grabbed into an image: every control and the
+// preview drawn, nothing merged or skipped by the platform.
+void BM_KeystrokeToGrab(benchmark::State& state) {
+  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
+  QLineEdit* msg = window->controls().lines[0].msg;
+  msg->setFocus();
+  msg->end(false);
+  bool typed = false;
+  for (auto _ : state) {
+    QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
+    typed = !typed;
+    benchmark::DoNotOptimize(window->grab());
+  }
+}
+BENCHMARK(BM_KeystrokeToGrab)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
