@@ -97,7 +97,10 @@ MainWindow::MainWindow(QWidget* parent)
   form_.on_repaint_request([this] { repaintRequest(); });
 }
 
+// The controls outlive the form by a little: nothing they report while Qt
+// takes them down may reach it.
 MainWindow::~MainWindow() {
+  for (QObject* control : surface_->children()) control->disconnect(this);
   form_.on_change({});
   form_.on_repaint_request({});
 }
@@ -114,7 +117,7 @@ void MainWindow::open() {
 SocketState MainWindow::socketState() const { return {}; }
 
 void MainWindow::setIpAddressColour(Rgb colour) {
-  if (colour == ipColour_ && controls_.ip_address->palette().isBrushSet(QPalette::Active, QPalette::Text)) return;
+  if (colour == ipColour_) return;
   ipColour_ = colour;
   QPalette palette = controls_.ip_address->palette();
   palette.setColor(QPalette::Text, QColor::fromRgb(static_cast<QRgb>(colour)));

@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow {
 
   std::string shownCode_;     // what `hcode` was last given
   bool hcodeEdited_ = false;  // typed into since
-  Rgb ipColour_ = 0;
+  Rgb ipColour_ = 0xFFFFFFFF;  // none set yet
   bool inPass_ = false;
   bool passPending_ = false;
 };

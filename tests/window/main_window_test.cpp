@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include "files/settings_file.h"
@@ -65,6 +66,14 @@ class MainWindowTest : public QObject {
   const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
   QString hcode() const { return c().hcode->toPlainText(); }
   QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+  // The application's event loop, ended with 99 if nothing ends it first.
+  static int execWithTimeout() {
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, [] { QApplication::exit(99); });
+    timeout.start(5000);
+    return QApplication::exec();
+  }
   QAction* menuEntry(const char* name) const {
     return window_->menus()->findChild<QAction*>(QString::fromLatin1(name));
   }
@@ -259,9 +268,62 @@ class MainWindowTest : public QObject {
     QVERIFY(window_->isVisible());
   }
 
-  void exitClosesTheWindow() {
-    menuEntry("FileQuit")->trigger();
+  // "E&xit" and the window's close button end the event loop with status 0.
+  void exitEndsTheApplicationWithStatus0() {
+    QTimer::singleShot(0, menuEntry("FileQuit"), &QAction::trigger);
+    QCOMPARE(execWithTimeout(), 0);
     QVERIFY(!window_->isVisible());
+  }
+  void closingTheWindowEndsTheApplicationWithStatus0() {
+    QTimer::singleShot(0, window_.get(), &QWidget::close);
+    QCOMPARE(execWithTimeout(), 0);
+  }
+
+  void menuEntries_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("FileMenu") << "FileMenu" << "&File" << "";
+    QTest::newRow("FilePrint") << "FilePrint" << "Print" << "Ctrl+P";
+    QTest::newRow("UntitledSeparator") << "UntitledSeparator" << "" << "";
+    QTest::newRow("FileQuit") << "FileQuit" << "E&xit" << "";
+    QTest::newRow("FileReports") << "FileReports" << "Reports" << "";
+    QTest::newRow("ReportsInvoice") << "ReportsInvoice" << "Invoice" << "";
+    QTest::newRow("ReportsInventory") << "ReportsInventory" << "Inventory" << "";
+    QTest::newRow("EditMenu") << "EditMenu" << "&Edit" << "";
+    QTest::newRow("EditUndo") << "EditUndo" << "&Undo" << "Ctrl+Z";
+    QTest::newRow("UntitledMenu1") << "UntitledMenu1" << "" << "";
+    QTest::newRow("EditCut") << "EditCut" << "Cu&t" << "Ctrl+X";
+    QTest::newRow("EditCopy") << "EditCopy" << "&Copy" << "Ctrl+C";
+    QTest::newRow("EditPaste") << "EditPaste" << "&Paste" << "Ctrl+V";
+    QTest::newRow("EditClear") << "EditClear" << "&Delete" << "";
+    QTest::newRow("UntitledMenu0") << "UntitledMenu0" << "" << "";
+    QTest::newRow("EditSelectAll") << "EditSelectAll" << "Select &All" << "Ctrl+A";
+  }
+  void menuEntries() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QCOMPARE(window_->menus()->objectName(), QStringLiteral("MenuBar1"));
+    QAction* entry = window_->menus()->findChild<QAction*>(name);
+    QVERIFY(entry);
+    QCOMPARE(entry->isSeparator(), caption.isEmpty());
+    QCOMPARE(entry->text(), caption);
+    QCOMPARE(entry->shortcut(), QKeySequence(shortcut));
+    QVERIFY(entry->isVisible() && entry->isEnabled());
+  }
+
+  void menuOrder() {
+    QStringList bar;
+    for (QAction* a : window_->menus()->actions()) bar << a->objectName();
+    QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu"}));
+    QStringList file;
+    for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
+    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports"}));
+    QStringList edit;
+    for (QAction* a : window_->menus()->actions().at(1)->menu()->actions()) edit << a->objectName();
+    QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                "UntitledMenu0", "EditSelectAll"}));
   }
 
   // Part 5.2's focus order; hidden buttons and the column sliders of slots
@@ -299,9 +361,16 @@ class MainWindowTest : public QObject {
     QTest::keyClick(line(12).msg, Qt::Key_Enter);
     QCOMPARE(dialogs_->saveSuggestions.size(), 2);
 
+    line(12).font->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialogs_->saveSuggestions.size(), 3);
+    c().dpi->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(dialogs_->openFilters.size(), 2);
+
     c().hcode->setFocus();
     QTest::keyClick(c().hcode, Qt::Key_Return);
-    QCOMPARE(dialogs_->saveSuggestions.size(), 2);
+    QCOMPARE(dialogs_->saveSuggestions.size(), 3);
     QVERIFY(hcode().contains(QChar::ParagraphSeparator) || hcode().contains('\n'));
   }
 
