@@ -38,7 +38,12 @@ int write_stdout(const std::string& bytes) {
 }
 
 int run(int argc, char** argv) {
-  CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form.", "karvel");
+#ifdef KARVEL_CLI_WITH_QT
+  CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form, and sends jobs.",
+               "karvel");
+#else
+  CLI::App app("Builds ticket code, print jobs and settings files from a ticket form.", "karvel");
+#endif
   app.footer(footer);
   app.require_subcommand(1);
 
