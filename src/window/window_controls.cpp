@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStringList>
+#include <limits>
 
 #include "window/field_edit.h"
 #include "window/mask_validator.h"
@@ -106,6 +107,7 @@ SlotLine createSlotLine(QWidget* surface, int i) {
   mask(line.sd, QStringLiteral("#"));
   line.rot = combo(surface, member("rot", i), QRect(378, top, 56, 17), {"0", "-90", "+90", "180"}, {true});
   line.msg = field(surface, member("msg", i), QRect(439, top, 300, 17), {false, 10});
+  line.msg->setMaxLength(std::numeric_limits<int>::max());  // no limit: Qt's default would cut at 32767
   // Over the end of `msg`, so created after it.
   line.get_file = button(surface, member("get_file", i), QRect(664, top, 100, 17), QStringLiteral("get graphics"),
                          {true});

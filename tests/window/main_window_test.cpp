@@ -172,6 +172,22 @@ class MainWindowTest : public QObject {
     QVERIFY(hcode().contains("<HW1,2>"));
   }
 
+  void thePassWritesHeight1IntoAnEmptyScalableFontSlot() {
+    line(12).font->setCurrentText("RTF2");
+    line(12).height->setFocus();
+    line(12).height->clear();
+    QCOMPARE(window_->form().slot(12).height, std::string());
+    line(12).msg->setFocus();
+    QCOMPARE(window_->form().slot(12).height, std::string("1"));
+    QCOMPARE(line(12).height->text(), QStringLiteral("1"));
+  }
+
+  void aLongMessageIsShownWhole() {
+    const std::string longMessage(40000, 'L');
+    window_->form().set_text(SlotField::msg, 12, longMessage);
+    QCOMPARE(line(12).msg->text().size(), 40000);
+  }
+
   void ticketSizeRecomputesTheLimitsWhenLeft() {
     c().twidth->setFocus();
     c().twidth->selectAll();

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <array>
+#include <limits>
 
 #include "window/field_edit.h"
 #include "window/main_window.h"
@@ -170,7 +171,7 @@ class WindowControlsTest : public QObject {
     QTest::newRow("height(0)") << "height(0)" << "##" << 2;
     QTest::newRow("width(9)") << "width(9)" << "##" << 2;
     QTest::newRow("sd(18)") << "sd(18)" << "#" << 1;
-    QTest::newRow("msg(4): no limit") << "msg(4)" << "" << 32767;
+    QTest::newRow("msg(4): no limit") << "msg(4)" << "" << std::numeric_limits<int>::max();
     QTest::newRow("inc(4)") << "inc(4)" << "" << 32767;
   }
   void masks() {
