@@ -106,7 +106,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::open() {
-  // Part 5.2 steps 1 to 3: close TCPSocket1, show the window, Open_TCP. The
+  // Start-up: close TCPSocket1, show the window, Open_TCP. The
   // socket's two steps belong to the printer link and go around show() here.
   show();
   // Step 4, the system UI mode request, means something on macOS only.
@@ -181,7 +181,7 @@ void MainWindow::connectSlotLine(int i) {
   connect(line.get_file, &QPushButton::clicked, this, [this, i] { getFilePressed(i); });
 }
 
-// The repaint request of Part 1.4: invalidate `img`, run the paint pass now
+// The repaint request: invalidate `img`, run the paint pass now
 // and have the surface repainted. Qt merges the repaints of a burst of
 // requests into one, so typing never waits for pixels it cannot see.
 void MainWindow::repaintRequest() {
@@ -288,7 +288,7 @@ void MainWindow::showForm() {
 void MainWindow::printPressed() { form_.request_repaint(); }
 void MainWindow::connectPressed() { form_.request_repaint(); }
 
-// Part 4.2: the text first, then the dialog; one write, bytes as they are.
+// The text first, then the dialog; one write, bytes as they are.
 void MainWindow::savePressed() {
   std::string text = settings_text(form_);
   QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"));
@@ -308,7 +308,7 @@ void MainWindow::restorePressed() {
   showForm();
 }
 
-// Part 4.1: the slot's graphic goes before the dialog opens.
+// The slot's graphic goes before the dialog opens.
 void MainWindow::getFilePressed(int slot) {
   clear_graphic(form_, slot);
   QString path = dialogs_->openFileName(graphics_filter);

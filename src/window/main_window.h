@@ -1,7 +1,7 @@
 #pragma once
-// The window `main`: the controls of Part 5.1 bound to a `Form`, the preview
-// painted from each paint pass, the menus of Part 5.3 and the start-up of
-// Part 5.2. The window only wires: every rule lives in the core.
+// The window `main`: its controls bound to a `Form`, the preview painted
+// from each paint pass, the menus and the start-up. The window only wires:
+// every rule lives in the core.
 
 #include <QMainWindow>
 #include <memory>
@@ -24,7 +24,7 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Event_Open (Part 5.2): shows the window, sets the focus order and
+  // Event_Open: shows the window, sets the focus order and
   // writes the start-up defaults.
   void open();
 

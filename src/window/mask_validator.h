@@ -1,5 +1,5 @@
 #pragma once
-// The input masks of Part 5.1 ("##", "#", "#.###") as a validator rather
+// The input masks of the form's fields ("##", "#", "#.###") as a validator rather
 // than QLineEdit::inputMask, which pads with blanks and shows the literal
 // "." in an empty field. The text stays exactly as typed: a "#" position
 // takes a digit, any other mask character only itself, and the text is at

@@ -16,7 +16,7 @@ namespace karvel {
 namespace {
 
 // Text sizes are points at 72 per inch, as the preview's geometry assumes
-// (Part 1.3: 72 × 1.54 pixels per inch), so one point is one pixel.
+// (72 × 1.54 pixels per inch), so one point is one pixel.
 constexpr int default_text_pixels = 12;  // size 0: the platform default
 
 bool finite(double v) { return std::isfinite(v); }

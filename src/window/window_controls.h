@@ -1,6 +1,6 @@
 #pragma once
-// The controls of the window `main` (Part 5.1), as typed members under the
-// names the specification gives them. The window owns them through Qt's
+// The controls of the window `main`, as typed members under their own
+// names. The window owns them through Qt's
 // parent chain; these are plain pointers into it.
 
 #include <array>
@@ -57,12 +57,12 @@ struct WindowControls {
   std::array<SlotLine, Form::slot_count> lines{};
 };
 
-// Creates every control and label of Part 5.1 on `surface` at its place,
+// Creates every control and label of the window on `surface` at its place,
 // with its captions, fonts, entries, masks and focus rules, and returns the
 // ones the window binds. Values come later, from the form.
 WindowControls createWindowControls(QWidget* surface);
 
-// The keyboard focus order of Parts 5.1 and 5.2.
+// The keyboard focus order of the window.
 void applyFocusOrder(const WindowControls& controls);
 
 }  // namespace karvel

@@ -87,7 +87,7 @@ class MainWindowTest : public QObject {
   }
   void cleanup() { window_.reset(); }
 
-  // Start-up (Part 5.2).
+  // Start-up.
   void startsWithTheDemonstrationTicket() {
     QVERIFY(hcode().toStdString().starts_with(demo_start));
     QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code), hcode());
@@ -342,7 +342,7 @@ class MainWindowTest : public QObject {
                                 "UntitledMenu0", "EditSelectAll"}));
   }
 
-  // Part 5.2's focus order; hidden buttons and the column sliders of slots
+  // The start-up focus order; hidden buttons and the column sliders of slots
   // 3 to 10 are passed over.
   void focusOrder() {
     auto tabFrom = [](QWidget* start) {
@@ -390,7 +390,7 @@ class MainWindowTest : public QObject {
     QVERIFY(hcode().contains(QChar::ParagraphSeparator) || hcode().contains('\n'));
   }
 
-  // Save and restore (Part 4.2) through the dialogs.
+  // Save and restore through the dialogs.
   void saveThenRestoreRoundTrip() {
     line(12).msg->setText("SAVED");
     line(12).font->setCurrentText("QR6");
@@ -437,7 +437,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(settings_text(window_->form()), before);
   }
 
-  // Get graphics (Part 4.1) through the dialogs.
+  // Get graphics through the dialogs.
   void getGraphicsLoadsABmp() {
     QVERIFY(writeFile(path("logo.bmp"), bmpFile(200, 100)));
     line(13).font->setCurrentText("BMP");

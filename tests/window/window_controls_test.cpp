@@ -1,4 +1,4 @@
-// The window's controls at design time (Part 5.1): place, caption or
+// The window's controls at design time: place, caption or
 // content, weight, size and visibility, one table row per control.
 
 #include <QAbstractButton>
@@ -31,7 +31,7 @@ QString shownText(QWidget* w) {
   return {};
 }
 
-// Slot line tops of Part 5.1.
+// Slot line tops.
 constexpr std::array<int, 19> tops = {481, 501, 522, 542, 562, 582, 601, 620, 640, 659,
                                       678, 699, 719, 739, 759, 779, 798, 818, 838};
 
@@ -189,7 +189,7 @@ class WindowControlsTest : public QObject {
   void sliders() {
     for (QSlider* s : window_.surface()->findChildren<QSlider*>()) {
       QCOMPARE(s->minimum(), 0);
-      QCOMPARE(s->maximum(), 0);  // Part 5.2 sets it
+      QCOMPARE(s->maximum(), 0);  // start-up sets it
       QCOMPARE(s->singleStep(), 1);
       QCOMPARE(s->pageStep(), 20);
       QCOMPARE(s->tickPosition(), QSlider::NoTicks);
