@@ -13,7 +13,9 @@
 
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
+#include "encoders/serial_numbers.h"
 #include "form/startup_defaults.h"
+#include "printer/printer_link.h"
 #include "window/field_edit.h"
 #include "window/file_dialogs.h"
 #include "window/menu_bar.h"
@@ -68,7 +70,7 @@ std::string readWhole(const QString& path, bool* ok) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dialogs_(std::make_unique<QtFileDialogs>(this)) {
@@ -90,9 +92,12 @@ MainWindow::MainWindow(QWidget* parent)
   setMinimumSize(64, 64);
   setMaximumSize(32000, 32000);
 
+  printer_ = new PrinterLink(printerPort, this);
+
   // Design-time values first, then the handlers.
   showForm();
   connectControls();
+  connectPrinter();
   form_.on_change([this](const FieldChange& change) { showChange(change); });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
@@ -101,20 +106,22 @@ MainWindow::MainWindow(QWidget* parent)
 // takes them down may reach it.
 MainWindow::~MainWindow() {
   for (QObject* control : surface_->children()) control->disconnect(this);
+  printer_->disconnect(this);
   form_.on_change({});
   form_.on_repaint_request({});
 }
 
 void MainWindow::open() {
-  // Start-up: close TCPSocket1, show the window, Open_TCP. The
-  // socket's two steps belong to the printer link and go around show() here.
+  // An unreachable printer only turns the address red: start-up goes on.
+  printer_->closeSocket();
   show();
+  setIpAddressColour(printer_->Open_TCP(controls_.ip_address->text()));
   // Step 4, the system UI mode request, means something on macOS only.
   applyFocusOrder(controls_);
   apply_startup_defaults(form_);
 }
 
-SocketState MainWindow::socketState() const { return {}; }
+SocketState MainWindow::socketState() const { return printer_->socketState(); }
 
 void MainWindow::setIpAddressColour(Rgb colour) {
   if (colour == ipColour_) return;
@@ -212,7 +219,7 @@ void MainWindow::showSliderRanges() {
 }
 
 void MainWindow::runPaintPass() {
-  lastPaint_ = paint_pass(form_, socketState());
+  paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
   setIpAddressColour(lastPaint_.ip_colour);
   showTicketCode(lastPaint_.ticket_code);
 }
@@ -283,10 +290,29 @@ void MainWindow::showForm() {
   controls_.usb->setChecked(form_.usb());
 }
 
-// The printer link (src/printer) fills these two; until then each asks for
-// the repaint that PRINT and connect begin with.
-void MainWindow::printPressed() { form_.request_repaint(); }
-void MainWindow::connectPressed() { form_.request_repaint(); }
+void MainWindow::connectPrinter() {
+  connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
+  connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
+  connect(printer_, &PrinterLink::errorTextChanged, this, &MainWindow::showPrinterStatus);
+  connect(printer_, &PrinterLink::statusChanged, this,
+          [this](const QString& reply) { showPrinterStatus(tr("printer reply: %1").arg(reply)); });
+  // Serial runs continue on the next job only once this one really left.
+  connect(printer_, &PrinterLink::jobHandedOver, this, [this] { advance_increments(form_); });
+}
+
+void MainWindow::showPrinterStatus(const QString& text) {
+  controls_.printer_status->setText(text.trimmed());
+  controls_.ip_address->setToolTip(text.trimmed());
+}
+
+// PRINT sends the print text of a pass run right now, never an older one.
+void MainWindow::printPressed() {
+  form_.request_repaint();
+  const std::string& job = lastPaint_.print_info;
+  printer_->printPressed(QByteArray(job.data(), static_cast<qsizetype>(job.size())), form_.usb());
+}
+
+void MainWindow::connectPressed() { setIpAddressColour(printer_->connectPressed(controls_.ip_address->text())); }
 
 // The text first, then the dialog; one write, bytes as they are.
 void MainWindow::savePressed() {

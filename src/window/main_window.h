@@ -15,13 +15,16 @@ namespace karvel {
 
 class FileDialogs;
 class MenuBar;
+class PrinterLink;
 class TicketSurface;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // `printerPort` is 9100 for a real printer; tests hand in a port of
+  // their own loopback server.
+  explicit MainWindow(QWidget* parent = nullptr, quint16 printerPort = 9100);
   ~MainWindow() override;
 
   // Event_Open: shows the window, sets the focus order and
@@ -34,6 +37,7 @@ class MainWindow : public QMainWindow {
   const WindowControls& controls() const { return controls_; }
   MenuBar* menus() const { return menuBar_; }
   TicketSurface* surface() const { return surface_; }
+  PrinterLink* printer() const { return printer_; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -60,12 +64,15 @@ class MainWindow : public QMainWindow {
   void showSlotField(SlotField field, int slot);
   void showSetting(Setting setting);
   void showForm();
+  void connectPrinter();
+  void showPrinterStatus(const QString& text);
 
   Form form_;
   PaintResult lastPaint_;
   std::unique_ptr<FileDialogs> dialogs_;
   MenuBar* menuBar_ = nullptr;
   TicketSurface* surface_ = nullptr;
+  PrinterLink* printer_ = nullptr;
   WindowControls controls_;
 
   std::string shownCode_;     // what `hcode` was last given

@@ -45,6 +45,7 @@ struct WindowControls {
   QPushButton* connect = nullptr;
   QCheckBox* usb = nullptr;
   QLineEdit* ip_address = nullptr;
+  QLabel* printer_status = nullptr;  // the last socket error or printer reply
   // The code pane and the buttons above it.
   QPushButton* BevelButton3 = nullptr;  // clear fields
   QPushButton* save = nullptr;

@@ -81,7 +81,7 @@ class MainWindowTest : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    window_ = std::make_unique<MainWindow>();
+    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
     dialogs_ = useFakeDialogs(*window_);
     QVERIFY(openAndActivate(*window_));
   }

@@ -3,7 +3,9 @@
 // and the controls reached by name.
 
 #include <QApplication>
+#include <QHostAddress>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -39,6 +41,14 @@ inline std::shared_ptr<FakeDialogs::Log> useFakeDialogs(MainWindow& window) {
   auto log = std::make_shared<FakeDialogs::Log>();
   window.setFileDialogs(std::make_unique<FakeDialogs>(log));
   return log;
+}
+
+// A loopback port nobody listens on: opened here and closed again, so the
+// window's start-up connection is refused at once and goes nowhere else.
+inline quint16 unusedLoopbackPort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
 }
 
 // Opens the window as the application does and waits until it has the focus.
