@@ -119,6 +119,10 @@ void MainWindow::open() {
   // Step 4, the system UI mode request, means something on macOS only.
   applyFocusOrder(controls_);
   apply_startup_defaults(form_);
+  // The window's first drawing after the defaults: the last writes (the
+  // barcode's height and width) fire no rule of their own, and the preview
+  // must show them without waiting for the operator's first edit.
+  repaintRequest();
 }
 
 SocketState MainWindow::socketState() const { return printer_->socketState(); }

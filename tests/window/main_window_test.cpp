@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "files/settings_file.h"
+#include "form/startup_defaults.h"
 #include "window/field_edit.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
@@ -105,6 +106,16 @@ class MainWindowTest : public QObject {
     QVERIFY(!c().img->isVisible());
     QCOMPARE(window_->form().skip, 0);
     QVERIFY(!window_->lastPaint().preview.empty());
+  }
+
+  // The barcode's height and width are the last start-up writes and fire no
+  // rule: the first picture must still show them.
+  void theFirstPreviewShowsTheWholeStartUpForm() {
+    Form expected;
+    apply_startup_defaults(expected);
+    const PaintResult reference = paint_pass(expected);
+    QCOMPARE(window_->lastPaint().ticket_code, reference.ticket_code);
+    QVERIFY(window_->lastPaint().preview == reference.preview);
   }
 
   void theAddressIsColouredByThePass() {
