@@ -63,18 +63,22 @@ void Form::set_column(int slot, int value) {
   row_or_column_rule();
 }
 
-// Lowering a maximum below the value moves the slider, which is a value
-// change like any other.
+// A new maximum is a change the view must show; lowering it below the value
+// also moves the slider, which is a value change like any other.
 void Form::set_row_maximum(int slot, int maximum) {
-  if (!slots_.at(static_cast<std::size_t>(slot)).row.set_maximum(maximum)) return;
-  slot_changed(SlotField::row, slot);
-  row_or_column_rule();
+  Slider& row = slots_.at(static_cast<std::size_t>(slot)).row;
+  bool new_range = row.maximum() != maximum;
+  bool moved = row.set_maximum(maximum);
+  if (new_range || moved) slot_changed(SlotField::row, slot);
+  if (moved) row_or_column_rule();
 }
 
 void Form::set_column_maximum(int slot, int maximum) {
-  if (!slots_.at(static_cast<std::size_t>(slot)).column.set_maximum(maximum)) return;
-  slot_changed(SlotField::column, slot);
-  row_or_column_rule();
+  Slider& column = slots_.at(static_cast<std::size_t>(slot)).column;
+  bool new_range = column.maximum() != maximum;
+  bool moved = column.set_maximum(maximum);
+  if (new_range || moved) slot_changed(SlotField::column, slot);
+  if (moved) row_or_column_rule();
 }
 
 void Form::set_text(SlotField field, int slot, std::string text) {

@@ -197,7 +197,6 @@ void MainWindow::connectSlotLine(int i) {
 // requests into one, so typing never waits for pixels it cannot see.
 void MainWindow::repaintRequest() {
   controls_.img->update();
-  showSliderRanges();
   if (inPass_) {  // a request made by the pass's own writes
     passPending_ = true;
     return;
@@ -209,17 +208,6 @@ void MainWindow::repaintRequest() {
   } while (passPending_);
   inPass_ = false;
   surface_->update();
-}
-
-// The form reports a slider's value change but not a new maximum alone;
-// every rule that sets the limits ends in a repaint request, so the ranges
-// are copied here.
-void MainWindow::showSliderRanges() {
-  for (int i = 0; i < Form::slot_count; ++i) {
-    const SlotLine& line = controls_.lines[static_cast<std::size_t>(i)];
-    showSlider(line.row, form_.slot(i).row);
-    showSlider(line.column, form_.slot(i).column);
-  }
 }
 
 void MainWindow::runPaintPass() {

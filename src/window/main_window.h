@@ -57,7 +57,6 @@ class MainWindow : public QMainWindow {
   void connectControls();
   void connectSlotLine(int slot);
   void repaintRequest();
-  void showSliderRanges();
   void runPaintPass();
   void showTicketCode(const std::string& code);
   void showChange(const FieldChange& change);

@@ -126,6 +126,28 @@ TEST(FormChanges, EveryWriteNamesTheChangedField) {
   EXPECT_EQ(changes[4].slot, 5);
 }
 
+TEST(FormChanges, ANewSliderRangeIsAChangeButOnlyAMoveRepaints) {
+  Form form = testing::blank_form();
+  form.set_row(2, 100);
+  std::vector<FieldChange> changes;
+  int repaints = 0;
+  form.on_change([&](const FieldChange& c) { changes.push_back(c); });
+  form.on_repaint_request([&] { ++repaints; });
+
+  form.set_row_maximum(2, 500);  // range only
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].field, SlotField::row);
+  EXPECT_EQ(repaints, 0);
+
+  form.set_row_maximum(2, 50);  // the value follows down
+  EXPECT_EQ(changes.size(), 2u);
+  EXPECT_EQ(form.slot(2).row.value(), 50);
+  EXPECT_EQ(repaints, 1);
+
+  form.set_column_maximum(2, form.slot(2).column.maximum());  // no change at all
+  EXPECT_EQ(changes.size(), 2u);
+}
+
 TEST(FormChanges, RowAndColumnAreNotTexts) {
   Form form;
   EXPECT_THROW(form.set_text(SlotField::row, 0, "5"), std::invalid_argument);
