@@ -95,6 +95,13 @@ int run(int argc, char** argv) {
     return 0;
   }
   PaintResult result = run_pass(form, form_options);
+  // A cut job is never written or sent as if it were whole.
+  auto require_whole_job = [&result] {
+    if (result.copies_left_out == 0) return;
+    throw CliError("the print text would pass 1 GiB: " + std::to_string(result.copies_left_out) +
+                   " copies left out, nothing written");
+  };
+  if (code->parsed() || job->parsed()) require_whole_job();
   if (code->parsed()) return write_stdout(result.ticket_code);
   if (job->parsed()) return write_stdout(result.print_info);
 #ifdef KARVEL_CLI_WITH_QT
@@ -103,6 +110,7 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (send->parsed()) {
+    require_whole_job();
     PrinterAddress address = printer ? *printer : PrinterAddress{form.setting(Setting::ip_address), printer_port};
     return send_to_printer(result.print_info, address);
   }

@@ -1,5 +1,6 @@
 #include "form/paint_pass.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -45,11 +46,12 @@ PaintResult paint_pass(Form& form, const SocketState& socket) {
   return result;
 }
 
-void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result) {
+void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
   result.ticket_code.clear();
   result.print_info.clear();
   result.preview.clear();
   result.drawn = false;
+  result.copies_left_out = 0;
   result.ip_colour = socket.connected() ? colour_connected : colour_disconnected;
   if (form.updates_silenced()) return;
   result.drawn = true;
@@ -83,7 +85,9 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result)
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
       std::string repeated_code(code_of_copy);
       copy_text.append("<p>");
-      std::size_t count = static_cast<std::size_t>(remaining);
+      std::size_t room = (print_limit - result.print_info.size()) / copy_text.size();
+      std::size_t count = std::min(static_cast<std::size_t>(remaining), room);
+      result.copies_left_out = remaining - static_cast<int>(count);
       result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * count);
       result.print_info.reserve(result.print_info.size() + copy_text.size() * count);
       for (std::size_t r = 0; r < count; ++r) {
@@ -104,10 +108,16 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result)
       auto& msg = messages[static_cast<std::size_t>(x)];
       if (std::optional<std::string> next = encode_slot(pass, x, msg)) msg = std::move(*next);
     }
+    if (result.print_info.size() + copy_text.size() + 3 > print_limit) {
+      result.ticket_code.resize(code_before_copy);
+      result.copies_left_out = copy_count(form.setting(Setting::copies)) - copy;
+      break;
+    }
     if (copy == 0) {
-      int copies = copy_count(form.setting(Setting::copies));
-      result.print_info.reserve((copy_text.size() + 3) * static_cast<std::size_t>(copies));
-      result.ticket_code.reserve(result.ticket_code.size() * static_cast<std::size_t>(copies));
+      std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
+      copies = std::min(copies, print_limit / (copy_text.size() + 3));
+      result.print_info.reserve((copy_text.size() + 3) * copies);
+      result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
     result.print_info.append(copy_text).append("<p>");
     pass.state.reset_copy();

@@ -4,6 +4,7 @@
 // address and the preview. It runs on every repaint, so it rebuilds
 // everything from scratch and keeps nothing between runs.
 
+#include <cstddef>
 #include <string>
 
 #include "form/display_list.h"
@@ -11,12 +12,19 @@
 
 namespace karvel {
 
+// The largest print text a pass builds (1 GiB): many copies of a large
+// graphic must not exhaust memory and take the operator's work with them.
+inline constexpr std::size_t max_print_bytes = std::size_t{1} << 30;
+
 struct PaintResult {
   std::string ticket_code;
   std::string print_info;
   Rgb ip_colour = colour_disconnected;
   DisplayList preview;  // the first copy's items, then the ticket outline
   bool drawn = false;   // false when `update` stopped the pass
+  // Copies the pass did not make because the print text would have grown
+  // past max_print_bytes; such a job must not be sent as if it were whole.
+  int copies_left_out = 0;
 };
 
 // The printer socket as the pass sees it: connected means the socket says
@@ -34,12 +42,15 @@ PaintResult paint_pass(Form& form, const SocketState& socket = {});
 // The same pass written into `result`, whose texts and preview are cleared
 // but keep their memory: a window that repaints often hands back its last
 // result so that a long print text is not allocated afresh every time.
-void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result);
+// `print_limit` is max_print_bytes unless a caller wants a smaller job.
+void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
+                     std::size_t print_limit = max_print_bytes);
 
 // How many copies a pass generates from the `copies` text: the whole part
 // of its value, none below 1, and at most `max_copies` so that a typo such
 // as "1e9" cannot exhaust memory on every keystroke.
 inline constexpr int max_copies = 100000;
 int copy_count(std::string_view copies);
+
 
 }  // namespace karvel

@@ -300,6 +300,10 @@ void MainWindow::showPrinterStatus(const QString& text) {
 // PRINT sends the print text of a pass run right now, never an older one.
 void MainWindow::printPressed() {
   form_.request_repaint();
+  if (lastPaint_.copies_left_out > 0) {  // never print a cut job as if it were whole
+    showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(lastPaint_.copies_left_out));
+    return;
+  }
   const std::string& job = lastPaint_.print_info;
   printer_->printPressed(QByteArray(job.data(), static_cast<qsizetype>(job.size())), form_.usb());
 }

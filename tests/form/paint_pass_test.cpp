@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "files/graphic_import.h"
 #include "form/startup_defaults.h"
 #include "slot_harness.h"
 
@@ -309,6 +310,48 @@ TEST(PaintPass, ReusedCopiesEqualCopyByCopyEncodingForManyForms) {
     form.set_setting(Setting::copies, pick(copies));
     form.set_setting(Setting::dpi, round % 5 == 0 ? "300" : "200");
     expect_same_as_copy_by_copy(form);
+  }
+}
+
+}  // namespace
+}  // namespace karvel
+
+namespace karvel {
+namespace {
+
+// A job that would pass the size limit is cut at whole copies, and the pass
+// says how many it left out, whether the copies repeat or count.
+TEST(PaintPass, PrintTextStopsAtTheSizeLimitAndSaysSo) {
+  struct Case {
+    const char* name;
+    const char* serial;  // slot 1's message
+  };
+  const Case cases[] = {{"repeated copies", "PLAIN"}, {"counting copies", "100~"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form form;
+    apply_startup_limits(form);
+    form.set_text(SlotField::font, 0, "BMP");
+    import_graphic(form, 0, std::string(10000, 'B'), "/tmp/big.bmp");
+    form.set_text(SlotField::msg, 1, c.serial);
+    form.set_setting(Setting::copies, "10");
+
+    PaintResult whole;
+    paint_pass_into(form, {}, whole);
+    ASSERT_EQ(whole.copies_left_out, 0);
+    std::size_t job_per_copy = whole.print_info.size() / 10;
+    std::size_t code_per_copy = whole.ticket_code.size() / 10;
+
+    PaintResult cut;
+    paint_pass_into(form, {}, cut, 4 * job_per_copy + 10);
+    EXPECT_EQ(cut.copies_left_out, 6);
+    EXPECT_EQ(cut.print_info, whole.print_info.substr(0, 4 * job_per_copy));
+    EXPECT_EQ(cut.ticket_code, whole.ticket_code.substr(0, 4 * code_per_copy));
+
+    PaintResult none;
+    paint_pass_into(form, {}, none, job_per_copy - 1);
+    EXPECT_EQ(none.copies_left_out, 10);
+    EXPECT_EQ(none.print_info, "");
   }
 }
 
