@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <memory>
 
 #include "window/main_window.h"
 #include "window/ticket_surface.h"
@@ -17,22 +18,21 @@
 namespace {
 
 karvel::MainWindow* startWindow(int copies) {
-  static karvel::MainWindow* window = nullptr;
-  delete window;
-  window = new karvel::MainWindow;
+  static std::unique_ptr<karvel::MainWindow> window;
+  window = std::make_unique<karvel::MainWindow>();
   window->open();
   window->activateWindow();
-  QTest::qWaitForWindowActive(window);
+  if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window never became active; figures may be off");
   window->controls().copies->setText(QString::number(copies));
   window->form().request_repaint();
   QApplication::processEvents();
-  return window;
+  return window.get();
 }
 
 // Alternately types a character into slot 0's message and takes it back,
-// each keystroke followed by an immediate repaint of the whole window.
-void BM_KeystrokeToRepaint(benchmark::State& state) {
-  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
+// each keystroke followed by `draw`.
+template <typename Draw>
+void typeAndDraw(benchmark::State& state, karvel::MainWindow* window, Draw draw) {
   QLineEdit* msg = window->controls().lines[0].msg;
   msg->setFocus();
   msg->end(false);
@@ -40,8 +40,14 @@ void BM_KeystrokeToRepaint(benchmark::State& state) {
   for (auto _ : state) {
     QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
     typed = !typed;
-    window->repaint();
+    draw();
   }
+}
+
+// Each keystroke followed by an immediate repaint of the whole window.
+void BM_KeystrokeToRepaint(benchmark::State& state) {
+  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
+  typeAndDraw(state, window, [window] { window->repaint(); });
   state.counters["hcode_chars"] = static_cast<double>(window->controls().hcode->toPlainText().size());
 }
 BENCHMARK(BM_KeystrokeToRepaint)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -50,15 +56,7 @@ BENCHMARK(BM_KeystrokeToRepaint)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond
 // preview drawn, nothing merged or skipped by the platform.
 void BM_KeystrokeToGrab(benchmark::State& state) {
   karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
-  QLineEdit* msg = window->controls().lines[0].msg;
-  msg->setFocus();
-  msg->end(false);
-  bool typed = false;
-  for (auto _ : state) {
-    QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
-    typed = !typed;
-    benchmark::DoNotOptimize(window->grab());
-  }
+  typeAndDraw(state, window, [window] { benchmark::DoNotOptimize(window->grab()); });
 }
 BENCHMARK(BM_KeystrokeToGrab)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -90,14 +90,8 @@ void BarcodeEncoder::screen_font(PassContext& pass, SlotRun& run) const {
 }
 
 void BarcodeEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  append_visible(pass, run.position);
-  append_visible(pass, run.magnification_piece);
-  append_visible(pass, run.rotation_piece);
-  append_visible(pass, run.barcode_command);
-  append_visible(pass, run.barcode_height);
-  append_visible(pass, run.data_prefix);
-  append_visible(pass, run.data_text);
-  append_visible(pass, run.data_suffix);
+  append_visible(pass, {run.position, run.magnification_piece, run.rotation_piece, run.barcode_command,
+                        run.barcode_height, run.data_prefix, run.data_text, run.data_suffix});
 }
 
 }  // namespace karvel

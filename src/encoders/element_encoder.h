@@ -3,6 +3,7 @@
 // kinds do at the first dispatch (stage 4), at the screen-font dispatch
 // (stage 10), and how the class assembles its pieces (stage 13).
 
+#include <initializer_list>
 #include <string_view>
 
 #include "encoders/encoder_state.h"
@@ -25,7 +26,20 @@ const ElementEncoder* encoder_for_kind(std::string_view kind);
 // "graphics".
 const ElementEncoder& encoder_for_class(std::string_view element_class);
 
-// Appends to both the copy text and the ticket code.
-void append_visible(PassContext& pass, std::string_view piece);
+// Appends the pieces, in order, to both the copy text and the ticket code.
+void append_visible(PassContext& pass, std::initializer_list<std::string_view> pieces);
+
+// The placeholder block of a QR or graphic slot: sets the surface's colour,
+// transparency and pen (they stay set after the slot) and draws the outline
+// at the slot's position, under the slot's surface scales. Sizes are in
+// preview pixels before the 1.86 reduction every block gets.
+struct Block {
+  Rgb colour;
+  int transparency;
+  double pen_units;
+  double width;
+  double height;
+};
+void draw_block(PassContext& pass, const SlotRun& run, const Block& block);
 
 }  // namespace karvel

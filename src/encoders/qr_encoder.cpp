@@ -17,26 +17,13 @@ void QrEncoder::screen_font(PassContext&, SlotRun& run) const {
 }
 
 void QrEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  append_visible(pass, run.position);
-  append_visible(pass, run.magnification_piece);
-  append_visible(pass, run.barcode_command);
-  append_visible(pass, run.data_prefix);
-  append_visible(pass, run.data_text);
-  append_visible(pass, run.data_suffix);
+  append_visible(pass, {run.position, run.magnification_piece, run.barcode_command, run.data_prefix, run.data_text,
+                        run.data_suffix});
 
   // The block stands in for the symbol; QR6's factor 1.5 gives 30 pen units.
-  const FieldSlot& slot = run.slot(pass);
-  double x = slot.column.value() * 0.97 * pass.preview_scale;
-  double y = slot.row.value() * 0.999 * pass.preview_scale;
   double pen_units = static_cast<int>(run.qr_module_factor) * 30;
   double side = pass.size_factor * 0.999 * 180 * run.qr_module_factor;
-  Surface& surface = pass.surface;
-  surface.colour = 0x000000;
-  surface.transparency = 6;
-  surface.pen_size = pass.size_factor * 0.999 * pen_units;
-  if (!pass.drawing || !surface.drawable()) return;
-  pass.preview->push_back(PreviewRect{x, y, side / 1.86, side / 1.86, surface.colour, surface.transparency,
-                                      surface.pen_size, surface.scale_x, surface.scale_y});
+  draw_block(pass, run, {0x000000, 6, pen_units, side, side});
 }
 
 }  // namespace karvel

@@ -67,10 +67,7 @@ void apply_scalable_preview_size(PassContext& pass, SlotRun& run) {
 
 void RtfEncoder::assemble(PassContext& pass, SlotRun& run) const {
   if (pass.drawing) pass.shape.text = preview_text(run.data_text, pass.form.setting(Setting::encoding));
-  append_visible(pass, run.rotation_piece);
-  append_visible(pass, run.position);
-  append_visible(pass, pass.state.font_command);
-  append_visible(pass, run.data_text);
+  append_visible(pass, {run.rotation_piece, run.position, pass.state.font_command, run.data_text});
 }
 
 }  // namespace karvel

@@ -70,12 +70,8 @@ void TextEncoder::screen_font(PassContext& pass, SlotRun& run) const {
 
 void TextEncoder::assemble(PassContext& pass, SlotRun& run) const {
   if (pass.drawing) pass.shape.text = preview_text(run.data_text, pass.form.setting(Setting::encoding));
-  append_visible(pass, run.rotation_piece);
-  append_visible(pass, run.position);
-  append_visible(pass, run.magnification_piece);
-  append_visible(pass, pass.state.font_command);
-  append_visible(pass, pass.state.scale_down);
-  append_visible(pass, run.data_text);
+  append_visible(pass, {run.rotation_piece, run.position, run.magnification_piece, pass.state.font_command,
+                        pass.state.scale_down, run.data_text});
 }
 
 }  // namespace karvel
