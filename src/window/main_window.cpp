@@ -6,17 +6,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <variant>
 
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "encoders/serial_numbers.h"
 #include "form/startup_defaults.h"
+#include "form/val.h"
 #include "printer/printer_link.h"
+#include "window/code_pane.h"
 #include "window/field_edit.h"
+#include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
@@ -30,27 +34,43 @@ constexpr int content_height = 871;
 const QString graphics_filter = QStringLiteral("Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)");
 const QString settings_filter = QStringLiteral("Text files (*.txt *.TXT);;All files (*)");
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-std::string model(const QString& text) { return text.toStdString(); }
+// A field that shows bytes which are not UTF-8 says so when pointed at.
+void markRawBytes(QWidget* control, const QString& shown) {
+  static const QString hint = QObject::tr("holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are")
+                                  .arg(QChar(first_raw_byte_char))
+                                  .arg(QChar(last_raw_byte_char));
+  if (holdsRawBytes(shown)) {
+    control->setToolTip(hint);
+  } else if (control->toolTip() == hint) {
+    control->setToolTip(QString());
+  }
+}
 
 // Model → control copies: only when the control shows something else, and
-// with the control's signals blocked so that nothing echoes back.
+// with the control's signals blocked so that nothing echoes back. A masked
+// field shows the whole value: the mask only limits typing.
 void showText(QLineEdit* field, const std::string& text) {
-  QString value = qt(text);
+  QString value = fieldText(text);
   if (field->text() == value) return;
   QSignalBlocker blocker(field);
   int cursor = field->cursorPosition();
-  field->setText(value);
+  if (auto* edit = qobject_cast<FieldEdit*>(field)) {
+    edit->showValue(value);
+  } else {
+    field->setText(value);
+  }
   field->setCursorPosition(std::min(cursor, static_cast<int>(value.size())));
+  markRawBytes(field, value);
 }
 
 void showText(QComboBox* box, const std::string& text) {
-  QString value = qt(text);
+  QString value = fieldText(text);
   if (box->currentText() == value) return;
   QSignalBlocker blocker(box);
   int entry = box->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (entry >= 0) box->setCurrentIndex(entry);
   if (box->currentText() != value) box->setEditText(value);
+  markRawBytes(box, value);
 }
 
 void showSlider(QSlider* slider, const Slider& value) {
@@ -61,11 +81,22 @@ void showSlider(QSlider* slider, const Slider& value) {
   slider->setValue(value.value());
 }
 
-std::string readWhole(const QString& path, bool* ok) {
+// A whole file's bytes, or why they could not be read.
+struct ReadError {
+  QString message;
+};
+using ReadResult = std::variant<std::string, ReadError>;
+
+ReadResult readWhole(const QString& path) {
   QFile file(path);
-  *ok = file.open(QIODevice::ReadOnly);  // raw bytes: no text-mode conversion
-  if (!*ok) return {};
-  return file.readAll().toStdString();
+  if (!file.open(QIODevice::ReadOnly)) {  // raw bytes: no text-mode conversion
+    return ReadError{QObject::tr("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+  }
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    return ReadError{QObject::tr("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+  }
+  return bytes.toStdString();
 }
 
 }  // namespace
@@ -93,6 +124,11 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   setMaximumSize(32000, 32000);
 
   printer_ = new PrinterLink(printerPort, this);
+
+  // A burst of passes refreshes the code pane once.
+  codeRefresh_.setSingleShot(true);
+  codeRefresh_.setInterval(0);
+  connect(&codeRefresh_, &QTimer::timeout, this, &MainWindow::refreshCodePane);
 
   // Design-time values first, then the handlers.
   showForm();
@@ -141,20 +177,14 @@ void MainWindow::connectControls() {
   const WindowControls& c = controls_;
   for (int i = 0; i < Form::slot_count; ++i) connectSlotLine(i);
 
-  connect(c.dpi, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::dpi, model(text)); });
-  connect(c.twidth, &QLineEdit::textChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::twidth, model(text)); });
+  forwardSetting(c.dpi, &QComboBox::currentTextChanged, Setting::dpi);
+  forwardSetting(c.twidth, &QLineEdit::textChanged, Setting::twidth);
   connect(c.twidth, &FieldEdit::focusLost, this, [this] { form_.lose_focus(Setting::twidth); });
-  connect(c.tlength, &QLineEdit::textChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::tlength, model(text)); });
+  forwardSetting(c.tlength, &QLineEdit::textChanged, Setting::tlength);
   connect(c.tlength, &FieldEdit::focusLost, this, [this] { form_.lose_focus(Setting::tlength); });
-  connect(c.copies, &QLineEdit::textChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::copies, model(text)); });
-  connect(c.encoding, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::encoding, model(text)); });
-  connect(c.ip_address, &QLineEdit::textChanged, this,
-          [this](const QString& text) { form_.set_setting(Setting::ip_address, model(text)); });
+  forwardSetting(c.copies, &QLineEdit::textChanged, Setting::copies);
+  forwardSetting(c.encoding, &QComboBox::currentTextChanged, Setting::encoding);
+  forwardSetting(c.ip_address, &QLineEdit::textChanged, Setting::ip_address);
   connect(c.usb, &QCheckBox::toggled, this, [this](bool on) { form_.set_usb(on); });
 
   connect(c.BevelButton1, &QPushButton::clicked, this, &MainWindow::printPressed);
@@ -164,10 +194,29 @@ void MainWindow::connectControls() {
   connect(c.restore, &QPushButton::clicked, this, &MainWindow::restorePressed);
   connect(surface_, &TicketSurface::defaultKeyPressed, c.save, &QPushButton::click);
   connect(surface_, &TicketSurface::cancelKeyPressed, c.restore, &QPushButton::click);
+}
 
-  // The pass's own writes are signal-blocked: whatever arrives here is the
-  // operator's, and the next pass overwrites it.
-  connect(c.hcode, &QPlainTextEdit::textChanged, this, [this] { hcodeEdited_ = true; });
+// An edit goes to the form as bytes. While the form takes it, the control
+// is the source: the change notice that comes back for it finds the same
+// bytes and leaves the control alone.
+void MainWindow::forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store) {
+  markRawBytes(control, text);
+  Echo outer = std::move(echo_);
+  std::string bytes = formBytes(text);
+  echo_ = {control, bytes};
+  store(std::move(bytes));
+  echo_ = std::move(outer);
+}
+
+bool MainWindow::isEcho(const QWidget* control, const std::string& value) const {
+  return control && control == echo_.control && value == echo_.bytes;
+}
+
+template <typename Control, typename Signal>
+void MainWindow::forwardSetting(Control* control, Signal signal, Setting setting) {
+  connect(control, signal, this, [this, control, setting](const QString& text) {
+    forwardText(control, text, [this, setting](std::string bytes) { form_.set_setting(setting, std::move(bytes)); });
+  });
 }
 
 void MainWindow::connectSlotLine(int i) {
@@ -175,18 +224,20 @@ void MainWindow::connectSlotLine(int i) {
   connect(line.row, &QSlider::valueChanged, this, [this, i](int value) { form_.set_row(i, value); });
   connect(line.column, &QSlider::valueChanged, this, [this, i](int value) { form_.set_column(i, value); });
 
-  auto text = [this, i](SlotField field) {
-    return [this, i, field](const QString& value) { form_.set_text(field, i, model(value)); };
+  auto text = [this, i](QWidget* control, SlotField field) {
+    return [this, i, control, field](const QString& value) {
+      forwardText(control, value, [this, i, field](std::string bytes) { form_.set_text(field, i, std::move(bytes)); });
+    };
   };
-  connect(line.font, &QComboBox::currentTextChanged, this, text(SlotField::font));
-  connect(line.rot, &QComboBox::currentTextChanged, this, text(SlotField::rot));
-  connect(line.msg, &QLineEdit::textChanged, this, text(SlotField::msg));
+  connect(line.font, &QComboBox::currentTextChanged, this, text(line.font, SlotField::font));
+  connect(line.rot, &QComboBox::currentTextChanged, this, text(line.rot, SlotField::rot));
+  connect(line.msg, &QLineEdit::textChanged, this, text(line.msg, SlotField::msg));
 
   // Stored as typed; their rule runs when the field loses the focus.
   const std::pair<FieldEdit*, SlotField> onFocusLoss[] = {
       {line.height, SlotField::height}, {line.width, SlotField::width}, {line.sd, SlotField::sd}, {line.inc, SlotField::inc}};
   for (const auto& [edit, field] : onFocusLoss) {
-    connect(edit, &QLineEdit::textChanged, this, text(field));
+    connect(edit, &QLineEdit::textChanged, this, text(edit, field));
     connect(edit, &FieldEdit::focusLost, this, [this, i, field = field] { form_.lose_focus(field, i); });
   }
   connect(line.get_file, &QPushButton::clicked, this, [this, i] { getFilePressed(i); });
@@ -211,20 +262,39 @@ void MainWindow::repaintRequest() {
 }
 
 void MainWindow::runPaintPass() {
+  ++passCount_;
   paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
   setIpAddressColour(lastPaint_.ip_colour);
-  showTicketCode(lastPaint_.ticket_code);
+  showCopiesCap();
+  // `hcode` follows when the code changed, or when the operator typed into
+  // the pane since; until then it reads nothing of the new code.
+  const CodeKey key = codeKey(lastPaint_.ticket_code);
+  if (key == shownCode_ && !controls_.hcode->edited() && !codeRefresh_.isActive()) return;
+  shownCode_ = key;
+  controls_.hcode->forgetCode();
+  codeRefresh_.start();
 }
 
-// A long ticket code is only handed to `hcode` when it changed, or when the
-// operator typed into the pane since.
-void MainWindow::showTicketCode(const std::string& code) {
-  if (!hcodeEdited_ && code == shownCode_) return;
-  QSignalBlocker blocker(controls_.hcode);
-  controls_.hcode->setPlainText(qt(code));
-  shownCode_ = code;
-  hcodeEdited_ = false;
+// Identifies a ticket code without keeping a copy of it.
+MainWindow::CodeKey MainWindow::codeKey(const std::string& code) {
+  return {qHash(QByteArrayView(code.data(), static_cast<qsizetype>(code.size()))), code.size()};
 }
+
+void MainWindow::refreshCodePane() { controls_.hcode->showCode(lastPaint_.ticket_code); }
+
+// A pass makes at most max_copies copies; more asked for are left out, and
+// the status line says so for as long as they are.
+void MainWindow::showCopiesCap() {
+  const bool capped = val(form_.setting(Setting::copies)) > max_copies;
+  const QString notice = tr("copies: at most %1 per pass, the rest are left out").arg(max_copies);
+  if (capped) {
+    showStatus(notice);
+  } else if (controls_.printer_status->text() == notice) {
+    showStatus(QString());
+  }
+}
+
+void MainWindow::showStatus(const QString& text) { controls_.printer_status->setText(text); }
 
 void MainWindow::showChange(const FieldChange& change) {
   switch (change.kind) {
@@ -243,13 +313,13 @@ void MainWindow::showSlotField(SlotField field, int slot) {
   switch (field) {
     case SlotField::row: showSlider(line.row, values.row); break;
     case SlotField::column: showSlider(line.column, values.column); break;
-    case SlotField::font: showText(line.font, values.font); break;
-    case SlotField::height: showText(line.height, values.height); break;
-    case SlotField::width: showText(line.width, values.width); break;
-    case SlotField::sd: showText(line.sd, values.sd); break;
-    case SlotField::rot: showText(line.rot, values.rot); break;
-    case SlotField::msg: showText(line.msg, values.msg); break;
-    case SlotField::inc: showText(line.inc, values.inc); break;
+    case SlotField::font: showTextOf(line.font, values.font); break;
+    case SlotField::height: showTextOf(line.height, values.height); break;
+    case SlotField::width: showTextOf(line.width, values.width); break;
+    case SlotField::sd: showTextOf(line.sd, values.sd); break;
+    case SlotField::rot: showTextOf(line.rot, values.rot); break;
+    case SlotField::msg: showTextOf(line.msg, values.msg); break;
+    case SlotField::inc: showTextOf(line.inc, values.inc); break;
   }
 }
 
@@ -257,13 +327,19 @@ void MainWindow::showSetting(Setting setting) {
   const WindowControls& c = controls_;
   const std::string& value = form_.setting(setting);
   switch (setting) {
-    case Setting::dpi: showText(c.dpi, value); break;
-    case Setting::twidth: showText(c.twidth, value); break;
-    case Setting::tlength: showText(c.tlength, value); break;
-    case Setting::copies: showText(c.copies, value); break;
-    case Setting::encoding: showText(c.encoding, value); break;
-    case Setting::ip_address: showText(c.ip_address, value); break;
+    case Setting::dpi: showTextOf(c.dpi, value); break;
+    case Setting::twidth: showTextOf(c.twidth, value); break;
+    case Setting::tlength: showTextOf(c.tlength, value); break;
+    case Setting::copies: showTextOf(c.copies, value); break;
+    case Setting::encoding: showTextOf(c.encoding, value); break;
+    case Setting::ip_address: showTextOf(c.ip_address, value); break;
   }
+}
+
+template <typename Control>
+void MainWindow::showTextOf(Control* control, const std::string& value) {
+  if (isEcho(control, value)) return;  // it shows these bytes already
+  showText(control, value);
 }
 
 void MainWindow::showForm() {
@@ -310,23 +386,34 @@ void MainWindow::printPressed() {
 
 void MainWindow::connectPressed() { setIpAddressColour(printer_->connectPressed(controls_.ip_address->text())); }
 
-// The text first, then the dialog; one write, bytes as they are.
+// The text first, then the dialog; one write, bytes as they are. The file
+// is replaced only once every byte is written: a full disk or a refused
+// path leaves the old file as it was, and the status line says why.
 void MainWindow::savePressed() {
   std::string text = settings_text(form_);
   QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"));
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  file.write(text.data(), static_cast<qint64>(text.size()));
+  QSaveFile file(path);
+  // Unbuffered, so that a write the disk refuses fails here, not unseen in close.
+  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                     file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+                     file.commit();
+  if (!saved) {
+    showStatus(tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return;
+  }
+  showStatus(QString());
 }
 
 void MainWindow::restorePressed() {
   QString path = dialogs_->openFileName(settings_filter);
   if (path.isEmpty()) return;
-  bool ok = false;
-  std::string bytes = readWhole(path, &ok);
-  if (!ok) return;
-  restore_settings(form_, bytes);
+  ReadResult read = readWhole(path);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    showStatus(error->message);
+    return;
+  }
+  restore_settings(form_, std::get<std::string>(read));
   showForm();
 }
 
@@ -335,10 +422,12 @@ void MainWindow::getFilePressed(int slot) {
   clear_graphic(form_, slot);
   QString path = dialogs_->openFileName(graphics_filter);
   if (path.isEmpty()) return;
-  bool ok = false;
-  std::string bytes = readWhole(path, &ok);
-  if (!ok) return;
-  import_graphic(form_, slot, std::move(bytes), model(QDir::toNativeSeparators(path)));
+  ReadResult read = readWhole(path);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    showStatus(error->message);
+    return;
+  }
+  import_graphic(form_, slot, std::move(std::get<std::string>(read)), formBytes(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace karvel

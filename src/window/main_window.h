@@ -4,6 +4,9 @@
 // every rule lives in the core.
 
 #include <QMainWindow>
+#include <QTimer>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +49,9 @@ class MainWindow : public QMainWindow {
   // Replaces the platform dialogs of save, restore and get graphics.
   void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
+  // Paint passes run since the window was made.
+  int passCount() const { return passCount_; }
+
  private slots:
   void printPressed();
   void connectPressed();
@@ -58,7 +64,15 @@ class MainWindow : public QMainWindow {
   void connectSlotLine(int slot);
   void repaintRequest();
   void runPaintPass();
-  void showTicketCode(const std::string& code);
+  void refreshCodePane();
+  void showCopiesCap();
+  void showStatus(const QString& text);
+  void forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store);
+  bool isEcho(const QWidget* control, const std::string& value) const;
+  template <typename Control, typename Signal>
+  void forwardSetting(Control* control, Signal signal, Setting setting);
+  template <typename Control>
+  void showTextOf(Control* control, const std::string& value);
   void showChange(const FieldChange& change);
   void showSlotField(SlotField field, int slot);
   void showSetting(Setting setting);
@@ -74,8 +88,24 @@ class MainWindow : public QMainWindow {
   PrinterLink* printer_ = nullptr;
   WindowControls controls_;
 
-  std::string shownCode_;     // what `hcode` was last given
-  bool hcodeEdited_ = false;  // typed into since
+  // The ticket code `hcode` was last given, known by hash and size: the
+  // code itself is kept once, in lastPaint_.
+  struct CodeKey {
+    std::size_t hash = 0;
+    std::size_t size = 0;
+    bool operator==(const CodeKey&) const = default;
+  };
+  static CodeKey codeKey(const std::string& code);
+  CodeKey shownCode_;
+  QTimer codeRefresh_;
+  int passCount_ = 0;
+
+  // The control whose edit the form is taking, and the bytes it sent.
+  struct Echo {
+    const QWidget* control = nullptr;
+    std::string bytes;
+  };
+  Echo echo_;
   Rgb ipColour_ = 0xFFFFFFFF;  // none set yet
   bool inPass_ = false;
   bool passPending_ = false;

@@ -16,8 +16,20 @@ bool MaskValidator::matches(const QString& text) const {
   return true;
 }
 
+void MaskValidator::allow(const QString& text) {
+  allowed_ = text;
+  lastSize_ = text.size();
+}
+
 QValidator::State MaskValidator::validate(QString& text, int& /*pos*/) const {
-  return matches(text) ? Acceptable : Invalid;
+  State state = Invalid;
+  if (matches(text)) {
+    state = Acceptable;
+  } else if (text == allowed_ || text.size() < lastSize_) {
+    state = Intermediate;  // a shown value, or one being shortened: never refused
+  }
+  if (state != Invalid) lastSize_ = text.size();
+  return state;
 }
 
 }  // namespace karvel

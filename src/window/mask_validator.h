@@ -5,6 +5,10 @@
 // takes a digit, any other mask character only itself, and the text is at
 // most as long as the mask. Every prefix of a match is acceptable, so an
 // empty or half-typed field is a value like any other.
+//
+// The mask limits typing only. A value the form holds (a restore, the
+// command line) is shown whole even when the mask does not fit it, and the
+// operator may still shorten it; typing never makes such a text longer.
 
 #include <QString>
 #include <QValidator>
@@ -21,8 +25,13 @@ class MaskValidator : public QValidator {
   bool matches(const QString& text) const;
   State validate(QString& text, int& pos) const override;
 
+  // The field is about to show `text` from the form: it stands as it is.
+  void allow(const QString& text);
+
  private:
   QString mask_;
+  QString allowed_;
+  mutable qsizetype lastSize_ = 0;  // of the last text let through
 };
 
 }  // namespace karvel

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <limits>
 
+#include "window/code_pane.h"
 #include "window/field_edit.h"
-#include "window/mask_validator.h"
 
 namespace karvel {
 namespace {
@@ -63,9 +63,11 @@ E* field(QWidget* surface, const char* name, QRect geometry, Style style = {}) {
   return e;
 }
 
-void mask(QLineEdit* field, const QString& mask) {
-  field->setValidator(new MaskValidator(mask, field));
-  field->setMaxLength(static_cast<int>(mask.size()));
+// The mask limits typing; no maximum length, which would also cut the
+// form's own values when they are shown.
+void mask(FieldEdit* field, const QString& mask) {
+  field->setMask(mask);
+  field->setMaxLength(std::numeric_limits<int>::max());
 }
 
 QPushButton* button(QWidget* surface, const char* name, QRect geometry, const QString& caption, Style style) {
@@ -166,7 +168,7 @@ WindowControls createWindowControls(QWidget* surface) {
   c.save = button(surface, "save", QRect(1128, 449, 80, 20), QStringLiteral("save"), bold);
   c.save->setDefault(true);  // Enter presses it
   c.restore = button(surface, "restore", QRect(1233, 449, 80, 20), QStringLiteral("restore"), bold);
-  c.hcode = place(new QPlainTextEdit(surface), "hcode", QRect(990, 481, 321, 374), {false, 12});
+  c.hcode = place(new CodePane(surface), "hcode", QRect(990, 481, 321, 374), {false, 12});
   c.hcode->setTabChangesFocus(false);  // Tab types a tab
   c.hcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.hcode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,13 +11,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QWidget;
 
 namespace karvel {
 
+class CodePane;
 class FieldEdit;
 
 // One line of the slot grid: one member of each control array.
@@ -50,7 +50,7 @@ struct WindowControls {
   QPushButton* BevelButton3 = nullptr;  // clear fields
   QPushButton* save = nullptr;
   QPushButton* restore = nullptr;
-  QPlainTextEdit* hcode = nullptr;
+  CodePane* hcode = nullptr;
   // Other single controls.
   QLabel* error = nullptr;
   QWidget* img = nullptr;  // hidden canvas, never shown

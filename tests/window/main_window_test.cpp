@@ -2,8 +2,11 @@
 // results reach the controls, every repaint request runs a paint pass, and
 // save, restore and get graphics go through the file dialogs.
 
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -16,10 +19,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <csignal>
 
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
+#include "window/code_pane.h"
 #include "window/field_edit.h"
+#include "window/field_text.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -65,7 +71,11 @@ class MainWindowTest : public QObject {
 
   const WindowControls& c() const { return window_->controls(); }
   const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
-  QString hcode() const { return c().hcode->toPlainText(); }
+  // The pane follows the passes once the events queued by them have run.
+  QString hcode() const {
+    QCoreApplication::processEvents();
+    return c().hcode->text();
+  }
   QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
   // The application's event loop, ended with 99 if nothing ends it first.
   static int execWithTimeout() {
@@ -85,6 +95,7 @@ class MainWindowTest : public QObject {
     window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
     dialogs_ = useFakeDialogs(*window_);
     QVERIFY(openAndActivate(*window_));
+    QCoreApplication::processEvents();  // the first pass reaches `hcode`
   }
   void cleanup() { window_.reset(); }
 
@@ -235,8 +246,9 @@ class MainWindowTest : public QObject {
   }
 
   void clearFields() {
-    QSignalSpy repaints(c().hcode, &QPlainTextEdit::textChanged);  // blocked: counts nothing
+    const int passes = window_->passCount();
     c().BevelButton3->click();
+    QCOMPARE(window_->passCount() - passes, 1);  // the one repaint, after the last message
     for (int i = 0; i < 18; ++i) {
       QCOMPARE(line(i).msg->text(), QString());
       QCOMPARE(window_->form().slot(i).msg, std::string());
@@ -244,7 +256,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(line(18).msg->text(), QStringLiteral(" "));
     QVERIFY(hcode().startsWith("<RC10,10><F2><SD1><RC60,10><F9><SD1>"));
     QCOMPARE(line(11).font->currentText(), QStringLiteral("code39"));  // nothing else is cleared
-    QCOMPARE(repaints.count(), 0);
   }
 
   void typingIntoHcodeIsAllowedAndOverwrittenByTheNextPass() {
@@ -484,6 +495,173 @@ class MainWindowTest : public QObject {
     line(13).get_file->click();  // cancelled
     QVERIFY(window_->form().graphics[13].empty());
     QCOMPARE(line(13).msg->text(), msg);
+  }
+
+  // Saving replaces the file only once every byte is written.
+  void aFailedSaveLeavesTheOldFileAndSaysSo() {
+    QVERIFY(writeFile(path("MyInfo.txt"), "OLD CONTENT"));
+    dialogs_->answers << path("MyInfo.txt");
+    // Files may grow to 64 bytes only: the settings text does not fit.
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    c().save->click();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(readFile(path("MyInfo.txt")), QByteArray("OLD CONTENT"));
+    QVERIFY2(c().printer_status->text().startsWith("not saved: "), qPrintable(c().printer_status->text()));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"MyInfo.txt"});  // no leftovers
+  }
+
+  void savingWhereNoFileCanBeMadeSaysSo() {
+    QVERIFY(writeFile(path("plain"), "x"));
+    dialogs_->answers << path("plain") + "/MyInfo.txt";  // a file is no folder
+    c().save->click();
+    QVERIFY2(c().printer_status->text().startsWith("not saved: "), qPrintable(c().printer_status->text()));
+    dialogs_->answers << path("MyInfo.txt");
+    c().save->click();
+    QCOMPARE(c().printer_status->text(), QString());
+    QCOMPARE(readFile(path("MyInfo.txt")), QByteArray::fromStdString(settings_text(window_->form())));
+  }
+
+  void restoringAMissingFileSaysSo() {
+    dialogs_->answers << path("gone.txt");
+    c().restore->click();
+    QVERIFY2(c().printer_status->text().startsWith("cannot read "), qPrintable(c().printer_status->text()));
+  }
+
+  // What the field shows is what is printed: the mask limits typing only.
+  void maskedFieldsShowTheFormsWholeValue() {
+    Form saved;
+    apply_startup_defaults(saved);
+    saved.set_text(SlotField::height, 12, "123");
+    saved.set_text(SlotField::sd, 12, "25");
+    saved.set_setting(Setting::twidth, "3.14159");
+    QVERIFY(writeFile(path("wide.txt"), QByteArray::fromStdString(settings_text(saved))));
+    dialogs_->answers << path("wide.txt");
+    c().restore->click();
+    QCOMPARE(line(12).height->text(), QStringLiteral("123"));
+    QCOMPARE(line(12).sd->text(), QStringLiteral("25"));
+    QCOMPARE(c().twidth->text(), QStringLiteral("3.14159"));
+    QVERIFY(hcode().contains("<HW123,1><SD25>"));
+
+    // Typing never makes such a value longer, but it can be shortened.
+    line(12).height->setFocus();
+    line(12).height->end(false);
+    QTest::keyClicks(line(12).height, "4");
+    QCOMPARE(line(12).height->text(), QStringLiteral("123"));
+    QTest::keyClick(line(12).height, Qt::Key_Backspace);
+    QCOMPARE(window_->form().slot(12).height, std::string("12"));
+    QTest::keyClicks(line(12).height, "9");
+    QCOMPARE(line(12).height->text(), QStringLiteral("12"));
+  }
+
+  void aValueNoMaskFitsCanStillBeShortened() {
+    window_->form().set_text(SlotField::width, 12, "ab");
+    QCOMPARE(line(12).width->text(), QStringLiteral("ab"));
+    line(12).width->setFocus();
+    line(12).width->end(false);
+    QTest::keyClick(line(12).width, Qt::Key_Backspace);
+    QCOMPARE(window_->form().slot(12).width, std::string("a"));
+    QTest::keyClick(line(12).width, Qt::Key_Backspace);
+    QTest::keyClicks(line(12).width, "7x");
+    QCOMPARE(window_->form().slot(12).width, std::string("7"));
+  }
+
+  // Bytes that are not UTF-8 go through a field untouched: a keystroke at
+  // the end adds exactly that key's bytes.
+  void bytesThatAreNotUtf8SurviveAnEdit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lone high byte") << QByteArray("A\xFF" "B");
+    QTest::newRow("cut sequence") << QByteArray("A\xC3" "B");
+    QTest::newRow("Latin-1 text") << QByteArray("caf\xE9 cr\xE8me!");
+    QTest::newRow("overlong slash") << QByteArray("x\xC0\xAFy");
+    QTest::newRow("encoded surrogate") << QByteArray("x\xED\xA0\x80y");
+    QTest::newRow("reserved character itself") << QByteArray("x\xEE\x82\x85y");
+    QTest::newRow("valid UTF-8") << QByteArray("gr\xC3\xBC\xC3\x9F dich");
+  }
+  void bytesThatAreNotUtf8SurviveAnEdit() {
+    QFETCH(QByteArray, bytes);
+    const std::string value = bytes.toStdString();
+    line(12).font->setCurrentText("F13");
+    window_->form().set_text(SlotField::msg, 12, value);
+    QCOMPARE(window_->form().slot(12).msg, value);
+    line(12).msg->setFocus();
+    line(12).msg->end(false);
+    QTest::keyClicks(line(12).msg, "Z");
+    QCOMPARE(window_->form().slot(12).msg, value + "Z");
+    QTest::keyClick(line(12).msg, Qt::Key_Backspace);
+    QCOMPARE(window_->form().slot(12).msg, value);
+    QVERIFY(window_->lastPaint().ticket_code.find(value + "<RC") != std::string::npos);
+  }
+
+  void bytesThatAreNotUtf8AreMarked() {
+    line(12).font->setCurrentText("F13");  // keeps a last character above 127
+    window_->form().set_text(SlotField::msg, 12, "A\xFF");
+    QCOMPARE(line(12).msg->text(), QString("A") + QChar(0xE0FF));
+    QVERIFY(!line(12).msg->toolTip().isEmpty());
+    window_->form().set_text(SlotField::msg, 12, "A");
+    QCOMPARE(line(12).msg->toolTip(), QString());
+
+    window_->form().set_setting(Setting::ip_address, "10.0.0.\x80");
+    c().ip_address->setFocus();
+    c().ip_address->end(false);
+    QTest::keyClicks(c().ip_address, "1");
+    QCOMPARE(window_->form().setting(Setting::ip_address), std::string("10.0.0.\x80" "1"));
+    window_->form().set_text(SlotField::font, 12, "F\xB2");
+    QCOMPARE(line(12).font->currentText(), QString("F") + QChar(0xE0B2));
+  }
+
+  void copiesAboveTheCapAreReported() {
+    const std::size_t oneCopy = window_->lastPaint().ticket_code.size();
+    c().copies->setText("100001");  // `copies` has no rule of its own: read by the next pass
+    window_->form().request_repaint();
+    QCOMPARE(window_->lastPaint().ticket_code.size(), 100000 * oneCopy);
+    QVERIFY2(c().printer_status->text().contains("at most 100000"), qPrintable(c().printer_status->text()));
+    c().copies->setText("100000");
+    window_->form().request_repaint();
+    QCOMPARE(c().printer_status->text(), QString());
+  }
+
+  // The pane holds only the start of a long code, yet copying all of it
+  // gives the whole ticket code, with no line break added.
+  void theWholeCodeIsCopiedFromALongPane() {
+    c().copies->setText("50");
+    window_->form().request_repaint();
+    const QString code = QString::fromStdString(window_->lastPaint().ticket_code);
+    QCOMPARE(hcode(), code);
+    QVERIFY(c().hcode->heldCharacters() < code.size());
+    c().hcode->setFocus();
+    menuEntry("EditSelectAll")->trigger();
+    menuEntry("EditCopy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), code);
+    menuEntry("EditCut")->trigger();
+    QCOMPARE(hcode(), QString());
+    line(12).row->setValue(5);
+    QCOMPARE(hcode(), QString::fromStdString(window_->lastPaint().ticket_code));
+  }
+
+  void theEndOfALongCodeIsReachedWithTheKeyboard() {
+    c().copies->setText("400");
+    window_->form().request_repaint();
+    const QString code = QString::fromStdString(window_->lastPaint().ticket_code);
+    QCOMPARE(hcode(), code);
+    c().hcode->setFocus();
+    const qsizetype held = c().hcode->heldCharacters();
+    QTest::keyClick(c().hcode, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(c().hcode->heldCharacters() > held);
+    QVERIFY(c().hcode->toPlainText() == code.left(c().hcode->heldCharacters()));
+    QCOMPARE(hcode(), code);
+  }
+
+  // A burst of edits refreshes the pane once, with the last code.
+  void aBurstOfEditsShowsTheLastCode() {
+    for (const char* text : {"A", "AB", "ABC"}) window_->form().set_text(SlotField::msg, 12, text);
+    QVERIFY(!c().hcode->toPlainText().contains("ABC"));  // not yet: the pane follows from the event loop
+    QVERIFY(hcode().contains("<SD1>ABC<RC"));
   }
 };
 
