@@ -289,12 +289,18 @@ void MainWindow::showCopiesCap() {
   const QString notice = tr("copies: at most %1 per pass, the rest are left out").arg(max_copies);
   if (capped) {
     showStatus(notice);
-  } else if (controls_.printer_status->text() == notice) {
-    showStatus(QString());
+  } else {
+    clearStatus(notice);
   }
 }
 
 void MainWindow::showStatus(const QString& text) { controls_.printer_status->setText(text); }
+
+// Takes `notice` off the status line once it no longer holds, leaving
+// anything else shown there since.
+void MainWindow::clearStatus(const QString& notice) {
+  if (!notice.isEmpty() && controls_.printer_status->text() == notice) showStatus(QString());
+}
 
 void MainWindow::showChange(const FieldChange& change) {
   switch (change.kind) {
@@ -398,19 +404,21 @@ void MainWindow::savePressed() {
   const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                      file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
                      file.commit();
+  clearStatus(fileNotice_);
   if (!saved) {
-    showStatus(tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    return;
+    fileNotice_ = tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    showStatus(fileNotice_);
   }
-  showStatus(QString());
 }
 
 void MainWindow::restorePressed() {
   QString path = dialogs_->openFileName(settings_filter);
   if (path.isEmpty()) return;
   ReadResult read = readWhole(path);
+  clearStatus(fileNotice_);
   if (const auto* error = std::get_if<ReadError>(&read)) {
-    showStatus(error->message);
+    fileNotice_ = error->message;
+    showStatus(fileNotice_);
     return;
   }
   restore_settings(form_, std::get<std::string>(read));
@@ -423,8 +431,10 @@ void MainWindow::getFilePressed(int slot) {
   QString path = dialogs_->openFileName(graphics_filter);
   if (path.isEmpty()) return;
   ReadResult read = readWhole(path);
+  clearStatus(fileNotice_);
   if (const auto* error = std::get_if<ReadError>(&read)) {
-    showStatus(error->message);
+    fileNotice_ = error->message;
+    showStatus(fileNotice_);
     return;
   }
   import_graphic(form_, slot, std::move(std::get<std::string>(read)), formBytes(QDir::toNativeSeparators(path)));

@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow {
   void refreshCodePane();
   void showCopiesCap();
   void showStatus(const QString& text);
+  void clearStatus(const QString& notice);
   void forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store);
   bool isEcho(const QWidget* control, const std::string& value) const;
   template <typename Control, typename Signal>
@@ -98,6 +99,7 @@ class MainWindow : public QMainWindow {
   static CodeKey codeKey(const std::string& code);
   CodeKey shownCode_;
   QTimer codeRefresh_;
+  QString fileNotice_;  // the last file error shown in the status line
   int passCount_ = 0;
 
   // The control whose edit the form is taking, and the bytes it sent.

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "window/field_edit.h"
 #include "window/mask_validator.h"
 
 using karvel::MaskValidator;
@@ -66,6 +67,41 @@ class MaskValidatorTest : public QObject {
     QTest::keyClicks(&field, keys);
     QCOMPARE(field.text(), text);
     QCOMPARE(field.displayText(), text);
+  }
+
+  // A value shown from the form stands whole, even where the mask does not
+  // fit it; typing may shorten it but never make it longer.
+  void aShownValueIsKeptAndOnlyShortened_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three digits stay") << "##" << "123" << "" << "123";
+    QTest::newRow("no fourth digit") << "##" << "123" << "4" << "123";
+    QTest::newRow("backspace shortens") << "##" << "123" << "\b" << "12";
+    QTest::newRow("then the mask again") << "##" << "123" << "\b\b7" << "17";
+    QTest::newRow("letters can be taken out") << "#" << "ab" << "\b\b" << "";
+    QTest::newRow("no letter added") << "#" << "ab" << "c" << "ab";
+    QTest::newRow("long width") << "#.###" << "3.14159" << "2" << "3.14159";
+  }
+  void aShownValueIsKeptAndOnlyShortened() {
+    QFETCH(QString, mask);
+    QFETCH(QString, shown);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    karvel::FieldEdit field;
+    field.setMask(mask);
+    field.showValue(shown);
+    QCOMPARE(field.text(), shown);
+    field.end(false);
+    for (QChar key : keys) {
+      if (key == u'\b') {
+        QTest::keyClick(&field, Qt::Key_Backspace);
+      } else {
+        QTest::keyClicks(&field, QString(key));
+      }
+    }
+    QCOMPARE(field.text(), text);
   }
 };
 

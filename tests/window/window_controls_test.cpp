@@ -90,7 +90,7 @@ class WindowControlsTest : public QObject {
     row("BevelButton3", "QPushButton", {990, 449, 107, 22}, "clear fields", true, 0);
     row("save", "QPushButton", {1128, 449, 80, 20}, "save", true, 0);
     row("restore", "QPushButton", {1233, 449, 80, 20}, "restore", true, 0);
-    row("hcode", "QPlainTextEdit", {990, 481, 321, 374}, "", false, 12);
+    row("hcode", "karvel::CodePane", {990, 481, 321, 374}, "", false, 12);
     // Other single controls.
     row("error", "QLabel", {480, 455, 259, 20}, "can't connect to ethernet", true, 20, false);
     row("img", "QWidget", {545, 37, 340, 267}, "", false, 0, false);
@@ -165,25 +165,35 @@ class WindowControlsTest : public QObject {
   void masks_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mask");  // empty: no mask
+    // The mask limits typing; a length limit would also cut the form's
+    // own values when shown, so the masked fields have none.
     QTest::addColumn<int>("maxLength");
-    QTest::newRow("twidth") << "twidth" << "#.###" << 5;
-    QTest::newRow("tlength") << "tlength" << "#.###" << 5;
-    QTest::newRow("height(0)") << "height(0)" << "##" << 2;
-    QTest::newRow("width(9)") << "width(9)" << "##" << 2;
-    QTest::newRow("sd(18)") << "sd(18)" << "#" << 1;
-    QTest::newRow("msg(4): no limit") << "msg(4)" << "" << std::numeric_limits<int>::max();
-    QTest::newRow("inc(4)") << "inc(4)" << "" << 32767;
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed");
+    const int none = std::numeric_limits<int>::max();
+    QTest::newRow("twidth") << "twidth" << "#.###" << none << "3.1259" << "3.125";
+    QTest::newRow("tlength") << "tlength" << "#.###" << none << "12.5" << "1.5";
+    QTest::newRow("height(0)") << "height(0)" << "##" << none << "123" << "12";
+    QTest::newRow("width(9)") << "width(9)" << "##" << none << "9x87" << "98";
+    QTest::newRow("sd(18)") << "sd(18)" << "#" << none << "12" << "1";
+    QTest::newRow("msg(4): no limit") << "msg(4)" << "" << none << "ab 12" << "ab 12";
+    QTest::newRow("inc(4)") << "inc(4)" << "" << 32767 << "-12" << "-12";
   }
   void masks() {
     QFETCH(QString, name);
     QFETCH(QString, mask);
     QFETCH(int, maxLength);
+    QFETCH(QString, keys);
+    QFETCH(QString, typed);
     auto* field = window_.surface()->findChild<QLineEdit*>(name);
     QVERIFY(field);
     QVERIFY(field->inputMask().isEmpty());
     auto* validator = qobject_cast<const karvel::MaskValidator*>(field->validator());
     QCOMPARE(validator ? validator->mask() : QString(), mask);
     QCOMPARE(field->maxLength(), maxLength);
+    field->clear();
+    QTest::keyClicks(field, keys);
+    QCOMPARE(field->text(), typed);
   }
 
   void sliders() {
