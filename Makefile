@@ -19,7 +19,9 @@ test: deps
 bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release
-	@for b in build/release/bench/bench_*; do $$b; done
+	@for b in build/release/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then $$b || exit 1; fi; \
+	done
 
 core:
 	cmake --preset core >/dev/null

@@ -1,64 +1,96 @@
 // From a keystroke in a `msg` field to the end of the window's repaint:
-// the change rule, the paint pass, `hcode` and the preview painted into the
-// window, for the start-up ticket at 1 and at 100 copies. Runs offscreen.
+// the change rule, the paint pass, `hcode` brought up to date and the
+// preview painted into the window, for the start-up ticket at 1 to 100,000
+// copies. Runs offscreen. The counters give the characters of the ticket
+// code, the characters `hcode` holds, and the peak resident memory of the
+// process during the benchmark.
 //
-//   build/release/bench/window/bench_window_latency
+//   build/release/bench/bench_window_latency
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 
+#include "window/code_pane.h"
 #include "window/main_window.h"
 #include "window/ticket_surface.h"
 
 namespace {
 
-karvel::MainWindow* startWindow(int copies) {
-  static std::unique_ptr<karvel::MainWindow> window;
-  window = std::make_unique<karvel::MainWindow>();
+// Peak resident set size of this process, in MB (VmHWM).
+double peakMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
+// Starts the peak over from the memory in use now, so that each benchmark
+// reports its own.
+void restartPeak() {
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+// The window lives for one benchmark and goes before the application does.
+std::unique_ptr<karvel::MainWindow> startWindow(int copies) {
+  restartPeak();
+  auto window = std::make_unique<karvel::MainWindow>();
   window->open();
   window->activateWindow();
   if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window never became active; figures may be off");
   window->controls().copies->setText(QString::number(copies));
   window->form().request_repaint();
   QApplication::processEvents();
-  return window.get();
+  return window;
 }
 
 // Alternately types a character into slot 0's message and takes it back,
-// each keystroke followed by `draw`.
+// each keystroke followed by the events it queued (the code pane's update)
+// and `draw`.
 template <typename Draw>
-void typeAndDraw(benchmark::State& state, karvel::MainWindow* window, Draw draw) {
-  QLineEdit* msg = window->controls().lines[0].msg;
+void typeAndDraw(benchmark::State& state, karvel::MainWindow& window, Draw draw) {
+  QLineEdit* msg = window.controls().lines[0].msg;
   msg->setFocus();
   msg->end(false);
   bool typed = false;
   for (auto _ : state) {
     QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
     typed = !typed;
+    QApplication::processEvents();
     draw();
   }
+  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["code_chars"] = static_cast<double>(window.lastPaint().ticket_code.size());
+  state.counters["hcode_held"] = static_cast<double>(window.controls().hcode->heldCharacters());
 }
 
 // Each keystroke followed by an immediate repaint of the whole window.
 void BM_KeystrokeToRepaint(benchmark::State& state) {
-  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
-  typeAndDraw(state, window, [window] { window->repaint(); });
-  state.counters["hcode_chars"] = static_cast<double>(window->controls().hcode->toPlainText().size());
+  auto window = startWindow(static_cast<int>(state.range(0)));
+  typeAndDraw(state, *window, [&window] { window->repaint(); });
 }
-BENCHMARK(BM_KeystrokeToRepaint)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToRepaint)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the window grabbed into an image: every control and the
 // preview drawn, nothing merged or skipped by the platform.
 void BM_KeystrokeToGrab(benchmark::State& state) {
-  karvel::MainWindow* window = startWindow(static_cast<int>(state.range(0)));
-  typeAndDraw(state, window, [window] { benchmark::DoNotOptimize(window->grab()); });
+  auto window = startWindow(static_cast<int>(state.range(0)));
+  typeAndDraw(state, *window, [&window] { benchmark::DoNotOptimize(window->grab()); });
 }
-BENCHMARK(BM_KeystrokeToGrab)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToGrab)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

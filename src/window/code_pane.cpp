@@ -29,8 +29,9 @@ std::size_t pieceEnd(const std::string& code, std::size_t from, std::size_t coun
 }  // namespace
 
 CodePane::CodePane(QWidget* parent) : QPlainTextEdit(parent) {
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodePane::takeInIfNearTheEnd);
-  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodePane::takeInIfNearTheEnd);
+  // Queued: the text is never changed under the edit that moved the view.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
   connect(document(), &QTextDocument::contentsChange, this, &CodePane::noteChange);
 }
 

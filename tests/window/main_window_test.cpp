@@ -652,6 +652,7 @@ class MainWindowTest : public QObject {
     c().hcode->setFocus();
     const qsizetype held = c().hcode->heldCharacters();
     QTest::keyClick(c().hcode, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     QVERIFY(c().hcode->heldCharacters() > held);
     QVERIFY(c().hcode->toPlainText() == code.left(c().hcode->heldCharacters()));
     QCOMPARE(hcode(), code);
