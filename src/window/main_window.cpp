@@ -143,6 +143,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
 MainWindow::~MainWindow() {
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
+  controls_.hcode->forgetCode();  // the code it reads goes with this window
   form_.on_change({});
   form_.on_repaint_request({});
 }
