@@ -1,5 +1,6 @@
 #include "rawsend/send_queue.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #if defined(__linux__)
 #include <linux/sockios.h>
@@ -23,6 +24,9 @@ std::optional<std::uint64_t> unacknowledged_bytes(int socket_fd) {
   (void)socket_fd;
   return std::nullopt;
 #endif
+  // A reset throws the queue away: an empty queue then means nothing.
+  pollfd check{socket_fd, 0, 0};
+  if (::poll(&check, 1, 0) > 0 && (check.revents & POLLERR)) return std::nullopt;
   return static_cast<std::uint64_t>(queued);
 }
 
