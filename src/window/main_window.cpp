@@ -329,9 +329,13 @@ void MainWindow::print() {
     printOnPage(bytes, advance);
     return;
   }
-  if (printer_->printPressed(bytes)) {
-    jobInFlight_ = true;
-    inFlightAdvance_ = std::move(advance);
+  // In flight before the bytes go: the link may report the job taken
+  // before printPressed returns.
+  jobInFlight_ = true;
+  inFlightAdvance_ = std::move(advance);
+  if (!printer_->printPressed(bytes)) {
+    jobInFlight_ = false;
+    inFlightAdvance_.clear();
   }
 }
 
