@@ -9,9 +9,10 @@
 #include "cli/cli_error.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/printer_address.h"
+#include "cli/send_command.h"
 #include "files/settings_file.h"
 #ifdef KARVEL_CLI_WITH_QT
-#include "cli/printer_address.h"
 #include "cli/qt_commands.h"
 #endif
 
@@ -26,7 +27,8 @@ constexpr const char* footer =
     "order given, every --graphic in the order given. Each --set types VALUE into the\n"
     "control exactly as given (no mask, nothing trimmed) and leaves it, so the change\n"
     "rules fire; row and column take a whole number, clamped by the slider.\n\n"
-    "Exit status: 0 done; 1 'send' could not write every byte; 2 bad command line or\n"
+    "Exit status: 0 done; 1 'send' failed: the printer did not take the whole job (the\n"
+    "line on standard error says how far it got); 2 bad command line or\n"
     "unreadable/unwritable file (one line on standard error, nothing on standard output).\n";
 
 int write_stdout(const std::string& bytes) {
@@ -42,7 +44,7 @@ int run(int argc, char** argv) {
   CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form, and sends jobs.",
                "karvel");
 #else
-  CLI::App app("Builds ticket code, print jobs and settings files from a ticket form.", "karvel");
+  CLI::App app("Builds ticket code, print jobs and settings files from a ticket form, and sends jobs.", "karvel");
 #endif
   app.footer(footer);
   app.require_subcommand(1);
@@ -59,17 +61,25 @@ int run(int argc, char** argv) {
 
 #ifdef KARVEL_CLI_WITH_QT
   std::string size_text = "1333x871";
-  std::string printer_text;
   CLI::App* preview = app.add_subcommand("preview", "Render the preview into a PNG image");
   preview->add_option("-o,--output", output, "PNG file to write")->required()->option_text("FILE.png");
   preview->add_option("--size", size_text, "Image size in pixels (default 1333x871)")->option_text("WxH");
-  CLI::App* send =
-      app.add_subcommand("send", "Send the print text to the printer over TCP (exit 0 only if every byte was written)");
-  send->add_option("--printer", printer_text,
-                   "Printer address (default: the form's ip_address, 127.0.0.1 unless set) and port (default 9100)")
-      ->option_text("ADDRESS[:PORT]");
-  for (CLI::App* command : {preview, send}) add_form_options(*command, form_options);
+  add_form_options(*preview, form_options);
 #endif
+  std::string printer_text;
+  std::optional<double> wait_close;
+  CLI::App* send = app.add_subcommand(
+      "send", "Send the print text to the printer over TCP (exit 0 only if the printer took the whole job)");
+  send->add_option("--printer", printer_text,
+                   "Printer address, numeric IPv4 or IPv6 (default: the form's ip_address, 127.0.0.1 unless set) "
+                   "and port (default 9100)")
+      ->option_text("ADDRESS[:PORT]");
+  send->add_option("--wait-close", wait_close,
+                   "After the last byte, how long to wait for the printer to close the connection "
+                   "(default 10 s + 1 s per MiB; 0: only wait until every byte is acknowledged)")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->option_text("SECONDS");
+  add_form_options(*send, form_options);
 
   try {
     app.parse(argc, argv);
@@ -85,9 +95,9 @@ int run(int argc, char** argv) {
 #ifdef KARVEL_CLI_WITH_QT
   // Checked before the form is built, so nothing runs on a bad option.
   ImageSize size = parse_image_size(size_text);
+#endif
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
-#endif
 
   Form form = build_form(form_options);
   if (save->parsed()) {
@@ -109,12 +119,14 @@ int run(int argc, char** argv) {
     write_preview(result.preview, size, output);
     return 0;
   }
+#endif
   if (send->parsed()) {
     require_whole_job();
-    PrinterAddress address = printer ? *printer : PrinterAddress{form.setting(Setting::ip_address), printer_port};
-    return send_to_printer(result.print_info, address);
+    // An empty ip_address means the default address, as in the window.
+    const std::string& typed = form.setting(Setting::ip_address);
+    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    return send_to_printer(result.print_info, address, wait_close);
   }
-#endif
   return exit_usage;
 }
 

@@ -7,6 +7,7 @@
 namespace karvel::cli {
 
 inline constexpr std::uint16_t printer_port = 9100;
+inline constexpr const char* default_printer_host = "127.0.0.1";
 
 struct PrinterAddress {
   std::string host;

@@ -1,7 +1,6 @@
 #include "cli/qt_commands.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <charconv>
@@ -9,14 +8,12 @@
 #include <memory>
 
 #include "cli/cli_error.h"
-#include "printer/job_sender.h"
 #include "window/preview_painter.h"
 
 namespace karvel::cli {
 namespace {
 
 constexpr int max_image_side = 20000;  // pixels: bounds the image's memory
-constexpr int connect_timeout_ms = 3000;
 
 // Qt must not see the tool's own arguments.
 int qt_argc = 1;
@@ -57,16 +54,6 @@ void write_preview(const DisplayList& preview, ImageSize size, const std::string
   if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) {
     throw CliError("cannot write preview image '" + path + "'");
   }
-}
-
-int send_to_printer(std::string_view job, const PrinterAddress& printer) {
-  qInstallMessageHandler(quiet_qt_notes);
-  QCoreApplication app(qt_argc, qt_argv);
-  QByteArray bytes(job.data(), static_cast<qsizetype>(job.size()));
-  SendOutcome outcome = sendJob(bytes, QString::fromStdString(printer.host), printer.port, connect_timeout_ms);
-  if (outcome.ok && outcome.bytesWritten == bytes.size()) return 0;
-  std::fprintf(stderr, "karvel: %s\n", outcome.message.toLocal8Bit().constData());
-  return 1;
 }
 
 }  // namespace karvel::cli

@@ -1,8 +1,5 @@
 #include "printer/printer_link.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "printer/printer_status.h"
 #include "printer/socket_errors.h"
 
@@ -10,14 +7,20 @@ namespace karvel {
 
 PrinterLink::PrinterLink(quint16 port, QObject* parent)
     : QObject(parent), TCPSocket1_(this), writer_(TCPSocket1_), port_(port) {
+  connectWait_.setSingleShot(true);
+  connect(&connectWait_, &QTimer::timeout, this, &PrinterLink::settle);
   connect(&TCPSocket1_, &QTcpSocket::connected, this, &PrinterLink::onConnected);
   connect(&TCPSocket1_, &QTcpSocket::errorOccurred, this, &PrinterLink::onError);
   connect(&TCPSocket1_, &QTcpSocket::readyRead, this, &PrinterLink::readReplies);
+  connect(&TCPSocket1_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+    if (state == QAbstractSocket::UnconnectedState && connectWait_.isActive()) settle();
+  });
   connect(&TCPSocket1_, &QTcpSocket::disconnected, this, [this] {
     connected_ = false;
     writer_.drop();
   });
   connect(&writer_, &JobWriter::jobHandedOver, this, &PrinterLink::jobHandedOver);
+  connect(&writer_, &JobWriter::jobFailed, this, &PrinterLink::jobFailed);
 }
 
 PrinterLink::~PrinterLink() {
@@ -26,20 +29,18 @@ PrinterLink::~PrinterLink() {
   TCPSocket1_.abort();
 }
 
-Rgb PrinterLink::Open_TCP(const QString& ipAddressText) {
+void PrinterLink::Open_TCP(const QString& ipAddressText) {
   address_ = ipAddressText.isEmpty() ? defaultAddress : ipAddressText;
   dropConnection();
+  connectWait_.start(connectWaitMs);
   startConnecting();
-  waitForConnection();
-  TCPSocket1_.flush();
-  return socketState().connected() ? colour_connected_now : colour_disconnected;
 }
 
-Rgb PrinterLink::connectPressed(const QString& ipAddressText) {
+void PrinterLink::connectPressed(const QString& ipAddressText) {
   TCPSocket1_.flush();
   dropConnection();
   emit repaintRequested();
-  return Open_TCP(ipAddressText);
+  Open_TCP(ipAddressText);
 }
 
 void PrinterLink::closeSocket() { dropConnection(); }
@@ -49,19 +50,16 @@ SocketState PrinterLink::socketState() const {
   return {up, address_.toStdString()};
 }
 
-void PrinterLink::printPressed(const QByteArray& printInfo, bool usb) {
-  if (usb) {
-    printOnPage(printInfo);
-    return;
-  }
+bool PrinterLink::printPressed(const QByteArray& printInfo) {
   if (socketState().connected()) {
     emit errorLabelVisible(false);
     writer_.enqueue(printInfo);
-    return;
+    return !printInfo.isEmpty();
   }
   emit errorLabelVisible(true);
   // An attempt already under way is left to finish.
   if (TCPSocket1_.state() == QAbstractSocket::UnconnectedState) startConnecting();
+  return false;
 }
 
 void PrinterLink::startConnecting() {
@@ -69,43 +67,34 @@ void PrinterLink::startConnecting() {
   TCPSocket1_.connectToHost(address_, port_);
 }
 
-void PrinterLink::waitForConnection() {
-  auto settled = [this] {
-    const auto state = TCPSocket1_.state();
-    return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;
-  };
-  if (settled()) return;
-  // A local loop rather than a blocking wait, so the window keeps painting.
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(&TCPSocket1_, &QAbstractSocket::stateChanged, &loop, [&] {
-    if (settled()) loop.quit();
-  });
-  timeout.start(connectWaitMs);
-  loop.exec();
+// Open_TCP's colour, decided once per attempt.
+void PrinterLink::settle() {
+  connectWait_.stop();
+  TCPSocket1_.flush();
+  emit connectionSettled(socketState().connected() ? colour_connected_now : colour_disconnected);
 }
 
 void PrinterLink::dropConnection() {
-  writer_.drop();
+  connectWait_.stop();
   connected_ = false;
   TCPSocket1_.abort();
+  writer_.drop();
 }
 
 void PrinterLink::onConnected() {
   connected_ = true;
   lastErrorCode_ = 0;
   emit errorTextChanged(QString());
+  if (connectWait_.isActive()) settle();
 }
 
 void PrinterLink::onError(QAbstractSocket::SocketError error) {
   lastErrorCode_ = socketErrorCode(error, connected_);
+  emit errorTextChanged(socketErrorText(lastErrorCode_));
   if (error != QAbstractSocket::TemporaryError && error != QAbstractSocket::OperationError) {
     connected_ = false;
-    writer_.drop();
+    writer_.drop();  // after the error text: a failed job's report is the last word
   }
-  emit errorTextChanged(socketErrorText(lastErrorCode_));
   emit repaintRequested();
   readReplies();  // whatever arrived before the failure
 }
@@ -113,12 +102,6 @@ void PrinterLink::onError(QAbstractSocket::SocketError error) {
 void PrinterLink::readReplies() {
   const QByteArray reply = TCPSocket1_.readAll();
   if (!reply.isEmpty()) emit statusChanged(Establish_Status(reply));
-}
-
-void PrinterLink::printOnPage(const QByteArray& printInfo) {
-  std::unique_ptr<QPrinter> printer = chooser_ ? chooser_() : chooseSystemPrinter();
-  if (!printer) return;
-  if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) emit jobHandedOver();
 }
 
 }  // namespace karvel

@@ -1,19 +1,19 @@
 #pragma once
 // The window's link to the ticket printer: the raw TCP connection
 // `TCPSocket1`, the colour that tells whether the printer is reachable, and
-// the PRINT button's two routes (the connection, or the system's print
-// dialog when `usb` is ticked). The window wires its controls to this
-// object; nothing here touches a widget.
+// PRINT over the connection. The window wires its controls to this object;
+// nothing here touches a widget, and nothing here waits: connecting and
+// writing report back through signals while the event loop runs.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "form/display_list.h"
 #include "form/paint_pass.h"
 #include "printer/job_writer.h"
-#include "printer/text_page.h"
 
 namespace karvel {
 
@@ -28,16 +28,15 @@ class PrinterLink : public QObject {
   explicit PrinterLink(quint16 port = printerPort, QObject* parent = nullptr);
   ~PrinterLink() override;
 
-  // Connects to the address as typed (the default address when the text is
-  // empty; the text itself is left alone) and waits, with the event loop
-  // running, until the socket connects, fails or connectWaitMs pass.
-  // Returns the colour for `ip_address`: colour_connected_now or
-  // colour_disconnected.
-  Rgb Open_TCP(const QString& ipAddressText);
+  // Starts connecting to the address as typed (the default address when the
+  // text is empty; the text itself is left alone) and returns at once.
+  // connectionSettled follows when the socket connects, fails, or
+  // connectWaitMs pass, whichever comes first.
+  void Open_TCP(const QString& ipAddressText);
 
   // The "connect IP" button: drops the connection and any job still being
-  // written, requests a repaint, then Open_TCP.
-  Rgb connectPressed(const QString& ipAddressText);
+  // written (reported failed), requests a repaint, then Open_TCP.
+  void connectPressed(const QString& ipAddressText);
 
   // Closes the socket, as the window does before its first Open_TCP.
   void closeSocket();
@@ -45,45 +44,50 @@ class PrinterLink : public QObject {
   // What the paint pass colours `ip_address` by.
   SocketState socketState() const;
 
-  // PRINT, after the caller's fresh paint pass. Connected: hides the error
-  // label and sends the whole text. Not connected: shows the label and
-  // starts a new attempt at the address already set; nothing is sent or
-  // kept. With `usb`: the print dialog and one page, the socket untouched.
-  void printPressed(const QByteArray& printInfo, bool usb);
+  // PRINT over the connection, after the caller's fresh paint pass.
+  // Connected: hides the error label and starts writing the whole text;
+  // true when a job is now under way (jobHandedOver or jobFailed follows).
+  // Not connected: shows the label and starts a new attempt at the address
+  // already set; nothing is sent or kept.
+  bool printPressed(const QByteArray& printInfo);
 
-  // Replaces the print dialog, for tests and headless use.
-  void setPrinterChooser(PrinterChooser chooser) { chooser_ = std::move(chooser); }
+  // A job is being written or has not yet been acknowledged.
+  bool busy() const { return !writer_.idle(); }
 
   int lastErrorCode() const { return lastErrorCode_; }
 
  signals:
   void repaintRequested();
+  // Open_TCP's outcome: colour_connected_now or colour_disconnected.
+  void connectionSettled(karvel::Rgb colour);
   // The text for the last socket error; empty once a connection is up.
   void errorTextChanged(const QString& text);
   // The printer's last reply as decimal byte values.
   void statusChanged(const QString& status);
   // "can't connect to ethernet"
   void errorLabelVisible(bool visible);
-  // A job really reached the printer (all bytes taken by the system, or a
-  // page produced); the window advances the increments on it.
+  // The printer acknowledged every byte of a job; the window advances the
+  // increments on it.
   void jobHandedOver();
+  // A job was cut off after the printer acknowledged `acknowledged` of its
+  // `total` bytes; it advances nothing.
+  void jobFailed(qint64 acknowledged, qint64 total);
 
  private:
   void startConnecting();
-  void waitForConnection();
+  void settle();
   void dropConnection();
   void onConnected();
   void onError(QAbstractSocket::SocketError error);
   void readReplies();
-  void printOnPage(const QByteArray& printInfo);
 
   QTcpSocket TCPSocket1_;
   JobWriter writer_;
-  QString address_;  // as last set by Open_TCP
+  QTimer connectWait_;  // runs while Open_TCP's outcome is open
+  QString address_;     // as last set by Open_TCP
   quint16 port_;
   bool connected_ = false;  // between the connected signal and a failure
   int lastErrorCode_ = 0;
-  PrinterChooser chooser_;
 };
 
 }  // namespace karvel

@@ -10,11 +10,11 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <variant>
 
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
-#include "encoders/serial_numbers.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
 #include "printer/printer_link.h"
@@ -149,10 +149,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::open() {
-  // An unreachable printer only turns the address red: start-up goes on.
+  // The connection settles in the background: an unreachable printer only
+  // turns the address red, and nothing typed meanwhile is overwritten.
   printer_->closeSocket();
   show();
-  setIpAddressColour(printer_->Open_TCP(controls_.ip_address->text()));
+  printer_->Open_TCP(controls_.ip_address->text());
   // Step 4, the system UI mode request, means something on macOS only.
   applyFocusOrder(controls_);
   apply_startup_defaults(form_);
@@ -371,8 +372,13 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::errorTextChanged, this, &MainWindow::showPrinterStatus);
   connect(printer_, &PrinterLink::statusChanged, this,
           [this](const QString& reply) { showPrinterStatus(tr("printer reply: %1").arg(reply)); });
+  connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
   // Serial runs continue on the next job only once this one really left.
-  connect(printer_, &PrinterLink::jobHandedOver, this, [this] { advance_increments(form_); });
+  connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
+    apply_advance(form_, inFlightAdvance_);
+    jobEnded();
+  });
+  connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
 }
 
 void MainWindow::showPrinterStatus(const QString& text) {
@@ -380,18 +386,70 @@ void MainWindow::showPrinterStatus(const QString& text) {
   controls_.ip_address->setToolTip(text.trimmed());
 }
 
-// PRINT sends the print text of a pass run right now, never an older one.
+// A press while a job is on its way waits for that job to end, so that
+// its numbers follow on from the advanced ones, never repeat them.
 void MainWindow::printPressed() {
+  if (jobInFlight_) {
+    ++heldPresses_;
+    showPrinterStatus(tr("PRINT held until the job before it is taken"));
+    return;
+  }
+  print();
+}
+
+// PRINT sends the print text of a pass run right now, never an older one,
+// with the advance that pass's copies used.
+void MainWindow::print() {
   form_.request_repaint();
   if (lastPaint_.copies_left_out > 0) {  // never print a cut job as if it were whole
     showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(lastPaint_.copies_left_out));
     return;
   }
   const std::string& job = lastPaint_.print_info;
-  printer_->printPressed(QByteArray(job.data(), static_cast<qsizetype>(job.size())), form_.usb());
+  const QByteArray bytes(job.data(), static_cast<qsizetype>(job.size()));
+  IncrementAdvance advance = increment_advance(form_);
+  if (form_.usb()) {
+    printOnPage(bytes, advance);
+    return;
+  }
+  // In flight before the bytes go: the link may report the job taken
+  // before printPressed returns.
+  jobInFlight_ = true;
+  inFlightAdvance_ = std::move(advance);
+  if (!printer_->printPressed(bytes)) {
+    jobInFlight_ = false;
+    inFlightAdvance_.clear();
+  }
 }
 
-void MainWindow::connectPressed() { setIpAddressColour(printer_->connectPressed(controls_.ip_address->text())); }
+void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
+  std::unique_ptr<QPrinter> printer = chooser_ ? chooser_() : chooseSystemPrinter();
+  if (!printer) return;
+  if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
+}
+
+void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
+  showPrinterStatus(tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
+                        .arg(acknowledged)
+                        .arg(total));
+  jobEnded();
+}
+
+// Held presses run from the event loop, not from inside the socket's
+// signal that ended the job.
+void MainWindow::jobEnded() {
+  jobInFlight_ = false;
+  inFlightAdvance_.clear();
+  if (heldPresses_ == 0) return;
+  QTimer::singleShot(0, this, [this] {
+    while (heldPresses_ > 0 && !jobInFlight_) {
+      --heldPresses_;
+      print();
+    }
+  });
+}
+
+void MainWindow::connectPressed() { printer_->connectPressed(controls_.ip_address->text()); }
 
 // The text first, then the dialog; one write, bytes as they are. The file
 // is replaced only once every byte is written: a full disk or a refused

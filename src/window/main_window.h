@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "encoders/serial_numbers.h"
 #include "form/form.h"
 #include "form/paint_pass.h"
+#include "window/text_page.h"
 #include "window/window_controls.h"
 
 namespace karvel {
@@ -30,8 +32,9 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr, quint16 printerPort = 9100);
   ~MainWindow() override;
 
-  // Event_Open: shows the window, sets the focus order and
-  // writes the start-up defaults.
+  // Event_Open: shows the window, starts connecting to the printer, sets
+  // the focus order and writes the start-up defaults. Returns without
+  // waiting for the connection: its colour arrives when it settles.
   void open();
 
   Form& form() { return form_; }
@@ -51,6 +54,8 @@ class MainWindow : public QMainWindow {
 
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
+  // Replaces the print dialog of PRINT with `usb` ticked.
+  void setPrinterChooser(PrinterChooser chooser) { chooser_ = std::move(chooser); }
 
  private slots:
   void printPressed();
@@ -80,6 +85,10 @@ class MainWindow : public QMainWindow {
   void showForm();
   void connectPrinter();
   void showPrinterStatus(const QString& text);
+  void print();
+  void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
+  void jobEnded();
+  void jobFailed(qint64 acknowledged, qint64 total);
 
   Form form_;
   PaintResult lastPaint_;
@@ -111,6 +120,14 @@ class MainWindow : public QMainWindow {
   Rgb ipColour_ = 0xFFFFFFFF;  // none set yet
   bool inPass_ = false;
   bool passPending_ = false;
+
+  PrinterChooser chooser_;
+  // The job on its way to the printer carries the advance of the form it
+  // was built from; presses made meanwhile wait for it to end, so their
+  // passes start from the advanced numbers.
+  bool jobInFlight_ = false;
+  IncrementAdvance inFlightAdvance_;
+  int heldPresses_ = 0;
 };
 
 }  // namespace karvel

@@ -6,6 +6,7 @@
 
 #include "cli_process.h"
 #include "loopback_server.h"
+#include "misbehaving_printer.h"
 
 namespace karvel::test {
 namespace {
@@ -313,6 +314,107 @@ TEST(KarvelSend, ClosedPortExitsOneWithAMessage) {
 }
 
 #endif
+
+// `send` against printers that misbehave as real ones do: exit 0 only when
+// the printer took the job, and the line on standard error says how far it got.
+struct SendCase {
+  const char* name;
+  MisbehavingPrinter::Setup printer;
+  Args options;
+  int exit_status;
+  std::string err_start;  // "" for none at all
+  std::string err_end;
+};
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class KarvelSendTo : public testing::TestWithParam<SendCase> {};
+
+const Args big_job_args = with("", hello_args, {"--set", "copies=100"});
+constexpr const char* part_printed = "; it may have printed part of the job\n";
+
+using Behaviour = MisbehavingPrinter::Behaviour;
+
+TEST_P(KarvelSendTo, TellsWhetherThePrinterTookTheJob) {
+  const SendCase& c = GetParam();
+  Args form(big_job_args.begin() + 1, big_job_args.end());
+  CliRun job = run_karvel(with("job", form));
+  ASSERT_EQ(job.exit_status, 0);
+  ASSERT_GT(job.out.size(), 20000u);
+  MisbehavingPrinter printer(c.printer);
+  Args args = with("send", form, {"--printer", "127.0.0.1:" + std::to_string(printer.port())});
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  CliRun send = run_karvel(args);
+  EXPECT_EQ(send.exit_status, c.exit_status) << send.err;
+  EXPECT_EQ(send.out, "");
+  std::string err_end = c.err_end;
+  if (auto at = err_end.find("SIZE"); at != std::string::npos) err_end.replace(at, 4, std::to_string(job.out.size()));
+  EXPECT_EQ(send.err.substr(0, c.err_start.size()), c.err_start);
+  if (!err_end.empty()) {
+    ASSERT_GE(send.err.size(), err_end.size()) << send.err;
+    EXPECT_EQ(send.err.substr(send.err.size() - err_end.size()), err_end);
+  }
+  if (c.exit_status == 0) {
+    EXPECT_EQ(send.err, "");
+  }
+  const std::string received = printer.received();
+  if (c.exit_status == 0 && c.printer.behaviour != Behaviour::never_read) {
+    EXPECT_TRUE(received == job.out) << received.size() << " of " << job.out.size() << " bytes arrived";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printers, KarvelSendTo,
+    testing::Values(
+        SendCase{"reads_everything_and_closes", {.behaviour = Behaviour::read_all}, {}, 0, "", ""},
+        SendCase{"reads_everything_and_replies",
+                 {.behaviour = Behaviour::read_all_and_reply, .reply = "\x06"},
+                 {"--wait-close", "2"},
+                 0,
+                 "",
+                 ""},
+        SendCase{"reads_in_bursts_with_pauses",
+                 {.behaviour = Behaviour::read_in_bursts,
+                  .bytes = 4096,
+                  .pause = std::chrono::milliseconds(100),
+                  .receive_buffer = 4096},
+                 {"--wait-close", "5"},
+                 0,
+                 "",
+                 ""},
+        SendCase{"resets_after_100_bytes",
+                 {.behaviour = Behaviour::reset_after, .bytes = 100, .receive_buffer = 4096},
+                 {"--wait-close", "2"},
+                 1,
+                 "karvel: the printer reset the connection after acknowledging ",
+                 std::string(" of SIZE bytes") + part_printed},
+        SendCase{"closes_at_once",
+                 {.behaviour = Behaviour::close_at_once},
+                 {"--wait-close", "2"},
+                 1,
+                 "karvel: the printer ",
+                 std::string(" of SIZE bytes") + part_printed},
+        SendCase{"never_reads",
+                 {.behaviour = Behaviour::never_read},
+                 {"--wait-close", "0.3"},
+                 1,
+                 "karvel: the printer took all ",
+                 " bytes but did not close the connection within 300 ms; it may not have read the job "
+                 "(--wait-close 0 skips this wait)\n"},
+        SendCase{"never_reads_but_no_wait_asked", {.behaviour = Behaviour::never_read}, {"--wait-close", "0"}, 0, "",
+                 ""}),
+    [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+TEST(KarvelSend, NamesAreNotLookedUp) {
+  CliRun send = run_karvel(with("send", hello_args, {"--printer", "localhost:9100"}));
+  EXPECT_EQ(send.exit_status, 1);
+  EXPECT_EQ(send.err, "karvel: 'localhost' is not a numeric IPv4 or IPv6 address (names are not looked up)\n");
+}
+
+TEST(KarvelSend, NegativeWaitIsABadCommandLine) {
+  CliRun send = run_karvel(with("send", hello_args, {"--printer", "127.0.0.1:9", "--wait-close", "-1"}));
+  EXPECT_EQ(send.exit_status, 2);
+  EXPECT_EQ(send.out, "");
+}
 
 }  // namespace
 }  // namespace karvel::test

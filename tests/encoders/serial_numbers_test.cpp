@@ -145,5 +145,28 @@ TEST(Increments, SerialSlotsNeverChangeTheField) {
   EXPECT_EQ(form.slot(0).msg, "1000~");
 }
 
+TEST(Increments, AJobCarriesTheAdvanceOfTheFormItWasBuiltFrom) {
+  Form form = testing::form_with({{.msg = "500", .inc = "5"}});
+  form.set_setting(Setting::copies, "3");
+  const IncrementAdvance job = increment_advance(form);
+  form.set_setting(Setting::copies, "2");  // changed while the job drains
+  form.set_text(SlotField::inc, 0, "100");
+  apply_advance(form, job);
+  EXPECT_EQ(form.slot(0).msg, "510");
+}
+
+TEST(Increments, AnAdvanceLeavesAMessageTheOperatorChanged) {
+  Form form = testing::form_with({{.msg = "500", .inc = "5"}, {.msg = "1", .inc = "1"}});
+  form.set_setting(Setting::copies, "3");
+  const IncrementAdvance job = increment_advance(form);
+  form.set_text(SlotField::msg, 0, "900");
+  testing::RepaintCounter repaints;
+  repaints.attach(form);
+  apply_advance(form, job);
+  EXPECT_EQ(form.slot(0).msg, "900");
+  EXPECT_EQ(form.slot(1).msg, "3");
+  EXPECT_EQ(repaints.count, 1);
+}
+
 }  // namespace
 }  // namespace karvel

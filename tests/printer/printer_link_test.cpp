@@ -1,12 +1,14 @@
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "files/graphic_import.h"
 #include "form/form.h"
 #include "form/paint_pass.h"
 #include "loopback_printer.h"
+#include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 
 using karvel::PrinterLink;
@@ -27,6 +29,18 @@ QByteArray patterned(qsizetype size) {
 
 QString lastText(const QSignalSpy& spy) { return spy.isEmpty() ? QString() : spy.last().at(0).toString(); }
 
+// The colour an attempt settles on; connecting never blocks, so the test waits.
+karvel::Rgb settled(PrinterLink& link, const std::function<void()>& start) {
+  QSignalSpy outcome(&link, &PrinterLink::connectionSettled);
+  start();
+  if (outcome.isEmpty() && !outcome.wait(generousMs)) return 0xDEADBEEF;
+  return outcome.first().at(0).value<karvel::Rgb>();
+}
+
+karvel::Rgb openTcp(PrinterLink& link, const QString& address) {
+  return settled(link, [&] { link.Open_TCP(address); });
+}
+
 }  // namespace
 
 class PrinterLinkTest : public QObject {
@@ -36,7 +50,7 @@ class PrinterLinkTest : public QObject {
   void openTcpColoursByOutcome() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QVERIFY(link.socketState().connected());
     QCOMPARE(link.socketState().address, std::string("127.0.0.1"));
 
@@ -56,7 +70,7 @@ class PrinterLinkTest : public QObject {
     PrinterLink link(printer.port());
     QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_disconnected);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_disconnected);
     QVERIFY(!link.socketState().connected());
     QTRY_COMPARE(lastText(errors), QStringLiteral("Socket Connection Failure"));
     QVERIFY(repaints.count() >= 1);
@@ -66,20 +80,20 @@ class PrinterLinkTest : public QObject {
   void emptyAddressUsesTheDefault() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(QString()), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, QString()), karvel::colour_connected_now);
     QCOMPARE(link.socketState().address, PrinterLink::defaultAddress.toStdString());
   }
 
   void connectPressedRepaintsClosedThenReconnects() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QTRY_COMPARE(printer.connectionCount(), 1);
 
     QList<bool> connectedAtRepaint;
     connect(&link, &PrinterLink::repaintRequested, this,
             [&] { connectedAtRepaint << link.socketState().connected(); });
-    QCOMPARE(link.connectPressed(loopback), karvel::colour_connected_now);
+    QCOMPARE(settled(link, [&] { link.connectPressed(loopback); }), karvel::colour_connected_now);
     QVERIFY(!connectedAtRepaint.isEmpty());
     QCOMPARE(connectedAtRepaint.first(), false);
     QTRY_COMPARE(printer.connectionCount(), 2);
@@ -105,11 +119,11 @@ class PrinterLinkTest : public QObject {
     QFETCH(QByteArray, printInfo);
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
 
-    link.printPressed(printInfo, false);
+    link.printPressed(printInfo);
     QCOMPARE(label.count(), 1);
     QCOMPARE(label.first().at(0).toBool(), false);
     QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), printInfo.size(), generousMs);
@@ -141,12 +155,12 @@ class PrinterLinkTest : public QObject {
   void jobsPressedBackToBackArriveInOrder() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     const QByteArray first = patterned(5 * 1024 * 1024);
     const QByteArray second = QByteArray("<RC0,0><F2>SECOND<p>").repeated(1000);
-    link.printPressed(first, false);
-    link.printPressed(second, false);
+    link.printPressed(first);
+    link.printPressed(second);
     QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), first.size() + second.size(), generousMs);
     QVERIFY(printer.received() == first + second);
     QTRY_COMPARE(handedOver.count(), 2);
@@ -159,78 +173,37 @@ class PrinterLinkTest : public QObject {
     QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_disconnected);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_disconnected);
     QTRY_COMPARE(errors.count(), 1);
 
-    link.printPressed("LOST JOB<p>", false);
+    link.printPressed("LOST JOB<p>");
     QCOMPARE(label.count(), 1);
     QCOMPARE(label.last().at(0).toBool(), true);
     QTRY_COMPARE(errors.count(), 2);  // the new attempt was refused too
 
     QVERIFY(printer.listenAgain());
-    link.printPressed("ALSO LOST<p>", false);
+    link.printPressed("ALSO LOST<p>");
     QCOMPARE(label.last().at(0).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(link.socketState().connected(), generousMs);
     QTRY_COMPARE(printer.connectionCount(), 1);
 
-    link.printPressed("SENT<p>", false);
+    link.printPressed("SENT<p>");
     QCOMPARE(label.last().at(0).toBool(), false);
     QTRY_COMPARE(printer.received(), QByteArray("SENT<p>"));
     QTRY_COMPARE(handedOver.count(), 1);
     QCOMPARE(label.count(), 3);
   }
 
-  void usbPrintsOnePageWithoutTheSocket() {
-    LoopbackPrinter printer;
-    PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
-    int dialogs = 0;
-    link.setPrinterChooser([&] {
-      ++dialogs;
-      auto chosen = std::make_unique<QPrinter>();
-      chosen->setOutputFormat(QPrinter::PdfFormat);
-      chosen->setOutputFileName(pdf);
-      return chosen;
-    });
-    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
-    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
-
-    link.printPressed("<RC10,10><F2><HW1,1>USB TICKET<p>", true);
-    QCOMPARE(dialogs, 1);
-    QCOMPARE(handedOver.count(), 1);
-    QCOMPARE(label.count(), 0);
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.size() > 0);
-    QVERIFY(file.read(5) == "%PDF-");
-
-    // The socket stays untouched: the connected printer received nothing.
-    QTest::qWait(100);
-    QVERIFY(printer.received().isEmpty());
-  }
-
-  void usbCancelledPrintsNothing() {
-    PrinterLink link(1);  // never connected
-    link.setPrinterChooser([] { return std::unique_ptr<QPrinter>(); });
-    QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
-    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
-    link.printPressed("<p>", true);
-    QCOMPARE(handedOver.count(), 0);
-    QCOMPARE(label.count(), 0);
-  }
-
   void printerClosingMidJobIsReportedNotHandedOver() {
     LoopbackPrinter printer;
     printer.hangUpAfter(512 * 1024);
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
 
-    link.printPressed(patterned(64 * 1024 * 1024), false);
+    link.printPressed(patterned(64 * 1024 * 1024));
     QTRY_VERIFY_WITH_TIMEOUT(!link.socketState().connected(), generousMs);
     QTRY_COMPARE(lastText(errors), lostText);
     QVERIFY(repaints.count() >= 1);
@@ -238,10 +211,47 @@ class PrinterLinkTest : public QObject {
     QCOMPARE(handedOver.count(), 0);
   }
 
+  // Bytes in the system's buffers are not a printed ticket: a job counts
+  // only once the printer acknowledged its last byte.
+  void jobThePrinterNeverReadsIsNeverHandedOver() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::never_read, 0, {}, 4096, {}});
+    PrinterLink link(printer.port());
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    QSignalSpy failed(&link, &PrinterLink::jobFailed);
+    const qint64 size = 1024 * 1024;
+    QVERIFY(link.printPressed(patterned(size)));
+    QTest::qWait(300);
+    QCOMPARE(handedOver.count(), 0);
+    QVERIFY(link.busy());
+
+    printer.received();  // it goes away with the job unread
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
+    QVERIFY(failed.first().at(0).toLongLong() < size);
+    QCOMPARE(failed.first().at(1).toLongLong(), size);
+    QCOMPARE(handedOver.count(), 0);
+    QVERIFY(!link.busy());
+  }
+
+  void printerResettingAfterAHundredBytesFailsTheJob() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::reset_after, 100, {}, 4096, {}});
+    PrinterLink link(printer.port());
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    QSignalSpy failed(&link, &PrinterLink::jobFailed);
+    QVERIFY(link.printPressed(patterned(20 * 1024)));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
+    QVERIFY(failed.first().at(0).toLongLong() < 20 * 1024);
+    QCOMPARE(failed.first().at(1).toLongLong(), 20 * 1024);
+    QCOMPARE(handedOver.count(), 0);
+  }
+
   void repliesAreReadAndShown() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy status(&link, &PrinterLink::statusChanged);
     QTRY_VERIFY(printer.hasPeer());
     printer.reply(QByteArray("\x06\x00", 2));
@@ -253,7 +263,7 @@ class PrinterLinkTest : public QObject {
   void hundredMegabyteJobKeepsTheEventLoopRunning() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
-    QCOMPARE(link.Open_TCP(loopback), karvel::colour_connected_now);
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     const QByteArray job = patterned(100 * 1024 * 1024);
 
@@ -261,7 +271,7 @@ class PrinterLinkTest : public QObject {
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
     ticker.start(0);
-    link.printPressed(job, false);
+    link.printPressed(job);
     const int ticksAtReturn = ticks;
     QTRY_COMPARE_WITH_TIMEOUT(printer.received().size(), job.size(), 120000);
     ticker.stop();

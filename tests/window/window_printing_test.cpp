@@ -11,7 +11,16 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "files/graphic_import.h"
+#include "form/paint_pass.h"
+#include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 #include "window_test_support.h"
 
@@ -46,6 +55,65 @@ class LoopbackPrinter : public QObject {
 
 Rgb textColour(const QLineEdit* field) { return field->palette().color(QPalette::Text).rgb() & 0xFFFFFF; }
 
+// Opens the window and waits for its printer connection, which now comes
+// up in the background.
+bool openConnected(MainWindow& window) {
+  if (!openAndActivate(window)) return false;
+  return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+}
+
+// A loopback port that never answers: its listener's accept queue is full
+// and nobody accepts, so further connection attempts hang unanswered.
+class SilentPort {
+ public:
+  SilentPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    for (int& filler : fillers_) {
+      filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    QTest::qWait(50);  // the fillers' handshakes complete; the queue is full
+  }
+  ~SilentPort() {
+    for (int filler : fillers_) ::close(filler);
+    ::close(listener_);
+  }
+  quint16 port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int fillers_[3] = {-1, -1, -1};
+  quint16 port_ = 0;
+};
+
+// A form whose BMP slot makes each copy about a megabyte, with slot 14
+// counting 500 by 5 over three copies.
+struct SerialJob {
+  QTemporaryDir dir;
+  void apply(Form& form) {
+    form.set_setting(Setting::copies, "3");
+    form.set_text(SlotField::font, 13, "BMP");
+    std::string bmp = "BM";
+    bmp.resize(1024 * 1024, 'x');
+    import_graphic(form, 13, bmp, dir.filePath(QStringLiteral("big.bmp")).toStdString());
+    form.set_text(SlotField::msg, 14, "500");
+    form.set_text(SlotField::inc, 14, "5");
+    form.lose_focus(SlotField::inc, 14);
+  }
+};
+
+QByteArray jobFrom(Form form) {  // a copy: the pass may not touch the window's form
+  return QByteArray::fromStdString(paint_pass(form, {true, "127.0.0.1"}).print_info);
+}
+
 }  // namespace
 
 class WindowPrintingTest : public QObject {
@@ -56,15 +124,18 @@ class WindowPrintingTest : public QObject {
     LoopbackPrinter printer;
     MainWindow window(nullptr, printer.port());
     QVERIFY(openAndActivate(window));
-    QVERIFY(window.socketState().connected());
-    // The start-up defaults' passes ran after Open_TCP's light blue.
+    // The connection settles after the start-up defaults' passes: light
+    // blue, then teal at the next pass.
+    QTRY_VERIFY(window.socketState().connected());
+    QTRY_COMPARE(textColour(window.controls().ip_address), colour_connected_now);
+    window.form().request_repaint();
     QCOMPARE(textColour(window.controls().ip_address), colour_connected);
   }
 
   void printSendsTheFreshPrintTextAndAdvancesIncrements() {
     LoopbackPrinter printer;
     MainWindow window(nullptr, printer.port());
-    QVERIFY(openAndActivate(window));
+    QVERIFY(openConnected(window));
     Form& form = window.form();
     form.set_setting(Setting::copies, "3");
     form.set_text(SlotField::msg, 13, "7~");
@@ -90,7 +161,7 @@ class WindowPrintingTest : public QObject {
   void printWhileDisconnectedShowsTheLabelAndSendsNothing() {
     LoopbackPrinter printer;
     MainWindow window(nullptr, printer.port());
-    QVERIFY(openAndActivate(window));
+    QVERIFY(openConnected(window));
     Form& form = window.form();
     form.set_text(SlotField::msg, 13, "500");
     form.set_text(SlotField::inc, 13, "5");
@@ -114,7 +185,7 @@ class WindowPrintingTest : public QObject {
     QVERIFY(openAndActivate(window));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
-    window.printer()->setPrinterChooser([pdf] {
+    window.setPrinterChooser([pdf] {
       auto chosen = std::make_unique<QPrinter>();
       chosen->setOutputFormat(QPrinter::PdfFormat);
       chosen->setOutputFileName(pdf);
@@ -136,7 +207,7 @@ class WindowPrintingTest : public QObject {
   void connectButtonReconnectsAndShowsLightBlue() {
     LoopbackPrinter printer;
     MainWindow window(nullptr, printer.port());
-    QVERIFY(openAndActivate(window));
+    QVERIFY(openConnected(window));
     const quint16 port = printer.port();
     printer.hangUp();
     QTRY_COMPARE(textColour(window.controls().ip_address), colour_disconnected);
@@ -144,10 +215,117 @@ class WindowPrintingTest : public QObject {
     QTcpServer again;  // the printer is back on its port
     QVERIFY(again.listen(QHostAddress::LocalHost, port));
     window.controls().connect->click();
-    QCOMPARE(textColour(window.controls().ip_address), colour_connected_now);
+    QTRY_COMPARE(textColour(window.controls().ip_address), colour_connected_now);
     QVERIFY(window.socketState().connected());
     window.form().request_repaint();
     QCOMPARE(textColour(window.controls().ip_address), colour_connected);
+  }
+
+  void usbCancelledPrintsNothingAndAdvancesNothing() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    QVERIFY(openAndActivate(window));
+    int dialogs = 0;
+    window.setPrinterChooser([&] {
+      ++dialogs;
+      return std::unique_ptr<QPrinter>();
+    });
+    window.form().set_setting(Setting::copies, "2");
+    window.form().set_text(SlotField::msg, 13, "500");
+    window.form().set_text(SlotField::inc, 13, "5");
+    window.controls().usb->click();
+    window.controls().BevelButton1->click();
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(window.form().slot(13).msg, std::string("500"));
+    QVERIFY(window.controls().error->isHidden());
+  }
+
+  // Two presses while the first job drains print what two presses a
+  // minute apart print: 500/505/510, then 510/515/520.
+  void pressesDuringAJobPrintEachNumberOnce() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer(
+        {MisbehavingPrinter::Behaviour::read_in_bursts, 256 * 1024, std::chrono::milliseconds(20), 8192, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    SerialJob serial;
+    serial.apply(window.form());
+    Form apart = window.form();
+    const QByteArray first = jobFrom(apart);
+    apart.set_text(SlotField::msg, 14, "510");
+    const QByteArray second = jobFrom(apart);
+    QVERIFY(first.contains("<SD1>505<RC0,0>") && first.contains("<SD1>510<RC0,0>"));
+    QVERIFY(second.contains("<SD1>515<RC0,0>") && second.contains("<SD1>520<RC0,0>"));
+
+    window.controls().BevelButton1->click();
+    window.controls().BevelButton1->click();
+    QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing taken yet
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("520"), 30000);
+    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("520"));
+    window.printer()->closeSocket();
+    const std::string received = printer.received();
+    QCOMPARE(static_cast<qsizetype>(received.size()), first.size() + second.size());
+    QVERIFY(QByteArray::fromStdString(received) == first + second);
+  }
+
+  void aJobAdvancesByTheCopiesItWasBuiltWith() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer(
+        {MisbehavingPrinter::Behaviour::read_in_bursts, 256 * 1024, std::chrono::milliseconds(20), 8192, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    SerialJob serial;
+    serial.apply(window.form());
+    window.controls().BevelButton1->click();
+    window.controls().copies->setText(QStringLiteral("2"));  // before the bytes drain
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("510"), 30000);
+    QTest::qWait(100);
+    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+  }
+
+  void aJobCutOffByThePrinterAdvancesNothing() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::reset_after, 100, {}, 4096, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    SerialJob serial;
+    serial.apply(window.form());
+    const qsizetype size = jobFrom(window.form()).size();
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window.controls().printer_status->text().startsWith(QStringLiteral("print job cut off")),
+                             10000);
+    QVERIFY2(window.controls().printer_status->text().contains(QStringLiteral(" of %1 bytes").arg(size)),
+             qPrintable(window.controls().printer_status->text()));
+    QCOMPARE(window.form().slot(14).msg, std::string("500"));
+  }
+
+  // Start-up writes its form and shows its preview before the connection
+  // settles; what the operator types meanwhile stays.
+  void typingWhileTheConnectionIsPendingIsKept() {
+    SilentPort silent;
+    MainWindow window(nullptr, silent.port());
+    QTimer::singleShot(0, &window, [&] { window.controls().lines[0].msg->setText(QStringLiteral("TYPED")); });
+    window.open();
+    QVERIFY(!window.lastPaint().ticket_code.empty());
+    QCOMPARE(window.form().slot(11).msg, std::string("12345678"));
+    QTRY_COMPARE(window.form().slot(0).msg, std::string("TYPED"));
+    QTest::qWait(100);
+    QCOMPARE(window.form().slot(0).msg, std::string("TYPED"));
+    QVERIFY(!window.socketState().connected());
+  }
+
+  // Closing the window while the printer does not answer ends the
+  // application's event loop, as closing it does at any other time.
+  void closingDuringAConnectionAttemptEndsTheApplication() {
+    SilentPort silent;
+    auto* window = new MainWindow(nullptr, silent.port());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, window, &QWidget::close);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    window->open();
+    QCOMPARE(QCoreApplication::exec(), 0);
   }
 };
 

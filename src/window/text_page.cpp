@@ -1,4 +1,4 @@
-#include "printer/text_page.h"
+#include "window/text_page.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "printer/text_page.h"
+#include "window/text_page.h"
 
 namespace {
 

@@ -1,0 +1,307 @@
+#include "rawsend/raw_sender.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <variant>
+
+#include "rawsend/send_queue.h"
+
+namespace karvel::rawsend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How often the send queue is looked at while the printer is reading: a
+// full socket buffer does not report writable again until a third of it is
+// free, and a slow printer must still be seen to make progress.
+constexpr milliseconds tick{50};
+
+#if defined(MSG_NOSIGNAL)
+constexpr int send_flags = MSG_NOSIGNAL;  // a reset printer must not kill the process with SIGPIPE
+#else
+constexpr int send_flags = 0;
+#endif
+
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string seconds_text(milliseconds time) {
+  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+  return std::to_string(time.count()) + " ms";
+}
+
+int pending_error(int fd) {
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+  return error;
+}
+
+// One job on one connection: what was written, what the printer took.
+class Transfer {
+ public:
+  Transfer(const Endpoint& printer, int fd, std::uint64_t total, const SendOptions& options)
+      : where_(endpoint_text(printer)), fd_(fd), total_(total), options_(options) {}
+
+  SendResult run(const ChunkSource& source) {
+    last_progress_ = Clock::now();
+    for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+      while (!piece.empty()) {
+        if (auto failure = wait(POLLIN | POLLOUT)) return *failure;
+        if (!writable_) continue;
+        const ssize_t n = ::send(fd_, piece.data(), piece.size(), send_flags);
+        if (n < 0) {
+          if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+          return socket_failure(errno);
+        }
+        written_ += static_cast<std::uint64_t>(n);
+        piece.remove_prefix(static_cast<std::size_t>(n));
+        measure();
+      }
+    }
+    const milliseconds wait_close = options_.wait_close.value_or(default_wait_close(total_));
+    if (wait_close.count() == 0) return drain();
+    return wait_for_close(wait_close);
+  }
+
+ private:
+  // Waits a tick for the socket; a failure, or nullopt to go on.
+  std::optional<SendResult> wait(short events) {
+    pollfd waiting{fd_, events, 0};
+    writable_ = false;
+    const int ready = ::poll(&waiting, 1, static_cast<int>(tick.count()));
+    if (ready < 0 && errno != EINTR) return socket_failure(errno);
+    if (ready > 0) {
+      if (waiting.revents & POLLERR) return socket_failure(pending_error(fd_));
+      if (waiting.revents & (POLLIN | POLLHUP)) {
+        if (auto failure = read_replies()) return failure;
+      }
+      writable_ = (waiting.revents & POLLOUT) != 0;
+    }
+    measure();
+    if (Clock::now() - last_progress_ >= options_.stall_timeout) {
+      return result(SendStatus::stalled, "the printer at " + where_ + " took no data for " +
+                                             seconds_text(options_.stall_timeout) + progress() + part_printed);
+    }
+    return std::nullopt;
+  }
+
+  // Replies are dropped; the end of the printer's stream is the end of the
+  // job only once every byte was acknowledged.
+  std::optional<SendResult> read_replies() {
+    char reply[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, reply, sizeof reply, MSG_DONTWAIT);
+      if (n > 0) continue;
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+        if (errno == EINTR) continue;
+        return socket_failure(errno);
+      }
+      closed_ = true;
+      if (int error = pending_error(fd_)) return socket_failure(error);
+      measure();
+      if (!shut_down_ || acknowledged_ < total_) {
+        return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
+      }
+      return std::nullopt;
+    }
+  }
+
+  // Bytes written minus those still queued: what the printer acknowledged.
+  // Never taken from a socket that has failed, whose queue is thrown away.
+  void measure() {
+    const std::optional<std::uint64_t> queued = unacknowledged_bytes(fd_);
+    pollfd check{fd_, 0, 0};
+    if (::poll(&check, 1, 0) > 0 && (check.revents & POLLERR)) return;
+    const std::uint64_t taken = queued ? written_ - std::min(*queued, written_) : written_;
+    if (taken > acknowledged_) {
+      acknowledged_ = taken;
+      last_progress_ = Clock::now();
+    }
+  }
+
+  SendResult drain() {
+    while (acknowledged_ < written_) {
+      if (auto failure = wait(POLLIN)) return *failure;
+      if (closed_) return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
+    }
+    return sent();
+  }
+
+  SendResult wait_for_close(milliseconds wait_close) {
+    if (::shutdown(fd_, SHUT_WR) != 0) {
+      const int error = errno;
+      const int pending = pending_error(fd_);
+      return socket_failure(pending ? pending : error);
+    }
+    shut_down_ = true;
+    const Clock::time_point deadline = Clock::now() + wait_close;
+    while (!closed_) {
+      if (auto failure = wait(POLLIN)) return *failure;
+      if (!closed_ && Clock::now() >= deadline) {
+        if (acknowledged_ < total_) {
+          return result(SendStatus::stalled, "the printer at " + where_ + " did not take the whole job within " +
+                                                 seconds_text(wait_close) + progress() + part_printed);
+        }
+        return result(SendStatus::not_closed, "the printer took all " + std::to_string(total_) +
+                                                  " bytes but did not close the connection within " +
+                                                  seconds_text(wait_close) +
+                                                  "; it may not have read the job (--wait-close 0 skips this wait)");
+      }
+    }
+    return sent();
+  }
+
+  SendResult socket_failure(int error) {
+    switch (error) {
+      case ECONNRESET:
+      case ENOTCONN:  // what is left of a connection the printer reset
+        return result(SendStatus::reset, "the printer reset the connection" + progress() + part_printed);
+      case EPIPE:
+        return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
+      default:
+        return result(SendStatus::failed,
+                      "sending to " + where_ + " failed" + progress() + ": " + std::strerror(error) + part_printed);
+    }
+  }
+
+  std::string progress() const {
+    return " after acknowledging " + std::to_string(acknowledged_) + " of " + std::to_string(total_) + " bytes";
+  }
+
+  SendResult sent() {
+    return result(SendStatus::sent, "sent " + std::to_string(total_) + " bytes to " + where_);
+  }
+
+  SendResult result(SendStatus status, std::string message) const {
+    return {status, std::move(message), acknowledged_, total_};
+  }
+
+  static constexpr const char* part_printed = "; it may have printed part of the job";
+
+  std::string where_;
+  int fd_;
+  std::uint64_t total_;
+  SendOptions options_;
+  std::uint64_t written_ = 0;
+  std::uint64_t acknowledged_ = 0;
+  Clock::time_point last_progress_;
+  bool writable_ = false;
+  bool shut_down_ = false;
+  bool closed_ = false;
+};
+
+using AddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
+
+// Numeric addresses only: AI_NUMERICHOST never asks a name service.
+AddressList numeric_address(const Endpoint& printer) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(printer.port);
+  if (::getaddrinfo(printer.host.c_str(), port.c_str(), &hints, &found) != 0) found = nullptr;
+  return AddressList(found, &::freeaddrinfo);
+}
+
+// A connected non-blocking socket, or the failure.
+std::variant<int, SendResult> connect_to(const Endpoint& printer, const addrinfo& address, milliseconds timeout,
+                                         std::uint64_t total) {
+  auto failed = [&](SendStatus status, std::string message) {
+    return SendResult{status, std::move(message), 0, total};
+  };
+  const std::string where = endpoint_text(printer);
+  const int fd = ::socket(address.ai_family, SOCK_STREAM, 0);
+  if (fd < 0) return failed(SendStatus::failed, "cannot open a socket: " + std::string(std::strerror(errno)));
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+#if defined(SO_NOSIGPIPE)
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+  auto give_up = [&](int error) {
+    ::close(fd);
+    if (error == ECONNREFUSED) return failed(SendStatus::connect_failed, "connection refused by " + where);
+    return failed(SendStatus::connect_failed, "cannot connect to " + where + ": " + std::strerror(error));
+  };
+  if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+    if (errno != EINPROGRESS) return give_up(errno);
+    pollfd waiting{fd, POLLOUT, 0};
+    const Clock::time_point deadline = Clock::now() + timeout;
+    int ready = 0;
+    do {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+      ready = ::poll(&waiting, 1, static_cast<int>(std::max<milliseconds::rep>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      ::close(fd);
+      return failed(SendStatus::connect_failed,
+                    "no connection to " + where + " within " + std::to_string(timeout.count()) + " ms");
+    }
+    if (ready < 0) return give_up(errno);
+    if (int error = pending_error(fd)) return give_up(error);
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::chrono::milliseconds default_wait_close(std::uint64_t job_size) {
+  constexpr std::uint64_t mebibyte = 1 << 20;
+  return milliseconds(10'000 + 1'000 * (job_size / mebibyte));
+}
+
+ChunkSource chunks_of(std::string_view job, std::size_t chunk_size) {
+  return [job, chunk_size]() mutable {
+    const std::string_view piece = job.substr(0, chunk_size);
+    job.remove_prefix(piece.size());
+    return piece;
+  };
+}
+
+std::string endpoint_text(const Endpoint& printer) {
+  const bool v6 = printer.host.find(':') != std::string::npos;
+  return (v6 ? "[" + printer.host + "]" : printer.host) + ":" + std::to_string(printer.port);
+}
+
+SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const ChunkSource& source,
+                    const SendOptions& options) {
+  AddressList address = numeric_address(printer);
+  if (!address) {
+    return {SendStatus::bad_address,
+            "'" + printer.host + "' is not a numeric IPv4 or IPv6 address (names are not looked up)", 0, job_size};
+  }
+  auto connected = connect_to(printer, *address, options.connect_timeout, job_size);
+  if (auto* failure = std::get_if<SendResult>(&connected)) return std::move(*failure);
+  Socket socket(std::get<int>(connected));
+  return Transfer(printer, socket.fd(), job_size, options).run(source);
+}
+
+SendResult send_job(const Endpoint& printer, std::string_view job, const SendOptions& options) {
+  return send_job(printer, job.size(), chunks_of(job), options);
+}
+
+}  // namespace karvel::rawsend
