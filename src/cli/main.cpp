@@ -10,6 +10,10 @@
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
 #include "files/settings_file.h"
+#include "karvel/version.h"
+#ifdef KARVEL_CLI_WITH_CUPS
+#include "cli/spool_commands.h"
+#endif
 #ifdef KARVEL_CLI_WITH_QT
 #include "cli/printer_address.h"
 #include "cli/qt_commands.h"
@@ -26,7 +30,8 @@ constexpr const char* footer =
     "order given, every --graphic in the order given. Each --set types VALUE into the\n"
     "control exactly as given (no mask, nothing trimmed) and leaves it, so the change\n"
     "rules fire; row and column take a whole number, clamped by the slider.\n\n"
-    "Exit status: 0 done; 1 'send' could not write every byte; 2 bad command line or\n"
+    "Exit status: 0 done; 1 'send' could not write every byte (or the spooler did not complete\n"
+    "the job), or 'queues' could not reach the spooler; 2 bad command line or\n"
     "unreadable/unwritable file (one line on standard error, nothing on standard output).\n";
 
 int write_stdout(const std::string& bytes) {
@@ -45,6 +50,7 @@ int run(int argc, char** argv) {
   CLI::App app("Builds ticket code, print jobs and settings files from a ticket form.", "karvel");
 #endif
   app.footer(footer);
+  app.set_version_flag("--version", std::string("karvel ") + KARVEL_VERSION);
   app.require_subcommand(1);
 
   FormOptions form_options;
@@ -56,6 +62,10 @@ int run(int argc, char** argv) {
   CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
   save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
   for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+#ifdef KARVEL_CLI_WITH_CUPS
+  CLI::App* queues = app.add_subcommand(
+      "queues", "List the print spooler's queues: name, state, accepting/rejecting, default/-, message (tab-separated)");
+#endif
 
 #ifdef KARVEL_CLI_WITH_QT
   std::string size_text = "1333x871";
@@ -69,6 +79,14 @@ int run(int argc, char** argv) {
                    "Printer address (default: the form's ip_address, 127.0.0.1 unless set) and port (default 9100)")
       ->option_text("ADDRESS[:PORT]");
   for (CLI::App* command : {preview, send}) add_form_options(*command, form_options);
+#ifdef KARVEL_CLI_WITH_CUPS
+  std::string queue;
+  send->add_option("--queue", queue,
+                   "Print through this spooler queue instead, as a raw job, and wait until the spooler is done "
+                   "(exit 0 only if the job completed)")
+      ->option_text("NAME")
+      ->excludes("--printer");
+#endif
 #endif
 
   try {
@@ -76,6 +94,8 @@ int run(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
@@ -87,6 +107,10 @@ int run(int argc, char** argv) {
   ImageSize size = parse_image_size(size_text);
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+#endif
+
+#ifdef KARVEL_CLI_WITH_CUPS
+  if (queues->parsed()) return print_queues();
 #endif
 
   Form form = build_form(form_options);
@@ -111,6 +135,9 @@ int run(int argc, char** argv) {
   }
   if (send->parsed()) {
     require_whole_job();
+#ifdef KARVEL_CLI_WITH_CUPS
+    if (!queue.empty()) return send_to_queue(result.print_info, queue);
+#endif
     PrinterAddress address = printer ? *printer : PrinterAddress{form.setting(Setting::ip_address), printer_port};
     return send_to_printer(result.print_info, address);
   }
