@@ -27,7 +27,9 @@ int send_to_queue(std::string_view job, const std::string& queue) {
     std::fflush(stdout);
     if (outcome.end == spool::JobEnd::completed) return 0;
     std::string reason = outcome.reason.empty() ? "the spooler gave no reason" : outcome.reason;
-    std::fprintf(stderr, "karvel: job %s %s: %s\n", name.c_str(), end.c_str(), reason.c_str());
+    bool still_queued = outcome.end == spool::JobEnd::held || outcome.end == spool::JobEnd::stopped;
+    std::fprintf(stderr, "karvel: job %s %s: %s%s\n", name.c_str(), end.c_str(), reason.c_str(),
+                 still_queued ? "; the job stays in the queue" : "");
     return exit_not_printed;
   } catch (const spool::SpoolError& e) {
     std::fprintf(stderr, "karvel: %s\n", e.what());

@@ -8,7 +8,7 @@
 namespace karvel::cli {
 
 // Submits the job to the spooler queue as a raw document and waits until
-// the spooler is done with it. Prints "QUEUE-ID STATE" on standard output;
+// the spooler is done with it, or leaves it held or on a stopped queue. Prints "QUEUE-ID STATE" on standard output;
 // returns 0 only when the spooler reports the job completed, 1 otherwise
 // (with the spooler's reason on standard error).
 int send_to_queue(std::string_view job, const std::string& queue);

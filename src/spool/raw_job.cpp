@@ -30,6 +30,14 @@ constexpr std::size_t write_piece = 64 * 1024;
 constexpr auto first_poll = std::chrono::milliseconds(100);
 constexpr auto longest_poll = std::chrono::seconds(1);
 
+bool has_reason(ipp_t* response, std::string_view wanted) {
+  ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+  for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
+    if (const char* keyword = ippGetString(reasons, i, nullptr); keyword && keyword == wanted) return true;
+  }
+  return false;
+}
+
 std::string job_reason(ipp_t* response) {
   std::string reason;
   if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
@@ -54,6 +62,8 @@ std::string_view job_end_name(JobEnd end) {
     case JobEnd::completed: return "completed";
     case JobEnd::aborted: return "aborted";
     case JobEnd::canceled: return "canceled";
+    case JobEnd::held: return "held";
+    case JobEnd::stopped: return "stopped";
   }
   return "aborted";
 }
@@ -104,6 +114,13 @@ JobOutcome follow_job(const SpoolConnection& spooler, int job_id) {
       case IPP_JSTATE_COMPLETED: return {job_id, JobEnd::completed, job_reason(response.get())};
       case IPP_JSTATE_ABORTED: return {job_id, JobEnd::aborted, job_reason(response.get())};
       case IPP_JSTATE_CANCELED: return {job_id, JobEnd::canceled, job_reason(response.get())};
+      // Waiting would not end by itself: an operator has to release the
+      // job or start the queue again.
+      case IPP_JSTATE_HELD: return {job_id, JobEnd::held, job_reason(response.get())};
+      case IPP_JSTATE_STOPPED: return {job_id, JobEnd::stopped, job_reason(response.get())};
+      case IPP_JSTATE_PENDING:
+        if (has_reason(response.get(), "printer-stopped")) return {job_id, JobEnd::stopped, job_reason(response.get())};
+        break;
       default: break;
     }
     std::this_thread::sleep_for(pause);

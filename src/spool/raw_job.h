@@ -9,8 +9,9 @@
 
 namespace karvel::spool {
 
-// The states in which the spooler is done with a job.
-enum class JobEnd { completed, aborted, canceled };
+// The states in which the spooler is done with a job, and those in which it
+// will not go on without an operator: held, or waiting on a stopped queue.
+enum class JobEnd { completed, aborted, canceled, held, stopped };
 
 std::string_view job_end_name(JobEnd end);
 
@@ -28,8 +29,8 @@ struct JobOutcome {
 int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
                    const std::string& title);
 
-// Asks the spooler about the job until it is completed, aborted or
-// canceled. Throws SpoolError when the spooler stops answering.
+// Asks the spooler about the job until it is completed, aborted, canceled,
+// held or stopped. Throws SpoolError when the spooler stops answering.
 JobOutcome follow_job(const SpoolConnection& spooler, int job_id);
 
 }  // namespace karvel::spool

@@ -222,9 +222,10 @@ void ScratchSpooler::write_configuration() const {
              "PageLog " + dir_ + "/log/page_log\n");
 }
 
-void ScratchSpooler::add_raw_queue(const std::string& name, const std::string& device_uri) const {
+void ScratchSpooler::add_raw_queue(const std::string& name, const std::string& device_uri,
+                                   const std::string& error_policy) const {
   CommandRun run = run_command({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", device_uri, "-m", "raw", "-o",
-                                "printer-error-policy=abort-job"},
+                                "printer-error-policy=" + error_policy},
                                {{"CUPS_SERVER", socket_}}, std::chrono::seconds(30));
   if (run.exit_status != 0) throw std::runtime_error("lpadmin failed for " + name + ": " + run.err + log());
 }

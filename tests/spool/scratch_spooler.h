@@ -43,9 +43,10 @@ class ScratchSpooler {
   const std::string& socket_path() const { return socket_; }
   std::uint16_t port() const { return port_; }
 
-  // A raw queue whose device is `device_uri`, enabled, and aborting its job
-  // when the device fails. Throws when lpadmin fails.
-  void add_raw_queue(const std::string& name, const std::string& device_uri) const;
+  // A raw queue whose device is `device_uri`, enabled, with the given
+  // policy for a failing device. Throws when lpadmin fails.
+  void add_raw_queue(const std::string& name, const std::string& device_uri,
+                     const std::string& error_policy = "abort-job") const;
 
   // The spooler's error log, for failure messages.
   std::string log() const;

@@ -93,6 +93,23 @@ TEST_F(SpoolerQueues, RefusedDeviceEndsTheJobAbortedWithTheSpoolersReason) {
       << sent.err;
 }
 
+// A queue that stops on a device error would keep the job pending until an
+// operator starts it again; the tool says so instead of waiting for ever.
+TEST_F(SpoolerQueues, QueueStoppedByTheDeviceEndsTheWaitNotCompleted) {
+  ClosedPort refusing;
+  spooler_->add_raw_queue("stopping", "socket://127.0.0.1:" + std::to_string(refusing.port()) + "/?contimeout=1",
+                          "stop-printer");
+
+  CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "stopping"})));
+
+  EXPECT_EQ(sent.exit_status, 1) << spooler_->log();
+  EXPECT_TRUE(std::regex_match(sent.out, std::regex("stopping-([0-9]+) submitted\nstopping-\\1 stopped\n")))
+      << sent.out;
+  EXPECT_TRUE(std::regex_match(sent.err,
+                               std::regex("karvel: job stopping-[0-9]+ stopped: .*; the job stays in the queue\n")))
+      << sent.err;
+}
+
 TEST_F(SpoolerQueues, UnknownQueueIsReportedAndNothingSubmitted) {
   CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "no-such-queue"})));
 
