@@ -1,7 +1,8 @@
 # make run   installs what is missing, builds and starts the viewer
 # make test  installs what is missing, builds under the sanitizers and runs every test
 # make bench builds the release preset and runs the benchmarks
-.PHONY: deps run test bench core clean
+# make package builds the release preset and a Debian package of it
+.PHONY: deps run test bench package core clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +23,11 @@ bench: deps
 	@for b in build/release/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then $$b || exit 1; fi; \
 	done
+
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	cd build/release && cpack
 
 core:
 	cmake --preset core >/dev/null

@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
+  # printing through the spooler, and the spooler the tests start
+  libcups2-dev cups cups-daemon cups-client
+  # the Debian package (dpkg-shlibdeps, file) and the install checks
+  dpkg-dev file desktop-file-utils man-db
 )
 
 missing=()

@@ -12,6 +12,10 @@
 #include "cli/printer_address.h"
 #include "cli/send_command.h"
 #include "files/settings_file.h"
+#include "karvel/version.h"
+#ifdef KARVEL_CLI_WITH_CUPS
+#include "cli/spool_commands.h"
+#endif
 #ifdef KARVEL_CLI_WITH_QT
 #include "cli/qt_commands.h"
 #endif
@@ -28,7 +32,8 @@ constexpr const char* footer =
     "control exactly as given (no mask, nothing trimmed) and leaves it, so the change\n"
     "rules fire; row and column take a whole number, clamped by the slider.\n\n"
     "Exit status: 0 done; 1 'send' failed: the printer did not take the whole job (the\n"
-    "line on standard error says how far it got); 2 bad command line or\n"
+    "line on standard error says how far it got), the spooler did not complete the job,\n"
+    "or 'queues' could not reach the spooler; 2 bad command line or\n"
     "unreadable/unwritable file (one line on standard error, nothing on standard output).\n";
 
 int write_stdout(const std::string& bytes) {
@@ -47,6 +52,7 @@ int run(int argc, char** argv) {
   CLI::App app("Builds ticket code, print jobs and settings files from a ticket form, and sends jobs.", "karvel");
 #endif
   app.footer(footer);
+  app.set_version_flag("--version", std::string("karvel ") + KARVEL_VERSION);
   app.require_subcommand(1);
 
   FormOptions form_options;
@@ -58,6 +64,10 @@ int run(int argc, char** argv) {
   CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
   save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
   for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+#ifdef KARVEL_CLI_WITH_CUPS
+  CLI::App* queues = app.add_subcommand(
+      "queues", "List the print spooler's queues: name, state, accepting/rejecting, default/-, message (tab-separated)");
+#endif
 
 #ifdef KARVEL_CLI_WITH_QT
   std::string size_text = "1333x871";
@@ -80,12 +90,22 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(0.0, 86400.0))
       ->option_text("SECONDS");
   add_form_options(*send, form_options);
+#ifdef KARVEL_CLI_WITH_CUPS
+  std::string queue;
+  send->add_option("--queue", queue,
+                   "Print through this spooler queue instead, as a raw job, and wait until the spooler is done "
+                   "(exit 0 only if the job completed)")
+      ->option_text("NAME")
+      ->excludes("--printer");
+#endif
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
@@ -98,6 +118,10 @@ int run(int argc, char** argv) {
 #endif
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+
+#ifdef KARVEL_CLI_WITH_CUPS
+  if (queues->parsed()) return print_queues();
+#endif
 
   Form form = build_form(form_options);
   if (save->parsed()) {
@@ -124,6 +148,9 @@ int run(int argc, char** argv) {
     require_whole_job();
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
+#ifdef KARVEL_CLI_WITH_CUPS
+    if (!queue.empty()) return send_to_queue(result.print_info, queue);
+#endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
     return send_to_printer(result.print_info, address, wait_close);
   }
