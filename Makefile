@@ -1,8 +1,12 @@
 # make run   installs what is missing, builds and starts the viewer
 # make test  installs what is missing, builds under the sanitizers and runs every test
+#            then every fuzz target for 10 s on a scratch copy of its corpus
+# make fuzz  builds the fuzz targets and runs each for FUZZ_SECONDS (60)
 # make bench builds the release preset and runs the benchmarks
 # make package builds the release preset and a Debian package of it
-.PHONY: deps run test bench package core clean
+.PHONY: deps run test fuzz fuzz-build bench package core clean
+
+FUZZ_SECONDS ?= 60
 
 deps:
 	@scripts/install-deps.sh
@@ -16,6 +20,15 @@ test: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+	$(MAKE) --no-print-directory fuzz-build
+	scripts/run-fuzzers.sh 10 --scratch
+
+fuzz: deps fuzz-build
+	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+
+fuzz-build:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client

@@ -1,43 +1,158 @@
 #include "cli/file_bytes.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "cli/cli_error.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace karvel::cli {
 namespace {
 
-[[noreturn]] void fail(std::string_view verb, std::string_view what, const std::string& path) {
-  std::string reason = errno != 0 ? std::strerror(errno) : "I/O error";
-  throw CliError("cannot " + std::string(verb) + " " + std::string(what) + " '" + path + "': " + reason);
+FileError error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+                std::string_view reason) {
+  return {kind, "cannot " + std::string(verb) + " " + std::string(what) + " '" + path + "': " + std::string(reason)};
+}
+
+FileError system_error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+                       int code) {
+  return error(kind, verb, what, path, code != 0 ? std::strerror(code) : "I/O error");
+}
+
+// Closes the descriptor however the function ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, so that a late write error (NFS, quota) is seen. Returns
+  // the errno of a failed close, 0 when it succeeded.
+  int close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
+
+}  // namespace
+
+FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
+  using Kind = FileError::Kind;
+  // Non-blocking, so that opening a FIFO with no writer returns at once
+  // instead of waiting for one; it is refused below.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) return system_error(Kind::cannot_open, "read", what, path, errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return system_error(Kind::read_failed, "read", what, path, errno);
+  if (S_ISDIR(info.st_mode)) return system_error(Kind::not_regular, "read", what, path, EISDIR);
+  if (!S_ISREG(info.st_mode)) return error(Kind::not_regular, "read", what, path, "not a regular file");
+  auto too_large = [&] { return error(Kind::too_large, "read", what, path, "larger than " + cap_text(cap)); };
+  if (static_cast<std::uint64_t>(info.st_size) > cap) return too_large();
+
+  // The size is only a hint: the file may grow while it is read, so the
+  // cap is kept on the bytes actually read.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return system_error(Kind::read_failed, "read", what, path, errno);
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > cap) return too_large();
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+namespace {
+
+// 0 when every byte went out, otherwise the errno.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+std::optional<FileError> write_in_place(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = FileError::Kind;
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) return system_error(Kind::cannot_open, "write", what, path, errno);
+  if (int code = write_all(file.get(), bytes)) return system_error(Kind::write_failed, "write", what, path, code);
+  if (int code = file.close()) return system_error(Kind::write_failed, "write", what, path, code);
+  return std::nullopt;
+}
+
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+mode_t new_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
-std::string read_file(const std::string& path, std::string_view what) {
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) fail("read", what, path);
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
-  // A directory opens but cannot be read.
-  if (std::ferror(file.get())) fail("read", what, path);
-  return bytes;
-}
+std::optional<FileError> write_file(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = FileError::Kind;
+  struct stat info {};
+  bool exists = ::stat(path.c_str(), &info) == 0;
+  // Renaming over a device or a FIFO would replace it with a plain file.
+  if (exists && !S_ISREG(info.st_mode)) return write_in_place(path, bytes, what);
 
-void write_file(const std::string& path, std::string_view bytes, std::string_view what) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) fail("write", what, path);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) fail("write", what, path);
+  // A symbolic link stays a link: the file it points to is replaced.
+  std::string target = path;
+  if (exists) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  std::string folder = folder_of(target);
+  std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  std::string temporary = folder + "/." + base + ".XXXXXX";
+  Descriptor file(::mkstemp(temporary.data()));
+  if (file.get() < 0) return system_error(Kind::cannot_open, "write", what, path, errno);
+
+  auto fail = [&](int code) {
+    ::unlink(temporary.c_str());
+    return system_error(Kind::write_failed, "write", what, path, code);
+  };
+  mode_t mode = exists ? (info.st_mode & 07777) : new_file_mode();
+  if (::fchmod(file.get(), mode) != 0) return fail(errno);
+  if (int code = write_all(file.get(), bytes)) return fail(code);
+  if (::fsync(file.get()) != 0) return fail(errno);
+  if (int code = file.close()) return fail(code);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(errno);
+
+  // The rename itself lasts only once the folder is synced; a folder that
+  // cannot be synced (some file systems refuse) still holds the new file.
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return std::nullopt;
 }
 
 }  // namespace karvel::cli

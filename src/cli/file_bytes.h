@@ -1,13 +1,50 @@
 #pragma once
-// Whole files in and out, as raw bytes. Failures throw CliError naming the
-// file and the reason.
+// Whole files in and out, as raw bytes, for the files the command line
+// names. Reading takes regular files only and stops at a size cap, so a
+// device, a FIFO or a runaway file cannot block the tool or exhaust memory.
+// Writing replaces a file only once the new bytes are safely on disk.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace karvel::cli {
 
-std::string read_file(const std::string& path, std::string_view what);
-void write_file(const std::string& path, std::string_view bytes, std::string_view what);
+inline constexpr std::uint64_t mebibyte = 1024 * 1024;
+inline constexpr std::uint64_t graphic_file_cap = 256 * mebibyte;
+inline constexpr std::uint64_t settings_file_cap = 64 * mebibyte;
+
+struct FileError {
+  enum class Kind { cannot_open, not_regular, too_large, read_failed, write_failed };
+  Kind kind;
+  std::string message;  // one line naming the file and the reason
+};
+
+// The bytes of a file, or why there are none.
+class FileRead {
+ public:
+  FileRead(std::string bytes) : value_(std::move(bytes)) {}
+  FileRead(FileError error) : value_(std::move(error)) {}
+
+  bool ok() const { return std::holds_alternative<std::string>(value_); }
+  std::string& bytes() { return std::get<std::string>(value_); }
+  const FileError& error() const { return std::get<FileError>(value_); }
+
+ private:
+  std::variant<std::string, FileError> value_;
+};
+
+// `what` names the file in messages ("layout file"); `cap` is the largest
+// size accepted, in bytes.
+FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
+
+// Writes `bytes` as the whole content of `path`. A regular file (or a name
+// not yet taken) is replaced through a temporary file in the same folder,
+// synced and renamed over it, so a failure leaves the old file as it was;
+// anything else that exists (a device such as /dev/null) is written in
+// place. nullopt when every byte was written.
+std::optional<FileError> write_file(const std::string& path, std::string_view bytes, std::string_view what);
 
 }  // namespace karvel::cli

@@ -10,6 +10,7 @@
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
+#include "form/val.h"
 
 namespace karvel::cli {
 
@@ -36,6 +37,12 @@ void add_form_options(CLI::App& command, FormOptions& options) {
 
 namespace {
 
+std::string read_or_throw(const std::string& path, std::string_view what, std::uint64_t cap) {
+  FileRead read = read_file(path, what, cap);
+  if (!read.ok()) throw CliError(read.error().message);
+  return std::move(read.bytes());
+}
+
 struct GraphicLoad {
   int slot;
   std::string bytes;
@@ -54,14 +61,15 @@ GraphicLoad parse_graphic(const std::string& text) {
     throw CliError("slot index out of range in --graphic '" + text + "': slots are 0 to 18");
   }
   std::string file = text.substr(equals + 1);
-  return {slot, read_file(file, "graphic file"), std::filesystem::absolute(file).string()};
+  return {slot, read_or_throw(file, "graphic file", graphic_file_cap), std::filesystem::absolute(file).string()};
 }
 
 }  // namespace
 
 Form build_form(const FormOptions& options) {
   // Everything is parsed and read first, so a bad option changes nothing.
-  std::string layout = options.layout.empty() ? std::string() : read_file(options.layout, "layout file");
+  std::string layout =
+      options.layout.empty() ? std::string() : read_or_throw(options.layout, "layout file", settings_file_cap);
   std::vector<FieldAssignment> assignments;
   for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
   std::vector<GraphicLoad> loads;
@@ -82,6 +90,15 @@ Form build_form(const FormOptions& options) {
     import_graphic(form, load.slot, std::move(load.bytes), load.path);
   }
   return form;
+}
+
+void require_copies_within_cap(const Form& form) {
+  const std::string& copies = form.setting(Setting::copies);
+  // The pass makes the whole part of the value; anything from the cap plus
+  // one upwards would be cut to the cap.
+  if (val(copies) < static_cast<double>(max_copies) + 1) return;
+  throw CliError("copies '" + copies + "' is more than the " + std::to_string(max_copies) +
+                 " a job can hold: nothing written");
 }
 
 PaintResult run_pass(Form& form, const FormOptions& options) {

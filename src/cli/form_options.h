@@ -30,6 +30,10 @@ void add_form_options(CLI::App& command, FormOptions& options);
 // option before it changes the form.
 Form build_form(const FormOptions& options);
 
+// Throws CliError when `copies` asks for more copies than one pass makes,
+// so that no job or code is written cut short.
+void require_copies_within_cap(const Form& form);
+
 // The paint pass as the window would run it, with the socket connected or
 // not as --connected says.
 PaintResult run_pass(Form& form, const FormOptions& options);

@@ -2,7 +2,10 @@
 // and checking output.
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -31,10 +34,13 @@ constexpr const char* footer =
     "order given, every --graphic in the order given. Each --set types VALUE into the\n"
     "control exactly as given (no mask, nothing trimmed) and leaves it, so the change\n"
     "rules fire; row and column take a whole number, clamped by the slider.\n\n"
+    "Files named by --layout and --graphic must be regular files, at most 64 MiB and\n"
+    "256 MiB. 'save' replaces its file only once the new one is complete. Jobs of more\n"
+    "than 100000 copies are refused.\n\n"
     "Exit status: 0 done; 1 'send' failed: the printer did not take the whole job (the\n"
     "line on standard error says how far it got), the spooler did not complete the job,\n"
-    "or 'queues' could not reach the spooler; 2 bad command line or\n"
-    "unreadable/unwritable file (one line on standard error, nothing on standard output).\n";
+    "or 'queues' could not reach the spooler; 2 bad command line, unreadable/unwritable\n"
+    "file or a job that would be cut (one line on standard error, nothing on standard output).\n";
 
 int write_stdout(const std::string& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -125,9 +131,11 @@ int run(int argc, char** argv) {
 
   Form form = build_form(form_options);
   if (save->parsed()) {
-    write_file(output, settings_text(form), "settings file");
+    if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
     return 0;
   }
+  // Every other command writes or sends a job, its code or its picture.
+  require_copies_within_cap(form);
   PaintResult result = run_pass(form, form_options);
   // A cut job is never written or sent as if it were whole.
   auto require_whole_job = [&result] {
@@ -160,10 +168,20 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit then fails with EFBIG and is reported,
+  // instead of the signal ending the tool without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Whatever goes wrong, the tool ends with its one line and status 2.
   try {
     return run(argc, argv);
   } catch (const CliError& e) {
     std::fprintf(stderr, "karvel: %s\n", e.what());
-    return exit_usage;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "karvel: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "karvel: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "karvel: unexpected error\n");
   }
+  return exit_usage;
 }

@@ -1,8 +1,10 @@
 #include "files/settings_file.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "files/settings_line.h"
 #include "form/form.h"
@@ -39,25 +41,32 @@ std::string settings_text(const Form& form) {
 
 namespace {
 
-// The file's lines in order, read by a cursor that only moves forward. Past
-// the end of the file every line reads as empty.
-class LineCursor {
+// The file's lines, at most the layout's 175; a last line without its CR
+// still counts. Lines past the end of the file read as empty.
+class FileLines {
  public:
-  explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
-
-  std::string_view next() {
-    if (at_ >= bytes_.size()) return {};
-    std::size_t end = bytes_.find(settings_line::line_end, at_);
-    if (end == std::string_view::npos) end = bytes_.size();
-    std::string_view line = bytes_.substr(at_, end - at_);
-    at_ = end + 1;
-    return line;
+  explicit FileLines(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size() && lines_.size() < settings_line_count;) {
+      std::size_t end = bytes.find(settings_line::line_end, at);
+      if (end == std::string_view::npos) end = bytes.size();
+      lines_.push_back(bytes.substr(at, end - at));
+      at = end + 1;
+    }
   }
 
+  std::string_view operator[](std::size_t index) const { return index < lines_.size() ? lines_[index] : std::string_view{}; }
+
  private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
+  std::vector<std::string_view> lines_;
 };
+
+// 0-based line numbers of the sections.
+constexpr std::size_t row_lines = 0;
+constexpr std::size_t column_lines = row_lines + Form::slot_count;
+constexpr std::size_t text_lines = column_lines + Form::slot_count;
+constexpr std::size_t setting_line = text_lines + text_sections.size() * Form::slot_count;
+constexpr std::size_t graphic_lines = setting_line + setting_lines.size();
+static_assert(graphic_lines + Form::slot_count == settings_line_count);
 
 // Sums on purpose: several characters on a row line add up, saturating.
 int row_value(std::string_view line) {
@@ -112,34 +121,42 @@ class RestoreGuards {
 
 void restore_settings(Form& form, std::string_view file_bytes) {
   RestoreGuards guards(form);
-  LineCursor lines(file_bytes);
+  FileLines lines(file_bytes);
+
+  // The ticket settings come first although the file holds them later: the
+  // slot limits follow from them, and a position is only kept when it lies
+  // within its slider's range. The limits always match the restored size,
+  // so saving the restored form and restoring it again changes nothing.
+  for (std::size_t k = 0; k < setting_lines.size(); ++k) {
+    form.set_setting(setting_lines[k], "");
+    form.set_setting(setting_lines[k], text_value(lines[setting_line + k]));
+  }
+  form.recompute_column_limits();
+  form.recompute_row_limits();
 
   // Each control is cleared before its line is read, so whatever a short
   // file lacks stays cleared.
   for (int i = 0; i < Form::slot_count; ++i) {
     form.set_row(i, 0);
-    form.set_row(i, row_value(lines.next()));
+    form.set_row(i, row_value(lines[row_lines + static_cast<std::size_t>(i)]));
   }
   for (int i = 0; i < Form::slot_count; ++i) {
     form.set_column(i, 0);
-    form.set_column(i, column_value(lines.next()));
+    form.set_column(i, column_value(lines[column_lines + static_cast<std::size_t>(i)]));
   }
-  for (SlotField field : text_sections) {
+  for (std::size_t k = 0; k < text_sections.size(); ++k) {
+    SlotField field = text_sections[k];
     for (int i = 0; i < Form::slot_count; ++i) {
       form.set_text(field, i, "");
-      std::string_view line = lines.next();
+      std::string_view line = lines[text_lines + k * Form::slot_count + static_cast<std::size_t>(i)];
       form.set_text(field, i, field == SlotField::sd ? scale_down_value(line) : text_value(line));
     }
-  }
-  for (Setting s : setting_lines) {
-    form.set_setting(s, "");
-    form.set_setting(s, text_value(lines.next()));
   }
   // Graphic lines are bytes, never decoded.
   for (int i = 0; i < Form::slot_count; ++i) {
     std::string& entry = form.graphics.at(static_cast<std::size_t>(i));
     entry.clear();
-    entry = text_value(lines.next());
+    entry = text_value(lines[graphic_lines + static_cast<std::size_t>(i)]);
   }
 
   guards.lower();

@@ -19,7 +19,9 @@ std::string settings_text(const Form& form);
 
 // Loads `file_bytes` into `form` behind the guards (`update` "no", `skip`
 // 1), every value through the form's setters, then lowers the guards and
-// requests one repaint. Never fails: a short or foreign file loads what it
+// requests one repaint. The ticket settings are restored first and the slot
+// limits recomputed from them, so every saved position fits its slider.
+// Never fails: a short or foreign file loads what it
 // holds and leaves every other saved control cleared. `inc`, `copies`,
 // `ip_address`, `usb` and the last file's data and size stay as they are.
 void restore_settings(Form& form, std::string_view file_bytes);

@@ -38,23 +38,24 @@ void Form::font_rule(int slot) {
   request_repaint();
 }
 
-// Each removal of a trailing character above 127 is a text change that runs
-// the rule again; the nested runs are unrolled into a loop so that a long
-// pasted text cannot exhaust the stack. Every run ends with its own repaint
-// request, innermost first, as the nesting would make them.
+// Removing a trailing character above 127 is itself a text change that runs
+// the rule again, until the last character is plain or the message empty.
+// That chain ends in the same text as cutting every such trailing character
+// at once, so it is done in one step: one change and one repaint request,
+// which keeps a long pasted text from repainting once per character.
 void Form::msg_rule(int slot) {
   if (updates_silenced()) return;
   FieldSlot& s = slots_.at(static_cast<std::size_t>(slot));
-  int runs = 1;
   if (guards_message(s.font)) {
-    while (utf8::last_code(s.msg) > 127) {
-      s.msg.resize(utf8::drop_last(s.msg).size());
+    std::string_view kept = s.msg;
+    while (utf8::last_code(kept) > 127) kept = utf8::drop_last(kept);
+    if (kept.size() != s.msg.size()) {
+      s.msg.resize(kept.size());
       slot_changed(SlotField::msg, slot);
-      ++runs;
     }
   }
   if (skip == 1) return;
-  for (int i = 0; i < runs; ++i) request_repaint();
+  request_repaint();
 }
 
 void Form::lose_focus(SlotField field, int /*slot*/) {

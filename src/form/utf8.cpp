@@ -10,7 +10,8 @@ std::size_t sequence_length(std::string_view text, std::size_t pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(pos);
   if (lead < 0x80) return 1;
-  std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  // C0 and C1 only start overlong two-byte forms; F5 to FF start nothing.
+  std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
   if (n == 0 || pos + n > text.size()) return 0;
   for (std::size_t i = 1; i < n; ++i) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;

@@ -14,6 +14,11 @@ struct CliRun {
 
 CliRun run_karvel(const std::vector<std::string>& args);
 
+// Runs the tool from `sh -c` after the shell command `setup` (such as
+// "ulimit -f 0"). Standard output and error reach the test through pipes,
+// which no file size limit applies to.
+CliRun run_karvel_after(const std::string& setup, const std::vector<std::string>& args);
+
 // A fresh empty directory for the test's files, removed by the destructor.
 class TempDir {
  public:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,21 @@ std::vector<ErrorCase> error_cases() {
       ErrorCase{"unwritable_settings_file",
                 {"save", "-o", "/nonexistent/karvel/out.txt"},
                 "karvel: cannot write settings file '/nonexistent/karvel/out.txt': No such file or directory\n"},
+      ErrorCase{"layout_is_a_device",
+                {"code", "--layout", "/dev/zero"},
+                "karvel: cannot read layout file '/dev/zero': not a regular file\n"},
+      ErrorCase{"graphic_is_a_device",
+                {"job", "--graphic", "3=/dev/zero"},
+                "karvel: cannot read graphic file '/dev/zero': not a regular file\n"},
+      ErrorCase{"settings_file_on_a_full_device",
+                {"save", "-o", "/dev/full"},
+                "karvel: cannot write settings file '/dev/full': No space left on device\n"},
+      ErrorCase{"job_past_the_copy_cap",
+                {"job", "--set", "copies=1e9"},
+                "karvel: copies '1e9' is more than the 100000 a job can hold: nothing written\n"},
+      ErrorCase{"code_past_the_copy_cap",
+                {"code", "--blank", "--set", "copies=100001"},
+                "karvel: copies '100001' is more than the 100000 a job can hold: nothing written\n"},
       ErrorCase{"save_without_output", {"save"}, ""},
       ErrorCase{"no_command", {}, ""},
       ErrorCase{"unknown_command", {"print"}, ""},
@@ -180,6 +198,14 @@ std::vector<ErrorCase> error_cases() {
                                 ErrorCase{"empty_printer_host",
                                           {"send", "--printer", ":9100"},
                                           "karvel: malformed --printer ':9100': no address\n"},
+                                ErrorCase{"preview_past_the_copy_cap",
+                                          {"preview", "-o", "x.png", "--set", "copies=1e400"},
+                                          "karvel: copies '1e400' is more than the 100000 a job can hold: "
+                                          "nothing written\n"},
+                                ErrorCase{"send_past_the_copy_cap",
+                                          {"send", "--printer", "127.0.0.1:1", "--set", "copies=200000"},
+                                          "karvel: copies '200000' is more than the 100000 a job can hold: "
+                                          "nothing written\n"},
                                 ErrorCase{"unwritable_preview",
                                           {"preview", "-o", "/nonexistent/karvel/p.png"},
                                           "karvel: cannot write preview image '/nonexistent/karvel/p.png'\n"},
@@ -259,6 +285,97 @@ TEST(KarvelLayout, SetsApplyAfterTheLayout) {
   ASSERT_EQ(run_karvel(with("save", hello_args, {"-o", dir.file("hello.txt")})).exit_status, 0);
   CliRun run = run_karvel({"code", "--layout", dir.file("hello.txt"), "--set", "msg[0]=BYE"});
   EXPECT_EQ(run.out, "<RC10,20><F2><SD1>BYE" + repeat("<RC0,0><SD1>", 17));
+}
+
+// The cap is on whole copies: a fraction past it is still within it.
+TEST(KarvelCopies, TheCapItselfIsAccepted) {
+  CliRun run = run_karvel(with("code", hello_args, {"--set", "copies=100000.9"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out.size(), hello_copy.size() * 100000);
+  // `save` writes no job, and the settings file holds no copies.
+  TempDir dir;
+  CliRun save = run_karvel({"save", "--set", "copies=1e9", "-o", dir.file("MyInfo.txt")});
+  EXPECT_EQ(save.exit_status, 0) << save.err;
+}
+
+void expect_one_line_error(const CliRun& run, const std::string& err) {
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, err);
+}
+
+TEST(KarvelFiles, AFifoIsRefusedWithoutWaitingForAWriter) {
+  TempDir dir;
+  std::string fifo = dir.file("layout.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  expect_one_line_error(run_karvel({"code", "--layout", fifo}),
+                        "karvel: cannot read layout file '" + fifo + "': not a regular file\n");
+  expect_one_line_error(run_karvel({"job", "--graphic", "1=" + fifo}),
+                        "karvel: cannot read graphic file '" + fifo + "': not a regular file\n");
+}
+
+// Sparse files: one byte past each cap, and the caps themselves.
+TEST(KarvelFiles, FilesPastTheirCapAreRefused) {
+  TempDir dir;
+  auto sized = [&](const std::string& name, off_t size) {
+    std::string path = dir.file(name);
+    write_bytes(path, "");
+    EXPECT_EQ(truncate(path.c_str(), size), 0);
+    return path;
+  };
+  std::string layout = sized("big.txt", off_t{64} * 1024 * 1024 + 1);
+  expect_one_line_error(run_karvel({"code", "--layout", layout}),
+                        "karvel: cannot read layout file '" + layout + "': larger than 64 MiB\n");
+  std::string image = sized("big.bmp", off_t{256} * 1024 * 1024 + 1);
+  expect_one_line_error(run_karvel({"code", "--graphic", "2=" + image}),
+                        "karvel: cannot read graphic file '" + image + "': larger than 256 MiB\n");
+  std::string at_cap = sized("at_cap.txt", off_t{64} * 1024 * 1024);
+  EXPECT_EQ(run_karvel({"code", "--blank", "--layout", at_cap}).exit_status, 0);
+}
+
+// A failed save leaves the old file exactly as it was.
+TEST(KarvelSave, AWriteErrorLeavesTheOldFileAndSaysWhy) {
+  TempDir dir;
+  std::string file = dir.file("my.txt");
+  ASSERT_EQ(run_karvel(with("save", hello_args, {"-o", file})).exit_status, 0);
+  std::string before = read_bytes(file);
+  ASSERT_FALSE(before.empty());
+
+  CliRun run = run_karvel_after("ulimit -f 0", {"save", "--layout", file, "-o", file});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "karvel: cannot write settings file '" + file + "': File too large\n");
+  EXPECT_EQ(read_bytes(file), before);
+  // No temporary file is left behind.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.file(""))) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(KarvelSave, ReplacesTheFileKeepingItsModeAndLinks) {
+  TempDir dir;
+  std::string file = dir.file("my.txt");
+  write_bytes(file, "old contents, longer than nothing");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(symlink(file.c_str(), dir.file("link.txt").c_str()), 0);
+
+  CliRun run = run_karvel(with("save", hello_args, {"-o", dir.file("link.txt")}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  CliRun fresh = run_karvel(with("save", hello_args, {"-o", dir.file("fresh.txt")}));
+  ASSERT_EQ(fresh.exit_status, 0) << fresh.err;
+  EXPECT_EQ(read_bytes(file), read_bytes(dir.file("fresh.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(KarvelSave, ADeviceIsWrittenInPlace) {
+  CliRun run = run_karvel(with("save", hello_args, {"-o", "/dev/null"}));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 #ifdef KARVEL_CLI_WITH_QT

@@ -234,7 +234,7 @@ const FoldCase folds[] = {
     {"column_takes_the_last_character", [](auto& l) { l[19] = "AB\xC3\xA9"; },
      [](const Form& f) { EXPECT_EQ(f.slot(0).column.value(), 0xE9); }},
     {"column_past_the_limit_is_clamped", [](auto& l) { l[20] = "\xFF#5000"; },
-     [](const Form& f) { EXPECT_EQ(f.slot(1).column.value(), 1187); }},
+     [](const Form& f) { EXPECT_EQ(f.slot(1).column.value(), 1189); }},  // 6.0 x 203 - 29
     {"scale_down_zero_becomes_one", [](auto& l) { l[95] = "0"; }, [](const Form& f) { EXPECT_EQ(f.slot(0).sd, "1"); }},
     {"scale_down_leading_zero_becomes_one", [](auto& l) { l[96] = "05"; },
      [](const Form& f) { EXPECT_EQ(f.slot(1).sd, "15"); }},
@@ -265,9 +265,10 @@ const FoldCase folds[] = {
        EXPECT_EQ(f.setting(Setting::tlength), "8.5");
        EXPECT_EQ(f.setting(Setting::twidth), "2.0");
        EXPECT_EQ(f.setting(Setting::encoding), "UTF8");
-       // The resolution rule was silenced: the limits are the old ones.
-       EXPECT_EQ(f.slot(0).row.maximum(), 659);
-       EXPECT_EQ(f.slot(0).column.maximum(), 1187);
+       // The rules were silenced, but the restore sets the limits from the
+       // restored size: 2.0 x 305 and 8.5 x 305 - 29.
+       EXPECT_EQ(f.slot(0).row.maximum(), 610);
+       EXPECT_EQ(f.slot(0).column.maximum(), 2563);
      }},
     {"graphic_line_is_raw_bytes", [](auto& l) { l[160] = "<pcx><G3>\xC3\x28\0"s; },
      [](const Form& f) { EXPECT_EQ(f.graphics[4], "<pcx><G3>\xC3\x28\0"s); }},
@@ -372,8 +373,9 @@ TEST_P(HostileFile, LoadsWhatItHoldsAndLowersTheGuards) {
   EXPECT_EQ(repaints, 1);
   for (int i = 0; i < Form::slot_count; ++i) {
     EXPECT_GE(form.slot(i).row.value(), 0);
-    EXPECT_LE(form.slot(i).row.value(), form.slot(i).row.maximum());
-    EXPECT_LE(form.slot(i).column.value(), form.slot(i).column.maximum());
+    // A maximum below 0 leaves a slider the range [0, 0].
+    EXPECT_LE(form.slot(i).row.value(), std::max(form.slot(i).row.maximum(), 0));
+    EXPECT_LE(form.slot(i).column.value(), std::max(form.slot(i).column.maximum(), 0));
   }
   PaintResult result = paint_pass(form);
   EXPECT_TRUE(result.drawn);
@@ -388,13 +390,63 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFile,
                                          HostileCase{"one_long_line", std::string(4 * 1024 * 1024, '\xF4')}),
                          [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
+// The slot limits come from the ticket size in the file, not from the form
+// the file is restored into, in both directions.
+TEST(SettingsRestore, PositionsFitTheRestoredTicketSize) {
+  struct Case {
+    const char* name;
+    const char* dpi;
+    const char* twidth;
+    const char* tlength;
+    int row;
+    int column;
+    int row_limit;
+    int column_limit;
+  };
+  const Case cases[] = {
+      {"wide ticket", "200", "10", "6.0", 1500, 800, 2030, 1189},
+      {"long ticket", "200", "3.25", "20", 600, 3000, 659, 4031},
+      {"both at 300 dpi", "300", "10", "20", 3000, 6000, 3050, 6071},
+      {"small ticket", "200", "1", "1", 203, 174, 203, 174},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form saved;
+    apply_startup_defaults(saved);
+    saved.set_setting(Setting::dpi, c.dpi);
+    saved.set_setting(Setting::twidth, c.twidth);
+    saved.lose_focus(Setting::twidth);
+    saved.set_setting(Setting::tlength, c.tlength);
+    saved.lose_focus(Setting::tlength);
+    saved.set_row(7, c.row);
+    saved.set_column(7, c.column);
+    ASSERT_EQ(saved.slot(7).row.value(), c.row);
+    ASSERT_EQ(saved.slot(7).column.value(), c.column);
+    std::string file = settings_text(saved);
+
+    Form restored;
+    apply_startup_defaults(restored);  // 3.25 by 6.0 inches at 200 dpi
+    restore_settings(restored, file);
+    EXPECT_EQ(restored.slot(7).row.value(), c.row);
+    EXPECT_EQ(restored.slot(7).column.value(), c.column);
+    for (int i = 0; i < Form::slot_count; ++i) {
+      EXPECT_EQ(restored.slot(i).row.maximum(), c.row_limit);
+      EXPECT_EQ(restored.slot(i).column.maximum(), c.column_limit);
+    }
+    EXPECT_EQ(settings_text(restored), file);
+  }
+}
+
 TEST(SettingsRestore, ShortFileLeavesTheRestCleared) {
   Form form;
   apply_startup_defaults(form);
   restore_settings(form, "A\rB\rC\r");
-  EXPECT_EQ(form.slot(0).row.value(), 'A');
-  EXPECT_EQ(form.slot(2).row.value(), 'C');
-  for (int i = 3; i < Form::slot_count; ++i) EXPECT_EQ(form.slot(i).row.value(), 0) << i;
+  // The file holds no ticket size: the cleared width and length leave every
+  // slider the range [0, 0], so the three rows it holds cannot be kept.
+  for (int i = 0; i < Form::slot_count; ++i) {
+    EXPECT_EQ(form.slot(i).row.maximum(), 0) << i;
+    EXPECT_EQ(form.slot(i).row.value(), 0) << i;
+  }
   for (int i = 0; i < Form::slot_count; ++i) {
     EXPECT_EQ(form.slot(i).column.value(), 0);
     for (SlotField field : text_fields) EXPECT_EQ(form.text(field, i), "");

@@ -94,26 +94,25 @@ TEST(NonAsciiGuard, RemovesTrailingCharactersAbove127InGuardedFonts) {
     const char* font;
     std::string typed;
     std::string kept;
-    int repaints;  // one per run of the rule: the typed text and each removal
   };
   const Case cases[] = {
-      {"e-acute at the end of F2", "F2", "Caf\xC3\xA9", "Caf", 2},
-      {"e-acute stays in F13", "F13", "Caf\xC3\xA9", "Caf\xC3\xA9", 1},
-      {"e-acute stays in RTF1", "RTF1", "Caf\xC3\xA9", "Caf\xC3\xA9", 1},
-      {"two euros pasted into F3", "F3", "Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab", 3},
-      {"euro inside F3 stays", "F3", "A\xE2\x82\xAC" "b", "A\xE2\x82\xAC" "b", 1},
-      {"F6 guarded", "F6", "x\xC3\xA9", "x", 2},
-      {"F9 guarded", "F9", "x\xC3\xA9", "x", 2},
-      {"F10 guarded", "F10", "x\xC3\xA9", "x", 2},
-      {"F11 guarded", "F11", "x\xC3\xA9", "x", 2},
-      {"F12 guarded", "F12", "x\xC3\xA9", "x", 2},
-      {"only non-ASCII becomes empty", "F2", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "", 4},
-      {"code 127 stays", "F2", "a\x7F", "a\x7F", 1},
-      {"stray byte removed", "F2", "a\xFF", "a", 2},
-      {"barcode not guarded", "code39", "x\xC3\xA9", "x\xC3\xA9", 1},
-      {"QR not guarded", "QR4", "x\xC3\xA9", "x\xC3\xA9", 1},
-      {"graphic not guarded", "BMP", "x\xC3\xA9", "x\xC3\xA9", 1},
-      {"typed kind not guarded", "f2", "x\xC3\xA9", "x\xC3\xA9", 1},
+      {"e-acute at the end of F2", "F2", "Caf\xC3\xA9", "Caf"},
+      {"e-acute stays in F13", "F13", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"e-acute stays in RTF1", "RTF1", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"two euros pasted into F3", "F3", "Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab"},
+      {"euro inside F3 stays", "F3", "A\xE2\x82\xAC" "b", "A\xE2\x82\xAC" "b"},
+      {"F6 guarded", "F6", "x\xC3\xA9", "x"},
+      {"F9 guarded", "F9", "x\xC3\xA9", "x"},
+      {"F10 guarded", "F10", "x\xC3\xA9", "x"},
+      {"F11 guarded", "F11", "x\xC3\xA9", "x"},
+      {"F12 guarded", "F12", "x\xC3\xA9", "x"},
+      {"only non-ASCII becomes empty", "F2", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", ""},
+      {"code 127 stays", "F2", "a\x7F", "a\x7F"},
+      {"stray byte removed", "F2", "a\xFF", "a"},
+      {"barcode not guarded", "code39", "x\xC3\xA9", "x\xC3\xA9"},
+      {"QR not guarded", "QR4", "x\xC3\xA9", "x\xC3\xA9"},
+      {"graphic not guarded", "BMP", "x\xC3\xA9", "x\xC3\xA9"},
+      {"typed kind not guarded", "f2", "x\xC3\xA9", "x\xC3\xA9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +122,7 @@ TEST(NonAsciiGuard, RemovesTrailingCharactersAbove127InGuardedFonts) {
     repaints.attach(form);
     form.set_text(SlotField::msg, 4, c.typed);
     EXPECT_EQ(form.slot(4).msg, c.kept);
-    EXPECT_EQ(repaints.count, c.repaints);
+    EXPECT_EQ(repaints.count, 1);  // however many characters the guard removes
   }
 }
 
@@ -144,25 +143,28 @@ TEST(NonAsciiGuard, DoesNothingWhileUpdateIsNo) {
   EXPECT_EQ(form.slot(0).msg, "Caf\xC3\xA9");
 }
 
-TEST(NonAsciiGuard, ALongPastedTextDoesNotExhaustTheStack) {
+TEST(NonAsciiGuard, ALongPastedTextIsCutInOneChangeAndOneRepaint) {
   Form form = testing::blank_form();
   std::string pasted = "A";
   for (int i = 0; i < 200000; ++i) pasted += "\xC3\xA9";
   RepaintCounter repaints;
   repaints.attach(form);
+  int message_changes = 0;
+  form.on_change([&](const FieldChange& c) { message_changes += c.field == SlotField::msg ? 1 : 0; });
   form.set_text(SlotField::msg, 0, pasted);
   EXPECT_EQ(form.slot(0).msg, "A");
-  EXPECT_EQ(repaints.count, 200001);
+  EXPECT_EQ(repaints.count, 1);
+  EXPECT_EQ(message_changes, 2);  // the pasted text, then the cut one
 }
 
-TEST(NonAsciiGuard, EachRemovalIsAMessageChange) {
+TEST(NonAsciiGuard, TheRemovalIsOneMessageChange) {
   Form form = testing::blank_form();
   std::vector<std::string> seen;
   form.on_change([&](const FieldChange& c) {
     if (c.field == SlotField::msg) seen.push_back(form.slot(c.slot).msg);
   });
   form.set_text(SlotField::msg, 0, "Ab\xE2\x82\xAC\xE2\x82\xAC");
-  EXPECT_EQ(seen, (std::vector<std::string>{"Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab\xE2\x82\xAC", "Ab"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab"}));
 }
 
 TEST(GraphicButton, ShownForGraphicKindsOnly) {
