@@ -8,8 +8,6 @@
 
 namespace karvel {
 
-class Form;
-
 struct DataText {
   std::string text;                        // what the slot prints
   std::optional<std::string> next_message; // the incremented message, when an increment applied
@@ -23,10 +21,9 @@ DataText data_text(std::string_view msg, std::string_view inc, int copy_index);
 // True when a slot's printed data can differ between copies.
 bool varies_by_copy(std::string_view msg, std::string_view inc);
 
-// Run once a job has really been handed to the printer: moves every
-// incremented message on by the increments its copies used, so the next job
-// continues the run ("500", inc "5", three copies → the field reads "510").
-// Requests one repaint when a message changed.
-void advance_increments(Form& form);
+// The message a run of `copies` copies leaves for the next job, when it
+// differs from `msg`: "500", inc "5", three copies → "510". Nothing for a
+// serial-marked message, no increment or fewer than two copies.
+std::optional<std::string> message_after_run(std::string_view msg, std::string_view inc, int copies);
 
 }  // namespace karvel

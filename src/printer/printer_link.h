@@ -10,8 +10,8 @@
 #include <QString>
 #include <QTcpSocket>
 
-#include "form/display_list.h"
-#include "form/paint_pass.h"
+#include "pass/address_colour.h"
+#include "pass/socket_state.h"
 #include "printer/job_writer.h"
 #include "printer/text_page.h"
 

@@ -13,7 +13,7 @@
 
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
-#include "encoders/serial_numbers.h"
+#include "pass/advance_increments.h"
 #include "form/startup_defaults.h"
 #include "printer/printer_link.h"
 #include "window/field_edit.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "window/window_controls.h"
 
 namespace karvel {

@@ -4,7 +4,7 @@
 
 #include "encoders/encoder_state.h"
 #include "encoders/slot_encoder.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "form/slot_limits.h"
 
 namespace karvel::testing {

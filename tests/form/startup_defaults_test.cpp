@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "test_form.h"
 
 namespace karvel {

@@ -1,4 +1,4 @@
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -11,13 +11,6 @@
 #include "form/val.h"
 
 namespace karvel {
-
-int copy_count(std::string_view copies) {
-  double value = val(copies);
-  if (!(value >= 1.0)) return 0;  // also NaN
-  if (value >= max_copies) return max_copies;
-  return static_cast<int>(value);
-}
 
 namespace {
 
