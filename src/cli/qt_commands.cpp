@@ -10,7 +10,7 @@
 
 #include "cli/cli_error.h"
 #include "printer/job_sender.h"
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 namespace karvel::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "window/main_window.h"
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

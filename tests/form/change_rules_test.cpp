@@ -159,7 +159,8 @@ TEST(NonAsciiGuard, EachRemovalIsAMessageChange) {
   Form form = testing::blank_form();
   std::vector<std::string> seen;
   form.on_change([&](const FieldChange& c) {
-    if (c.field == SlotField::msg) seen.push_back(form.slot(c.slot).msg);
+    const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+    if (slot_change && slot_change->field == SlotField::msg) seen.push_back(form.slot(slot_change->slot).msg);
   });
   form.set_text(SlotField::msg, 0, "Ab\xE2\x82\xAC\xE2\x82\xAC");
   EXPECT_EQ(seen, (std::vector<std::string>{"Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab\xE2\x82\xAC", "Ab"}));
@@ -189,7 +190,7 @@ TEST(GraphicButton, HiddenAgainWhenTheKindLeavesGraphics) {
   Form form = testing::blank_form();
   int visibility_changes = 0;
   form.on_change([&](const FieldChange& c) {
-    if (c.kind == FieldChange::Kind::get_file_visibility) ++visibility_changes;
+    if (std::holds_alternative<GetFileVisibilityChanged>(c)) ++visibility_changes;
   });
   form.set_text(SlotField::font, 6, "BMP");
   EXPECT_TRUE(form.slot(6).get_file_visible);
@@ -218,7 +219,10 @@ TEST(ClearFields, EmptiesEveryMessageWithOneRepaintAtTheEnd) {
     form.set_text(SlotField::inc, 3, "5");
     std::vector<std::string> events;
     form.on_change([&](const FieldChange& c) {
-      if (c.field == SlotField::msg) events.push_back("msg" + std::to_string(c.slot) + "=" + form.slot(c.slot).msg);
+      const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+      if (slot_change && slot_change->field == SlotField::msg) {
+        events.push_back("msg" + std::to_string(slot_change->slot) + "=" + form.slot(slot_change->slot).msg);
+      }
     });
     form.on_repaint_request([&] { events.push_back("repaint"); });
     form.clear_fields();
