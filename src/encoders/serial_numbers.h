@@ -13,7 +13,7 @@ struct DataText {
   std::optional<std::string> next_message; // the incremented message, when an increment applied
 };
 
-// Stage 8 for one copy. `msg` is the message this copy starts from: the
+// The data text of one copy. `msg` is the message this copy starts from: the
 // field's value on the first copy, the previous copy's incremented message
 // after it.
 DataText data_text(std::string_view msg, std::string_view inc, int copy_index);
