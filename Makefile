@@ -13,7 +13,7 @@ deps:
 
 run: deps
 	cmake --preset dev >/dev/null
-	cmake --build --preset dev
+	cmake --build --preset dev --target karvel-viewer
 	@scripts/run-viewer.sh build/dev/src/window/karvel-viewer
 
 test: deps

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "files/graphic_import.h"
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 #include "fuzz_check.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "form_from_input.h"
 #include "fuzz_check.h"
 

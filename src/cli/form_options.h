@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 
 namespace CLI {
 class App;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "cli/cli_error.h"
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 namespace karvel::cli {
 namespace {

@@ -58,20 +58,19 @@ std::string barcode_data_text(std::string_view kind, std::string_view data) {
   return out;
 }
 
-void BarcodeEncoder::first_dispatch(PassContext& pass, SlotRun& run) const {
-  const FieldSlot& slot = run.slot(pass);
-  pass.state.text_size = 4;
-  pass.state.magnification.assign("<X").append(slot.width).append(">");
-  run.barcode_height = slot.height;
+void BarcodeEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput&) const {
+  carry.state.text_size = 4;
+  carry.state.magnification.assign("<X").append(in.slot.width).append(">");
+  run.barcode_height = run.height;
   run.element_class = "barcode";
-  pass.shape.text = run.bar_placeholder;
+  carry.shape.text = run.bar_placeholder;
 }
 
-void BarcodeEncoder::screen_font(PassContext& pass, SlotRun& run) const {
+void BarcodeEncoder::screen_font(const SlotInput&, CarriedState& carry, SlotRun& run) const {
   const Symbology& s = *find(run.kind);
   // Stretch the placeholder along the bars' run: vertically for a quarter turn.
   bool vertical = run.barcode_command == "L";
-  Surface& surface = pass.surface;
+  Surface& surface = carry.surface;
   if (s.stretch == Stretch::magnification) {
     if (vertical) {
       surface.scale_y = run.v_mag * s.preview_factor;
@@ -89,9 +88,9 @@ void BarcodeEncoder::screen_font(PassContext& pass, SlotRun& run) const {
   if (run.kind == "UPC" || run.kind == "EAN13") run.data_text = barcode_data_text(run.kind, run.data_text);
 }
 
-void BarcodeEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  append_visible(pass, {run.position, run.magnification_piece, run.rotation_piece, run.barcode_command,
-                        run.barcode_height, run.data_prefix, run.data_text, run.data_suffix});
+void BarcodeEncoder::assemble(const SlotInput&, CarriedState&, SlotRun& run, SlotOutput& out) const {
+  append_pieces(out, {run.position, run.magnification_piece, run.rotation_piece, run.barcode_command,
+                      run.barcode_height, run.data_prefix, run.data_text, run.data_suffix});
 }
 
 }  // namespace karvel

@@ -7,9 +7,9 @@ namespace karvel {
 
 class BarcodeEncoder final : public ElementEncoder {
  public:
-  void first_dispatch(PassContext& pass, SlotRun& run) const override;
-  void screen_font(PassContext& pass, SlotRun& run) const override;
-  void assemble(PassContext& pass, SlotRun& run) const override;
+  void first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
+  void screen_font(const SlotInput& in, CarriedState& carry, SlotRun& run) const override;
+  void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
 bool is_barcode_kind(std::string_view kind);

@@ -34,23 +34,18 @@ const ElementEncoder& encoder_for_class(std::string_view element_class) {
   return text_encoder;
 }
 
-void append_visible(PassContext& pass, std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) {
-    pass.copy_text->append(piece);
-    pass.ticket_code->append(piece);
-  }
+void append_pieces(SlotOutput& out, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) out.code.append(piece);
 }
 
-void draw_block(PassContext& pass, const SlotRun& run, const Block& block) {
-  Surface& surface = pass.surface;
+void draw_block(const SlotInput& in, Surface& surface, SlotOutput& out, const Block& block) {
   surface.colour = block.colour;
   surface.transparency = block.transparency;
-  surface.pen_size = pass.size_factor * 0.999 * block.pen_units;
-  if (!pass.drawing || !surface.drawable()) return;
-  const FieldSlot& slot = run.slot(pass);
-  double x = slot.column.value() * 0.97 * pass.preview_scale;
-  double y = slot.row.value() * 0.999 * pass.preview_scale;
-  pass.preview->push_back(PreviewRect{x, y, block.width / 1.86, block.height / 1.86, surface.colour,
+  surface.pen_size = in.settings.size_factor * 0.999 * block.pen_units;
+  if (!in.drawing || !surface.drawable()) return;
+  double x = in.slot.column.value() * 0.97 * in.settings.preview_scale;
+  double y = in.slot.row.value() * 0.999 * in.settings.preview_scale;
+  out.preview.push_back(PreviewRect{x, y, block.width / 1.86, block.height / 1.86, surface.colour,
                                       surface.transparency, surface.pen_size, surface.scale_x, surface.scale_y});
 }
 

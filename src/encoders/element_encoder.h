@@ -1,21 +1,24 @@
 #pragma once
-// One element class's part in the slot encoder's stage sequence: what its
-// kinds do at the first dispatch (stage 4), at the screen-font dispatch
-// (stage 10), and how the class assembles its pieces (stage 13).
+// One element class's part in the slot encoder's stages: what its kinds do
+// at the first dispatch and at the screen-font dispatch, and how the class
+// assembles its pieces.
 
 #include <initializer_list>
 #include <string_view>
 
-#include "encoders/encoder_state.h"
+#include "encoders/carried_state.h"
+#include "encoders/slot_input.h"
+#include "encoders/slot_output.h"
+#include "encoders/slot_run.h"
 
 namespace karvel {
 
 class ElementEncoder {
  public:
   virtual ~ElementEncoder() = default;
-  virtual void first_dispatch(PassContext&, SlotRun&) const {}
-  virtual void screen_font(PassContext&, SlotRun&) const {}
-  virtual void assemble(PassContext&, SlotRun&) const = 0;
+  virtual void first_dispatch(const SlotInput&, CarriedState&, SlotRun&, SlotOutput&) const {}
+  virtual void screen_font(const SlotInput&, CarriedState&, SlotRun&) const {}
+  virtual void assemble(const SlotInput&, CarriedState&, SlotRun&, SlotOutput&) const = 0;
 };
 
 // The encoder of a kind, or nullptr for a kind outside the list (it is text
@@ -26,8 +29,8 @@ const ElementEncoder* encoder_for_kind(std::string_view kind);
 // "graphics".
 const ElementEncoder& encoder_for_class(std::string_view element_class);
 
-// Appends the pieces, in order, to both the copy text and the ticket code.
-void append_visible(PassContext& pass, std::initializer_list<std::string_view> pieces);
+// Appends the pieces, in order, to the slot's code.
+void append_pieces(SlotOutput& out, std::initializer_list<std::string_view> pieces);
 
 // The placeholder block of a QR or graphic slot: sets the surface's colour,
 // transparency and pen (they stay set after the slot) and draws the outline
@@ -40,6 +43,6 @@ struct Block {
   double width;
   double height;
 };
-void draw_block(PassContext& pass, const SlotRun& run, const Block& block);
+void draw_block(const SlotInput& in, Surface& surface, SlotOutput& out, const Block& block);
 
 }  // namespace karvel

@@ -4,24 +4,23 @@ namespace karvel {
 
 bool is_graphic_element(std::string_view kind) { return kind == "BMP" || kind == "PCX"; }
 
-void GraphicEncoder::screen_font(PassContext&, SlotRun& run) const { run.element_class = "graphics"; }
+void GraphicEncoder::screen_font(const SlotInput&, CarriedState&, SlotRun& run) const {
+  run.element_class = "graphics";
+}
 
-void GraphicEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  std::string& copy = *pass.copy_text;
-  copy.append(run.position);
-  copy.append(run.magnification_piece);
-  copy.append(run.rotation_piece);
-  copy.append(run.graphic_position);
-  copy.append(pass.form.graphics.at(static_cast<std::size_t>(run.index)));
+void GraphicEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
+  append_pieces(out, {run.position, run.magnification_piece, run.rotation_piece, run.graphic_position, in.graphic});
+  out.reaches_ticket_code = false;
 
   // A translucent block of the last imported graphic's size; the pen is half
   // the smaller side wide so the outline fills the block.
-  const Form& form = pass.form;
-  std::int64_t smaller = form.gwidth < form.gheight ? form.gwidth : form.gheight;
+  std::int64_t width = in.settings.graphic_width;
+  std::int64_t height = in.settings.graphic_height;
+  std::int64_t smaller = width < height ? width : height;
   double pen_units = static_cast<double>(smaller / 2);
-  double block_width = pass.size_factor * 0.999 * static_cast<double>(form.gwidth);
-  double block_height = pass.size_factor * 0.999 * static_cast<double>(form.gheight);
-  draw_block(pass, run, {0x008888, 60, pen_units, block_width, block_height});
+  double block_width = in.settings.size_factor * 0.999 * static_cast<double>(width);
+  double block_height = in.settings.size_factor * 0.999 * static_cast<double>(height);
+  draw_block(in, carry.surface, out, {0x008888, 60, pen_units, block_width, block_height});
 }
 
 }  // namespace karvel

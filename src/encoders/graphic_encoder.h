@@ -8,8 +8,8 @@ namespace karvel {
 
 class GraphicEncoder final : public ElementEncoder {
  public:
-  void screen_font(PassContext& pass, SlotRun& run) const override;
-  void assemble(PassContext& pass, SlotRun& run) const override;
+  void screen_font(const SlotInput& in, CarriedState& carry, SlotRun& run) const override;
+  void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
 bool is_graphic_element(std::string_view kind);

@@ -6,9 +6,9 @@
 
 namespace karvel {
 
-void apply_rotation(PassContext& pass, SlotRun& run) {
-  std::string previous = pass.state.rotation;
-  const FieldSlot& slot = run.slot(pass);
+void apply_rotation(const SlotInput& in, CarriedState& carry, SlotRun& run) {
+  std::string previous = carry.state.rotation;
+  const FieldSlot& slot = in.slot;
   const std::string& rot = slot.rot;
   bool barcode = run.element_class == "barcode";
   bool quarter_turn = rot == "-90" || rot == "+90";
@@ -18,26 +18,26 @@ void apply_rotation(PassContext& pass, SlotRun& run) {
 
   // The printer's angles as the preview has always used them, not exact pi.
   if (rot == "0") {
-    pass.state.rotation = "<NR>";
-    pass.shape.rotation = 0.0;
+    carry.state.rotation = "<NR>";
+    carry.shape.rotation = 0.0;
   } else if (rot == "-90") {
-    pass.state.rotation = "<RL>";
-    pass.shape.rotation = -1.570795;
+    carry.state.rotation = "<RL>";
+    carry.shape.rotation = -1.570795;
   } else if (rot == "+90") {
-    pass.state.rotation = "<RR>";
-    pass.shape.rotation = 1.570795;
+    carry.state.rotation = "<RR>";
+    carry.shape.rotation = 1.570795;
   } else if (rot == "180") {
-    pass.state.rotation = "<RU>";
-    pass.shape.rotation = 3.14159;
+    carry.state.rotation = "<RU>";
+    carry.shape.rotation = 3.14159;
   }
   if (quarter_turn) {
     if (barcode) {
-      pass.surface.scale_y = val(slot.width);
-      pass.surface.scale_x = val(slot.height);
+      carry.surface.scale_y = val(slot.width);
+      carry.surface.scale_x = val(run.height);
     }
     std::swap(run.h_mag, run.v_mag);
   }
-  run.rotation_piece = previous == pass.state.rotation ? std::string() : pass.state.rotation;
+  run.rotation_piece = previous == carry.state.rotation ? std::string() : carry.state.rotation;
 }
 
 }  // namespace karvel

@@ -3,10 +3,12 @@
 // the barcode orientation letter and the magnification exchange of
 // quarter turns.
 
-#include "encoders/encoder_state.h"
+#include "encoders/carried_state.h"
+#include "encoders/slot_input.h"
+#include "encoders/slot_run.h"
 
 namespace karvel {
 
-void apply_rotation(PassContext& pass, SlotRun& run);
+void apply_rotation(const SlotInput& in, CarriedState& carry, SlotRun& run);
 
 }  // namespace karvel

@@ -40,34 +40,36 @@ const ScalableScreenFont* find(std::string_view kind) {
 
 bool is_scalable_font(std::string_view kind) { return find(kind) != nullptr; }
 
-void RtfEncoder::first_dispatch(PassContext& pass, SlotRun& run) const {
+void RtfEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
   // An empty size is written back into the field so the operator sees it.
-  if (run.slot(pass).height.empty()) pass.form.set_text(SlotField::height, run.index, "1");
-  const std::string& height = run.slot(pass).height;
-  pass.state.font_command.assign("<").append(run.kind).append(",").append(height).append(">");
+  if (run.height.empty()) {
+    run.height = "1";
+    out.writes.push_back({in.index, SlotField::height, std::string(run.height)});
+  }
+  carry.state.font_command.assign("<").append(run.kind).append(",").append(run.height).append(">");
   run.element_class = "RTF";
   run.h_mag = 1.0;
   run.v_mag = 1.0;
-  pass.surface.scale_x = 1.0;
-  pass.surface.scale_y = 1.0;
+  carry.surface.scale_x = 1.0;
+  carry.surface.scale_y = 1.0;
 }
 
-void RtfEncoder::screen_font(PassContext& pass, SlotRun& run) const {
+void RtfEncoder::screen_font(const SlotInput&, CarriedState& carry, SlotRun& run) const {
   const ScalableScreenFont* f = find(run.kind);
-  pass.shape.font = std::string(f->font);
-  pass.shape.bold = f->bold;
-  pass.shape.italic = f->italic;
+  carry.shape.font = std::string(f->font);
+  carry.shape.bold = f->bold;
+  carry.shape.italic = f->italic;
 }
 
-void apply_scalable_preview_size(PassContext& pass, SlotRun& run) {
-  pass.state.text_size = saturate_to_int(std::trunc(val(run.slot(pass).height)));
-  pass.surface.scale_x = run.h_mag * 1.48;
-  pass.surface.scale_y = run.v_mag * 1.36;
+void apply_scalable_preview_size(CarriedState& carry, const SlotRun& run) {
+  carry.state.text_size = saturate_to_int(std::trunc(val(run.height)));
+  carry.surface.scale_x = run.h_mag * 1.48;
+  carry.surface.scale_y = run.v_mag * 1.36;
 }
 
-void RtfEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  if (pass.drawing) pass.shape.text = preview_text(run.data_text, pass.form.setting(Setting::encoding));
-  append_visible(pass, {run.rotation_piece, run.position, pass.state.font_command, run.data_text});
+void RtfEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
+  if (in.drawing) carry.shape.text = preview_text(run.data_text, in.settings.encoding);
+  append_pieces(out, {run.rotation_piece, run.position, carry.state.font_command, run.data_text});
 }
 
 }  // namespace karvel

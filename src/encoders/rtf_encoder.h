@@ -8,15 +8,15 @@ namespace karvel {
 
 class RtfEncoder final : public ElementEncoder {
  public:
-  void first_dispatch(PassContext& pass, SlotRun& run) const override;
-  void screen_font(PassContext& pass, SlotRun& run) const override;
-  void assemble(PassContext& pass, SlotRun& run) const override;
+  void first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
+  void screen_font(const SlotInput& in, CarriedState& carry, SlotRun& run) const override;
+  void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
 bool is_scalable_font(std::string_view kind);
 
-// Stage 11, for every kind starting with "R": the text size from the
-// height and the scalable fonts' screen factors.
-void apply_scalable_preview_size(PassContext& pass, SlotRun& run);
+// For every kind starting with "R", after the screen font: the text size
+// from the height and the scalable fonts' screen factors.
+void apply_scalable_preview_size(CarriedState& carry, const SlotRun& run);
 
 }  // namespace karvel

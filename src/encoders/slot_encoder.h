@@ -1,19 +1,18 @@
 #pragma once
-// The slot encoder: the fixed stage sequence every field slot passes
-// through, whatever its kind. The element encoders plug into stages 4, 10
-// and 13.
+// The slot encoder: the fixed sequence of stages every field slot passes
+// through, whatever its kind. The element encoders plug into the first
+// dispatch, the screen font and the assembly.
 
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "encoders/encoder_state.h"
+#include "encoders/carried_state.h"
+#include "encoders/slot_input.h"
+#include "encoders/slot_output.h"
 
 namespace karvel {
 
-// Encodes slot `index` for the current copy. `msg` is the message this copy
-// reads (see data_text); returns the data text's incremented message, if
-// an increment applied, so the next copy can start from it.
-std::optional<std::string> encode_slot(PassContext& pass, int index, std::string_view msg);
+// Encodes one slot for the current copy into `out` (cleared first): its
+// pieces, its preview items, the field writes it asks for and, when an
+// increment applied, the message the next copy starts from. `carry` goes on
+// to the next slot.
+void encode_slot(const SlotInput& in, CarriedState& carry, SlotOutput& out);
 
 }  // namespace karvel

@@ -45,8 +45,8 @@ std::string preview_text(std::string_view data_text, std::string_view encoding) 
   return std::string(data_text);
 }
 
-void TextEncoder::first_dispatch(PassContext& pass, SlotRun& run) const {
-  EncoderState& state = pass.state;
+void TextEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput&) const {
+  EncoderState& state = carry.state;
   std::string previous = std::move(state.resident_font);
   state.resident_font = std::string(run.kind);
   state.font_command.clear();
@@ -54,24 +54,23 @@ void TextEncoder::first_dispatch(PassContext& pass, SlotRun& run) const {
     state.font_command.reserve(run.kind.size() + 2);
     state.font_command.append("<").append(run.kind).append(">");
   }
-  const FieldSlot& slot = run.slot(pass);
-  state.magnification.assign("<HW").append(slot.height).append(",").append(slot.width).append(">");
+  state.magnification.assign("<HW").append(run.height).append(",").append(in.slot.width).append(">");
 }
 
-void TextEncoder::screen_font(PassContext& pass, SlotRun& run) const {
+void TextEncoder::screen_font(const SlotInput&, CarriedState& carry, SlotRun& run) const {
   const ScreenFont* f = find_screen_font(run.kind);
-  pass.shape.font = std::string(f->font);
-  pass.shape.bold = f->bold;
-  pass.shape.italic = f->italic;
-  pass.state.text_size = f->text_size;
-  pass.surface.scale_x = run.h_mag * f->x_factor;
-  pass.surface.scale_y = run.v_mag * f->y_factor;
+  carry.shape.font = std::string(f->font);
+  carry.shape.bold = f->bold;
+  carry.shape.italic = f->italic;
+  carry.state.text_size = f->text_size;
+  carry.surface.scale_x = run.h_mag * f->x_factor;
+  carry.surface.scale_y = run.v_mag * f->y_factor;
 }
 
-void TextEncoder::assemble(PassContext& pass, SlotRun& run) const {
-  if (pass.drawing) pass.shape.text = preview_text(run.data_text, pass.form.setting(Setting::encoding));
-  append_visible(pass, {run.rotation_piece, run.position, run.magnification_piece, pass.state.font_command,
-                        pass.state.scale_down, run.data_text});
+void TextEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
+  if (in.drawing) carry.shape.text = preview_text(run.data_text, in.settings.encoding);
+  append_pieces(out, {run.rotation_piece, run.position, run.magnification_piece, carry.state.font_command,
+                      carry.state.scale_down, run.data_text});
 }
 
 }  // namespace karvel

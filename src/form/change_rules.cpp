@@ -33,7 +33,7 @@ void Form::font_rule(int slot) {
   bool visible = is_graphic_kind(s.font);
   if (visible != s.get_file_visible) {
     s.get_file_visible = visible;
-    notify({FieldChange::Kind::get_file_visibility, SlotField::font, Setting::dpi, slot});
+    notify(GetFileVisibilityChanged{slot});
   }
   request_repaint();
 }

@@ -2,18 +2,13 @@
 // The preview as plain values: what the paint pass would draw, in the order
 // it draws it. One painter (in the window) turns this into pixels.
 
-#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "form/rgb.h"
+
 namespace karvel {
-
-using Rgb = std::uint32_t;  // 0xRRGGBB
-
-inline constexpr Rgb colour_connected_now = 0x00AAFF;  // right after a successful connect
-inline constexpr Rgb colour_connected = 0x00AAAA;
-inline constexpr Rgb colour_disconnected = 0xFF0000;
 
 // A text shape drawn at (x, y) on a surface scaled by scale_x, scale_y:
 // the anchor lands at (x * scale_x, y * scale_y) window pixels and the

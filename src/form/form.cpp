@@ -101,7 +101,7 @@ void Form::set_setting(Setting s, std::string text) {
   std::string& current = mutable_setting(s);
   if (current == text) return;
   current = std::move(text);
-  notify({FieldChange::Kind::setting, SlotField::row, s, -1});
+  notify(SettingChanged{s});
   if (s == Setting::dpi) resolution_rule();
 }
 

@@ -10,12 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "form/field_change.h"
 #include "form/slider.h"
 
 namespace karvel {
-
-enum class SlotField { row, column, font, height, width, sd, rot, msg, inc };
-enum class Setting { dpi, twidth, tlength, copies, encoding, ip_address };
 
 struct FieldSlot {
   Slider row;     // dots from the ticket's top edge
@@ -28,15 +26,6 @@ struct FieldSlot {
   std::string msg;
   std::string inc;
   bool get_file_visible = false;
-};
-
-// What changed, for whoever shows the form (the window copies it into the
-// control). `slot` is -1 for a setting.
-struct FieldChange {
-  enum class Kind { slot_field, setting, get_file_visibility } kind;
-  SlotField field = SlotField::row;
-  Setting setting = Setting::dpi;
-  int slot = -1;
 };
 
 class Form {
@@ -99,7 +88,7 @@ class Form {
   std::string& mutable_text(SlotField field, int slot);
   std::string& mutable_setting(Setting s);
   void notify(const FieldChange& change);
-  void slot_changed(SlotField field, int slot) { notify({FieldChange::Kind::slot_field, field, Setting::dpi, slot}); }
+  void slot_changed(SlotField field, int slot) { notify(SlotFieldChanged{field, slot}); }
 
   void row_or_column_rule();
   void font_rule(int slot);

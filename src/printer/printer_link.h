@@ -11,8 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "form/display_list.h"
-#include "form/paint_pass.h"
+#include "pass/address_colour.h"
+#include "pass/socket_state.h"
 #include "printer/job_writer.h"
 
 namespace karvel {

@@ -11,7 +11,7 @@
 #include "karvel/version.h"
 #include "window/file_dialogs.h"
 #include "window/main_window.h"
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 namespace {
 

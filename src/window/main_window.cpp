@@ -305,13 +305,12 @@ void MainWindow::clearStatus(const QString& notice) {
 }
 
 void MainWindow::showChange(const FieldChange& change) {
-  switch (change.kind) {
-    case FieldChange::Kind::slot_field: showSlotField(change.field, change.slot); break;
-    case FieldChange::Kind::setting: showSetting(change.setting); break;
-    case FieldChange::Kind::get_file_visibility:
-      controls_.lines[static_cast<std::size_t>(change.slot)].get_file->setVisible(
-          form_.slot(change.slot).get_file_visible);
-      break;
+  if (const auto* c = std::get_if<SlotFieldChanged>(&change)) {
+    showSlotField(c->field, c->slot);
+  } else if (const auto* c = std::get_if<SettingChanged>(&change)) {
+    showSetting(c->setting);
+  } else if (const auto* c = std::get_if<GetFileVisibilityChanged>(&change)) {
+    controls_.lines[static_cast<std::size_t>(c->slot)].get_file->setVisible(form_.slot(c->slot).get_file_visible);
   }
 }
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "encoders/serial_numbers.h"
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/advance_increments.h"
+#include "pass/paint_pass.h"
 #include "window/text_page.h"
 #include "window/window_controls.h"
 

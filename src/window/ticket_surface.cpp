@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 namespace karvel {
 

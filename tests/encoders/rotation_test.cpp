@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "scenario.h"
 
 namespace karvel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "scenario.h"
 
 namespace karvel {

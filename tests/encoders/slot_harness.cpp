@@ -2,21 +2,16 @@
 
 #include <array>
 
-#include "encoders/encoder_state.h"
 #include "encoders/slot_encoder.h"
-#include "form/paint_pass.h"
-#include "form/slot_limits.h"
+#include "form/copies.h"
 
 namespace karvel::testing {
 
 EncodedPass encode_copy_by_copy(Form& form) {
   EncodedPass out;
-  PassContext pass(form);
-  PreviewScale scale = preview_scale(form.setting(Setting::dpi));
-  pass.preview_scale = scale.scale;
-  pass.size_factor = scale.size_factor;
-  pass.ticket_code = &out.ticket_code;
-  pass.preview = &out.preview;
+  const PassSettings settings = pass_settings(form);
+  CarriedState carry;
+  SlotOutput slot_out;
 
   std::array<std::string, Form::encoded_slot_count> messages;
   for (int i = 0; i < Form::encoded_slot_count; ++i) messages[static_cast<std::size_t>(i)] = form.slot(i).msg;
@@ -24,19 +19,21 @@ EncodedPass encode_copy_by_copy(Form& form) {
   int copies = copy_count(form.setting(Setting::copies));
   for (int copy = 0; copy < copies; ++copy) {
     std::string copy_text;
-    pass.copy_index = copy;
-    pass.drawing = copy == 0;
-    pass.copy_text = &copy_text;
     std::vector<SlotPieces>& slots = out.copies.emplace_back();
     for (int x = 0; x < Form::encoded_slot_count; ++x) {
-      std::size_t copy_before = copy_text.size();
-      std::size_t code_before = out.ticket_code.size();
       auto& msg = messages[static_cast<std::size_t>(x)];
-      if (auto next = encode_slot(pass, x, msg)) msg = std::move(*next);
-      slots.push_back({copy_text.substr(copy_before), out.ticket_code.substr(code_before)});
+      SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
+      encode_slot(in, carry, slot_out);
+      const std::string& code = slot_out.code;
+      slots.push_back({code, slot_out.reaches_ticket_code ? code : std::string()});
+      copy_text += code;
+      out.ticket_code += slots.back().ticket_code;
+      for (const PreviewItem& item : slot_out.preview) out.preview.push_back(item);
+      for (const FieldWrite& write : slot_out.writes) form.set_text(write.field, write.slot, write.text);
+      if (slot_out.next_message) msg = *slot_out.next_message;
     }
     out.print_info += copy_text + "<p>";
-    pass.state.reset_copy();
+    carry.state.reset_copy();
   }
   return out;
 }

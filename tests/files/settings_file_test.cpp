@@ -12,7 +12,7 @@
 
 #include "files/graphic_import.h"
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 
 namespace karvel {

@@ -150,7 +150,10 @@ TEST(NonAsciiGuard, ALongPastedTextIsCutInOneChangeAndOneRepaint) {
   RepaintCounter repaints;
   repaints.attach(form);
   int message_changes = 0;
-  form.on_change([&](const FieldChange& c) { message_changes += c.field == SlotField::msg ? 1 : 0; });
+  form.on_change([&](const FieldChange& c) {
+    const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+    message_changes += slot_change && slot_change->field == SlotField::msg ? 1 : 0;
+  });
   form.set_text(SlotField::msg, 0, pasted);
   EXPECT_EQ(form.slot(0).msg, "A");
   EXPECT_EQ(repaints.count, 1);
@@ -161,7 +164,8 @@ TEST(NonAsciiGuard, TheRemovalIsOneMessageChange) {
   Form form = testing::blank_form();
   std::vector<std::string> seen;
   form.on_change([&](const FieldChange& c) {
-    if (c.field == SlotField::msg) seen.push_back(form.slot(c.slot).msg);
+    const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+    if (slot_change && slot_change->field == SlotField::msg) seen.push_back(form.slot(slot_change->slot).msg);
   });
   form.set_text(SlotField::msg, 0, "Ab\xE2\x82\xAC\xE2\x82\xAC");
   EXPECT_EQ(seen, (std::vector<std::string>{"Ab\xE2\x82\xAC\xE2\x82\xAC", "Ab"}));
@@ -191,7 +195,7 @@ TEST(GraphicButton, HiddenAgainWhenTheKindLeavesGraphics) {
   Form form = testing::blank_form();
   int visibility_changes = 0;
   form.on_change([&](const FieldChange& c) {
-    if (c.kind == FieldChange::Kind::get_file_visibility) ++visibility_changes;
+    if (std::holds_alternative<GetFileVisibilityChanged>(c)) ++visibility_changes;
   });
   form.set_text(SlotField::font, 6, "BMP");
   EXPECT_TRUE(form.slot(6).get_file_visible);
@@ -220,7 +224,10 @@ TEST(ClearFields, EmptiesEveryMessageWithOneRepaintAtTheEnd) {
     form.set_text(SlotField::inc, 3, "5");
     std::vector<std::string> events;
     form.on_change([&](const FieldChange& c) {
-      if (c.field == SlotField::msg) events.push_back("msg" + std::to_string(c.slot) + "=" + form.slot(c.slot).msg);
+      const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+      if (slot_change && slot_change->field == SlotField::msg) {
+        events.push_back("msg" + std::to_string(slot_change->slot) + "=" + form.slot(slot_change->slot).msg);
+      }
     });
     form.on_repaint_request([&] { events.push_back("repaint"); });
     form.clear_fields();

@@ -114,16 +114,11 @@ TEST(FormChanges, EveryWriteNamesTheChangedField) {
   form.set_setting(Setting::copies, "3");
   form.set_text(SlotField::font, 5, "BMP");
   ASSERT_EQ(changes.size(), 5u);
-  EXPECT_EQ(changes[0].kind, FieldChange::Kind::slot_field);
-  EXPECT_EQ(changes[0].field, SlotField::row);
-  EXPECT_EQ(changes[0].slot, 3);
-  EXPECT_EQ(changes[1].field, SlotField::height);
-  EXPECT_EQ(changes[1].slot, 4);
-  EXPECT_EQ(changes[2].kind, FieldChange::Kind::setting);
-  EXPECT_EQ(changes[2].setting, Setting::copies);
-  EXPECT_EQ(changes[3].field, SlotField::font);
-  EXPECT_EQ(changes[4].kind, FieldChange::Kind::get_file_visibility);
-  EXPECT_EQ(changes[4].slot, 5);
+  EXPECT_EQ(changes[0], FieldChange(SlotFieldChanged{SlotField::row, 3}));
+  EXPECT_EQ(changes[1], FieldChange(SlotFieldChanged{SlotField::height, 4}));
+  EXPECT_EQ(changes[2], FieldChange(SettingChanged{Setting::copies}));
+  EXPECT_EQ(changes[3], FieldChange(SlotFieldChanged{SlotField::font, 5}));
+  EXPECT_EQ(changes[4], FieldChange(GetFileVisibilityChanged{5}));
 }
 
 TEST(FormChanges, ANewSliderRangeIsAChangeButOnlyAMoveRepaints) {
@@ -136,7 +131,7 @@ TEST(FormChanges, ANewSliderRangeIsAChangeButOnlyAMoveRepaints) {
 
   form.set_row_maximum(2, 500);  // range only
   ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].field, SlotField::row);
+  EXPECT_EQ(changes[0], FieldChange(SlotFieldChanged{SlotField::row, 2}));
   EXPECT_EQ(repaints, 0);
 
   form.set_row_maximum(2, 50);  // the value follows down

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "test_form.h"
 
 namespace karvel {
@@ -82,7 +82,8 @@ TEST(StartupDefaults, MessagesAreWrittenWithSkipSet) {
   std::vector<int> skip_at_message;
   int repaints_while_skip_is_0 = 0;
   form.on_change([&](const FieldChange& c) {
-    if (c.kind == FieldChange::Kind::slot_field && c.field == SlotField::msg) skip_at_message.push_back(form.skip);
+    const auto* slot_change = std::get_if<SlotFieldChanged>(&c);
+    if (slot_change && slot_change->field == SlotField::msg) skip_at_message.push_back(form.skip);
   });
   form.on_repaint_request([&] { repaints_while_skip_is_0 += form.skip == 0 ? 1 : 0; });
   apply_startup_defaults(form);

@@ -6,7 +6,7 @@
 
 #include "files/graphic_import.h"
 #include "form/form.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "loopback_printer.h"
 #include "misbehaving_printer.h"
 #include "printer/printer_link.h"

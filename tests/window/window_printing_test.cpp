@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "files/graphic_import.h"
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 #include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 #include "window_test_support.h"

@@ -1,4 +1,4 @@
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <string>
 
+#include "form/copies.h"
 #include "form/display_list.h"
 #include "form/form.h"
+#include "pass/address_colour.h"
+#include "pass/socket_state.h"
 
 namespace karvel {
 
@@ -27,14 +30,6 @@ struct PaintResult {
   int copies_left_out = 0;
 };
 
-// The printer socket as the pass sees it: connected means the socket says
-// so and holds a non-empty address.
-struct SocketState {
-  bool is_connected = false;
-  std::string address;
-  bool connected() const { return is_connected && !address.empty(); }
-};
-
 // A scalable-font slot with an empty height has "1" written into that
 // field, hence the mutable form.
 PaintResult paint_pass(Form& form, const SocketState& socket = {});
@@ -45,12 +40,5 @@ PaintResult paint_pass(Form& form, const SocketState& socket = {});
 // `print_limit` is max_print_bytes unless a caller wants a smaller job.
 void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
                      std::size_t print_limit = max_print_bytes);
-
-// How many copies a pass generates from the `copies` text: the whole part
-// of its value, none below 1, and at most `max_copies` so that a typo such
-// as "1e9" cannot exhaust memory on every keystroke.
-inline constexpr int max_copies = 100000;
-int copy_count(std::string_view copies);
-
 
 }  // namespace karvel

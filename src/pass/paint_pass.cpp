@@ -1,23 +1,15 @@
-#include "form/paint_pass.h"
+#include "pass/paint_pass.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "encoders/encoder_state.h"
+#include "encoders/pass_settings.h"
 #include "encoders/serial_numbers.h"
 #include "encoders/slot_encoder.h"
-#include "form/slot_limits.h"
 #include "form/val.h"
 
 namespace karvel {
-
-int copy_count(std::string_view copies) {
-  double value = val(copies);
-  if (!(value >= 1.0)) return 0;  // also NaN
-  if (value >= max_copies) return max_copies;
-  return static_cast<int>(value);
-}
 
 namespace {
 
@@ -29,6 +21,15 @@ PreviewRect ticket_outline(const Form& form, const Surface& surface) {
   outline.pen_size = 5;
   outline.transparency = surface.transparency;  // as the last QR or graphic slot left it
   return outline;
+}
+
+// The slot's pieces go to the copy text and, but for graphics, to the ticket
+// code; its field writes go through the setters, so the window hears of them.
+void take_slot_output(Form& form, SlotOutput& out, std::string& copy_text, PaintResult& result) {
+  copy_text.append(out.code);
+  if (out.reaches_ticket_code) result.ticket_code.append(out.code);
+  for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
+  for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
 }
 
 bool any_slot_varies_by_copy(const Form& form) {
@@ -56,13 +57,10 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
   if (form.updates_silenced()) return;
   result.drawn = true;
 
-  PreviewScale scale = preview_scale(form.setting(Setting::dpi));
-  PassContext pass(form);
-  pass.preview_scale = scale.scale;
-  pass.size_factor = scale.size_factor;
-  pass.ticket_code = &result.ticket_code;
-  pass.preview = &result.preview;
-  pass.surface.colour = 0x000000;
+  const PassSettings settings = pass_settings(form);
+  CarriedState carry;
+  carry.surface.colour = 0x000000;
+  SlotOutput out;  // reused by every slot
 
   // Each copy may start from an incremented message of the copy before.
   std::array<std::string, Form::encoded_slot_count> messages;
@@ -79,7 +77,7 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
 
   // `copies` is read again before every copy.
   for (int copy = 0; copy < copy_count(form.setting(Setting::copies)); ++copy) {
-    if (copies_can_repeat && have_previous && pass.state == state_before_previous_copy) {
+    if (copies_can_repeat && have_previous && carry.state == state_before_previous_copy) {
       std::string_view code_of_copy(result.ticket_code.data() + code_before_copy,
                                     result.ticket_code.size() - code_before_copy);
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
@@ -96,17 +94,17 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
       }
       break;
     }
-    state_before_previous_copy = pass.state;
+    state_before_previous_copy = carry.state;
     have_previous = true;
     code_before_copy = result.ticket_code.size();
 
     copy_text.clear();
-    pass.copy_index = copy;
-    pass.drawing = copy == 0;
-    pass.copy_text = &copy_text;
     for (int x = 0; x < Form::encoded_slot_count; ++x) {
       auto& msg = messages[static_cast<std::size_t>(x)];
-      if (std::optional<std::string> next = encode_slot(pass, x, msg)) msg = std::move(*next);
+      SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
+      encode_slot(in, carry, out);
+      take_slot_output(form, out, copy_text, result);
+      if (out.next_message) msg = std::move(*out.next_message);
     }
     if (result.print_info.size() + copy_text.size() + 3 > print_limit) {
       result.ticket_code.resize(code_before_copy);
@@ -120,10 +118,10 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
       result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
     result.print_info.append(copy_text).append("<p>");
-    pass.state.reset_copy();
+    carry.state.reset_copy();
   }
 
-  result.preview.push_back(ticket_outline(form, pass.surface));
+  result.preview.push_back(ticket_outline(form, carry.surface));
 }
 
 }  // namespace karvel

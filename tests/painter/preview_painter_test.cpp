@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 using namespace karvel;
 

@@ -1,4 +1,4 @@
-#include "window/preview_painter.h"
+#include "painter/preview_painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Every include must point down: a folder of src/ may include only itself and
+# the folders below it. Prints each include that runs back up and fails if
+# there is one. Folders not named here are not checked.
+set -eu
+src="${1:-$(dirname "$0")/../src}"
+
+allowed() {
+  case "$1" in
+    form) echo "form" ;;
+    encoders) echo "form encoders" ;;
+    files) echo "form files" ;;
+    pass) echo "form encoders pass" ;;
+    painter) echo "form encoders files pass painter" ;;
+    rawsend) echo "rawsend" ;;
+    spool) echo "spool" ;;
+    printer) echo "form encoders files pass rawsend printer" ;;
+    window) echo "form encoders files pass painter rawsend spool printer window" ;;
+    cli) echo "form encoders files pass painter rawsend spool printer cli" ;;
+  esac
+}
+known="form encoders files pass rawsend spool painter printer window cli"
+
+status=0
+for folder in $known; do
+  [ -d "$src/$folder" ] || continue
+  ok=$(allowed "$folder")
+  for file in $(find "$src/$folder" -name '*.h' -o -name '*.cpp' | sort); do
+    for target in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u); do
+      case " $known " in *" $target "*) ;; *) continue ;; esac
+      case " $ok " in
+        *" $target "*) ;;
+        *) echo "$file includes $target/, above $folder/"; status=1 ;;
+      esac
+    done
+  done
+done
+exit $status
