@@ -33,8 +33,9 @@ DecodedGraphic decode_bmp(std::string_view f) {
   const bool core_header = info_size == 12;  // the oldest header: 16-bit sizes, 3-byte palette
   if (!core_header && (info_size < 40 || f.size() < 14 + 40)) return failure("BMP header not understood");
 
-  const long long width = core_header ? u16(f, 18) : i32(f, 18);
-  long long height = core_header ? u16(f, 20) : i32(f, 22);
+  // Signed in the usual header: a negative height stores rows top-down.
+  const long long width = core_header ? static_cast<long long>(u16(f, 18)) : static_cast<long long>(i32(f, 18));
+  long long height = core_header ? static_cast<long long>(u16(f, 20)) : static_cast<long long>(i32(f, 22));
   const int bits = static_cast<int>(core_header ? u16(f, 24) : u16(f, 28));
   const std::uint32_t compression = core_header ? 0 : u32(f, 30);
   const bool top_down = height < 0;
