@@ -55,6 +55,18 @@ std::optional<Symbology> linear_symbology(char letter) {
   }
 }
 
+// Tags without numbers.
+std::optional<CommandKind> fixed_tag(std::string_view body) {
+  if (body == "p") return PrintTicket{};
+  if (body == "NR") return Rotate{Turn::none};
+  if (body == "RR") return Rotate{Turn::clockwise};
+  if (body == "RU") return Rotate{Turn::half};
+  if (body == "RL") return Rotate{Turn::counter_clockwise};
+  if (body == "bmp" || body == "BMP") return GraphicFormatTag{GraphicFormat::bmp};
+  if (body == "pcx" || body == "PCX") return GraphicFormatTag{GraphicFormat::pcx};
+  return std::nullopt;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view job) : job_(job) {}
@@ -105,14 +117,14 @@ class Parser {
   // False when the tag is not one the printer knows or its numbers do not read.
   bool read_command(std::size_t start, std::string_view body) {
     if (body.empty()) return false;
-    if (body == "p") return add(start, PrintTicket{}), true;
-    if (body == "NR") return add(start, Rotate{Turn::none}), true;
-    if (body == "RR") return add(start, Rotate{Turn::clockwise}), true;
-    if (body == "RU") return add(start, Rotate{Turn::half}), true;
-    if (body == "RL") return add(start, Rotate{Turn::counter_clockwise}), true;
-    if (body == "bmp" || body == "BMP") return add(start, GraphicFormatTag{GraphicFormat::bmp}), true;
-    if (body == "pcx" || body == "PCX") return add(start, GraphicFormatTag{GraphicFormat::pcx}), true;
-    if (body == "QR4" || body == "QR6" || body == "QR8") return read_qr(start, body[2] - '0'), true;
+    if (auto fixed = fixed_tag(body)) {
+      add(start, std::move(*fixed));
+      return true;
+    }
+    if (body == "QR4" || body == "QR6" || body == "QR8") {
+      read_qr(start, body[2] - '0');
+      return true;
+    }
     if (starts_with(body, "RC") || starts_with(body, "SP")) {
       auto at = number_pair(body.substr(2));
       if (!at) return false;

@@ -165,10 +165,11 @@ class Renderer {
     place_symbol(draw_linear_symbol(s, module_width_), turn);
   }
 
-  // A QR symbol is square; it is not turned (its code carries no rotation).
+  // A QR slot's code carries no rotation command, but the rotation an
+  // earlier slot left in force still turns the symbol.
   void apply(const QrSymbol& q) {
     page_touched_ = true;
-    place_symbol(draw_qr_symbol(q, module_width_), Turn::none);
+    place_symbol(draw_qr_symbol(q, module_width_), turn_);
   }
 
   void place_symbol(const SymbolDrawing& drawing, Turn turn) {

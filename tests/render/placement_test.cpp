@@ -211,3 +211,22 @@ TEST(PagePlacement, TextAfterTheLastTicketIsAnUnclosedPage) {
 
 }  // namespace
 }  // namespace karvel::render
+
+namespace karvel::render {
+namespace {
+
+// A QR slot's code never carries its rotation, yet the encoders count the
+// rotation as sent: the printer keeps the one an earlier slot left, for the
+// QR symbol and for a following text slot alike.
+TEST(RotationInForce, OutlivesAQrSlot) {
+  const RenderResult result = render_job("<RL><RC100,100>A<RC200,200><X1><QR4>{A}<RC300,300><HW1,1>B<p>");
+  const Page& page = result.pages.at(0);
+  const auto& last = std::get<TextRun>(page.items.back());
+  EXPECT_EQ(last.text, "B");
+  EXPECT_EQ(last.turn, Turn::counter_clockwise);
+  const auto& module = std::get<FilledRect>(page.items.at(1));
+  EXPECT_LE(module.y + module.height, 200);  // turned up from its anchor
+}
+
+}  // namespace
+}  // namespace karvel::render
