@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "test_pictures.h"
 
 namespace karvel::render {
@@ -23,6 +25,9 @@ struct BadFile {
   GraphicFormat format;
   std::string file;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
 
 const std::string good_bmp = testing::make_bmp(two_by_two, 8, BmpLayout::bottom_up);
 const std::string good_pcx = testing::make_pcx(two_by_two, 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 namespace karvel::render {
@@ -49,6 +51,9 @@ struct ParseCase {
   std::string job;
   std::string expected;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 
 const ParseCase cases[] = {
     {"text_slot", "<RC10,20><F2><SD1>HELLO<p>", "0 RC10,20|9 font F2|13 SD1|18 text HELLO|23 p|"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 
 #include "form/form.h"
@@ -32,6 +34,9 @@ struct MalformedCase {
   std::string job;
   std::size_t findings;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string picture = testing::make_bmp({"#.#", ".#."}, 1, testing::BmpLayout::bottom_up);
 

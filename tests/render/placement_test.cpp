@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -23,6 +25,9 @@ struct TextCase {
   std::string commands;  // before the position and text
   int row, column;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 const TextCase text_cases[] = {
     {"f2_upright", "<F2><SD1>", 100, 200},
@@ -121,6 +126,9 @@ struct PictureCase {
   std::string format;
   std::string file;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
 
 const PictureCase picture_cases[] = {
     {"bmp1_bottom_up", "bmp", make_bmp(picture, 1, BmpLayout::bottom_up)},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "render/job_renderer.h"
 #include "render/page_raster.h"
 #include "symbol_reader.h"
@@ -19,12 +21,18 @@ struct SymbolCase {
   std::string expected;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const SymbolCase& c, std::ostream* out) { *out << c.name; }
+
 // The rotation command and the orientation letter that go together.
 struct Rotation {
   const char* name;
   const char* command;
   char letter;
 };
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Rotation& c, std::ostream* out) { *out << c.name; }
 
 constexpr Rotation rotations[] = {
     {"upright", "<NR>", 'P'}, {"clockwise", "<RR>", 'L'}, {"half", "<RU>", 'P'}, {"counter", "<RL>", 'L'}};
