@@ -11,15 +11,16 @@ allowed() {
     encoders) echo "form encoders" ;;
     files) echo "form files" ;;
     pass) echo "form encoders pass" ;;
-    painter) echo "form encoders files pass painter" ;;
+    painter) echo "form encoders files pass render painter" ;;
+    render) echo "form render" ;;
     rawsend) echo "rawsend" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass painter rawsend spool printer cli" ;;
+    window) echo "form encoders files pass render painter rawsend spool printer window" ;;
+    cli) echo "form encoders files pass render painter rawsend spool printer cli" ;;
   esac
 }
-known="form encoders files pass rawsend spool painter printer window cli"
+known="form encoders files pass render rawsend spool painter printer window cli"
 
 status=0
 for folder in $known; do

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
   clang libclang-rt-14-dev
+  libzint-dev libzxing-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client

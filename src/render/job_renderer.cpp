@@ -1,0 +1,257 @@
+#include "render/job_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "form/form.h"
+#include "form/utf8.h"
+#include "form/val.h"
+#include "render/graphic_decoder.h"
+#include "render/job_parser.h"
+#include "render/printer_model.h"
+#include "render/symbol_drawer.h"
+#include "render/turn.h"
+
+namespace karvel::render {
+namespace {
+
+// Longer tickets than this are no ticket; the page stops growing here so a
+// typo in the size cannot ask for a page of gigapixels.
+constexpr int largest_page_dots = 20000;
+
+int page_dots(double inches, int dots_per_inch) {
+  const double dots = inches * dots_per_inch;
+  if (!(dots > 0)) return 0;
+  return static_cast<int>(std::min<double>(dots, largest_page_dots));
+}
+
+// The text as a painter can draw it: bytes that are not UTF-8 are read as
+// single characters of the same code, as the form counts them.
+std::string readable_text(std::string_view bytes, std::size_t& characters) {
+  std::string out;
+  characters = 0;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    out += utf8::encode(utf8::decode_next(bytes, pos));
+    ++characters;
+  }
+  return out;
+}
+
+// The modal printer state, and the tickets made so far.
+class Renderer {
+ public:
+  explicit Renderer(const TicketGeometry& geometry) : geometry_(geometry) { start_page(); }
+
+  RenderResult run(ParsedJob parsed) {
+    result_.findings = std::move(parsed.findings);
+    for (Command& c : parsed.commands) {
+      offset_ = c.offset;
+      std::visit([this](auto& kind) { apply(kind); }, c.kind);
+    }
+    if (page_touched_) {
+      page_.closed = false;
+      report("the last ticket has no <p> and would not print");
+      result_.pages.push_back(std::move(page_));
+    }
+    std::stable_sort(result_.findings.begin(), result_.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    return std::move(result_);
+  }
+
+ private:
+  void report(std::string message) { result_.findings.push_back({offset_, std::move(message)}); }
+
+  void start_page() {
+    page_ = Page{};
+    page_.width = geometry_.page_width();
+    page_.height = geometry_.page_height();
+    page_touched_ = false;
+    // The encoders send no "<NR>" or "<HW1,1>" at the start of a ticket:
+    // the printer is taken to return to them after every "<p>".
+    turn_ = Turn::none;
+    magnify_ = {1, 1};
+    row_ = column_ = 0;
+    graphic_at_.reset();
+  }
+
+  void apply(PrintText& t) {
+    page_touched_ = true;
+    TextRun run;
+    run.text = readable_text(t.bytes, run.characters);
+    run.x = column_;
+    run.y = row_;
+    run.turn = turn_;
+    if (scalable_) {
+      const ScalableFaceModel& face = PrinterModel::scalable_face(scalable_->face);
+      run.font = "RTF" + std::to_string(scalable_->face);
+      run.face = std::string(face.face);
+      run.bold = face.bold;
+      run.italic = face.italic;
+      run.point_size = scalable_->points;
+      run.cell_height = scalable_->points / PrinterModel::points_per_inch * geometry_.dots_per_inch;
+      run.cell_width = run.cell_height * PrinterModel::scalable_advance_em;
+    } else {
+      run.font = std::string(font_->name);
+      run.face = std::string(font_->face);
+      run.bold = font_->bold;
+      run.italic = font_->italic;
+      run.scale_x = static_cast<double>(magnify_.width) / scale_down_;
+      run.scale_y = static_cast<double>(magnify_.height) / scale_down_;
+      run.cell_width = font_->cell_width_inches * geometry_.dots_per_inch * run.scale_x;
+      run.cell_height = font_->cell_height_inches * geometry_.dots_per_inch * run.scale_y;
+    }
+    const double advance = run.cell_width * static_cast<double>(run.characters);
+    check_edges(turned({0, 0, advance, run.cell_height}, run.x, run.y, turn_), "text");
+    // The next text goes on where this one ended, along its own direction.
+    switch (turn_) {
+      case Turn::none: column_ += advance; break;
+      case Turn::clockwise: row_ += advance; break;
+      case Turn::half: column_ -= advance; break;
+      case Turn::counter_clockwise: row_ -= advance; break;
+    }
+    page_.items.push_back(std::move(run));
+  }
+
+  void apply(const MoveTo& m) {
+    row_ = m.row;
+    column_ = m.column;
+  }
+  void apply(const GraphicAt& g) { graphic_at_ = g; }
+
+  void apply(const ResidentFont& f) {
+    scalable_.reset();
+    font_ = PrinterModel::resident_font(f.name);
+    if (font_ == nullptr) {
+      report("resident font <" + f.name + "> unknown, printed in " + std::string(PrinterModel::default_font().name));
+      font_ = &PrinterModel::default_font();
+    }
+  }
+
+  void apply(const Magnify& m) {
+    if (m.height < 1 || m.width < 1) {
+      report("magnification 0 ignored");
+      return;
+    }
+    magnify_ = m;
+  }
+
+  void apply(const ScaleDown& s) {
+    if (s.divisor < 1) {
+      report("scale-down by 0 ignored");
+      return;
+    }
+    scale_down_ = s.divisor;
+  }
+
+  void apply(const ScalableFont& s) { scalable_ = s; }
+  void apply(const Rotate& r) { turn_ = r.turn; }
+  void apply(const ModuleWidth& m) {
+    if (m.dots < 1) {
+      report("module width 0 ignored");
+      return;
+    }
+    module_width_ = m.dots;
+  }
+
+  void apply(const LinearSymbol& s) {
+    page_touched_ = true;
+    // The letter says whether the bars stand (P) or lie (L); the rotation
+    // in force says which way round. When the two disagree the letter wins.
+    Turn turn = turn_;
+    const bool quarter = turn == Turn::clockwise || turn == Turn::counter_clockwise;
+    if (s.ladder && !quarter) turn = turn == Turn::none ? Turn::clockwise : Turn::counter_clockwise;
+    if (!s.ladder && quarter) turn = turn == Turn::clockwise ? Turn::none : Turn::half;
+    place_symbol(draw_linear_symbol(s, module_width_), turn);
+  }
+
+  // A QR slot's code carries no rotation command, but the rotation an
+  // earlier slot left in force still turns the symbol.
+  void apply(const QrSymbol& q) {
+    page_touched_ = true;
+    place_symbol(draw_qr_symbol(q, module_width_), turn_);
+  }
+
+  void place_symbol(const SymbolDrawing& drawing, Turn turn) {
+    if (!drawing.error.empty()) {
+      report("symbol not printed: " + drawing.error);
+      return;
+    }
+    bool clipped = false;
+    const FilledRect edge{0, 0, static_cast<double>(page_.width), static_cast<double>(page_.height)};
+    for (const FilledRect& bar : drawing.bars) {
+      const FilledRect r = turned(bar, column_, row_, turn);
+      const double x0 = std::max(r.x, edge.x), y0 = std::max(r.y, edge.y);
+      const double x1 = std::min(r.x + r.width, edge.width), y1 = std::min(r.y + r.height, edge.height);
+      if (x0 != r.x || y0 != r.y || x1 != r.x + r.width || y1 != r.y + r.height) clipped = true;
+      if (x1 > x0 && y1 > y0) page_.items.push_back(FilledRect{x0, y0, x1 - x0, y1 - y0});
+    }
+    if (clipped) report("symbol beyond the ticket's edge, clipped");
+  }
+
+  void apply(const GraphicFormatTag& f) { graphic_format_ = f.format; }
+
+  void apply(const Graphic& g) {
+    page_touched_ = true;
+    const double x = graphic_at_ ? graphic_at_->column : column_;
+    const double y = graphic_at_ ? graphic_at_->row : row_;
+    DecodedGraphic decoded = decode_graphic(graphic_format_, g.bytes);
+    if (!decoded.ok()) {
+      report("graphic not printed: " + decoded.error);
+      constexpr double box_side = 64;  // dots; a mark where the picture should be
+      page_.items.push_back(OutlineBox{x, y, box_side, box_side, 2});
+      check_edges({x, y, box_side, box_side}, "graphic");
+      return;
+    }
+    Bitmap bitmap{x, y, decoded.width, decoded.height, std::move(decoded.dark), turn_};
+    check_edges(turned({0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)}, x, y, turn_),
+                "graphic");
+    page_.items.push_back(std::move(bitmap));
+  }
+
+  void apply(const PrintTicket&) {
+    result_.pages.push_back(std::move(page_));
+    start_page();
+  }
+
+  void check_edges(const FilledRect& r, std::string_view what) {
+    if (r.x < 0 || r.y < 0 || r.x + r.width > page_.width || r.y + r.height > page_.height) {
+      report(std::string(what) + " beyond the ticket's edge, clipped");
+    }
+  }
+
+  TicketGeometry geometry_;
+  RenderResult result_;
+  Page page_;
+  bool page_touched_ = false;
+  std::size_t offset_ = 0;
+
+  double row_ = 0, column_ = 0;  // dots; where the next text or symbol starts
+  std::optional<GraphicAt> graphic_at_;
+  Turn turn_ = Turn::none;
+  Magnify magnify_;
+  int scale_down_ = 1;
+  const ResidentFontModel* font_ = &PrinterModel::default_font();
+  std::optional<ScalableFont> scalable_;
+  int module_width_ = PrinterModel::default_module_width;
+  GraphicFormat graphic_format_ = GraphicFormat::unknown;
+};
+
+}  // namespace
+
+int TicketGeometry::page_width() const { return page_dots(length_inches, dots_per_inch); }
+int TicketGeometry::page_height() const { return page_dots(width_inches, dots_per_inch); }
+
+TicketGeometry geometry_of(const Form& form) {
+  TicketGeometry g;
+  g.dots_per_inch = PrinterModel::dots_per_inch(form.setting(Setting::dpi));
+  g.length_inches = val(form.setting(Setting::tlength));
+  g.width_inches = val(form.setting(Setting::twidth));
+  return g;
+}
+
+RenderResult render_job(std::string_view job, const TicketGeometry& geometry) {
+  return Renderer(geometry).run(parse_job(job));
+}
+
+}  // namespace karvel::render

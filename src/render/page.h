@@ -1,0 +1,79 @@
+#pragma once
+// A rendered ticket: what one "<p>" prints, as a display list in printer
+// dots. The origin is the ticket's top-left corner; x grows along the
+// ticket length (the column), y across its width (the row). A painter
+// draws the list as it is; it never needs to know the command language.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace karvel::render {
+
+// Quarter turns about an element's anchor, clockwise on the page as in
+// the layout preview: "<RR>" is a quarter turn clockwise.
+enum class Turn { none, clockwise, half, counter_clockwise };
+
+// A filled black rectangle, already turned; dots.
+struct FilledRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// One run of text printed from `x`, `y` (the top-left corner of its first
+// character cell before turning). `cell_width` and `cell_height` are one
+// character's box in dots with magnification and scale-down applied, so a
+// painter can scale its glyphs to fill them.
+struct TextRun {
+  std::string text;            // UTF-8; characters are code points
+  std::string font;            // "F2" ... or "RTF3"
+  std::string face;            // the screen face the preview uses for it
+  double x = 0, y = 0;
+  double cell_width = 0, cell_height = 0;  // dots, per character
+  double point_size = 0;       // scalable faces only; 0 for resident fonts
+  double scale_x = 1, scale_y = 1;  // "<HW>" divided by "<SD>"
+  bool bold = false;
+  bool italic = false;
+  Turn turn = Turn::none;
+  std::size_t characters = 0;  // code points in `text`
+};
+
+// A 1-bit picture printed one dot per pixel; `dark` holds width × height
+// values, row by row from the top, true for a black dot.
+struct Bitmap {
+  double x = 0, y = 0;  // the anchor: the picture's top-left before turning
+  int width = 0, height = 0;
+  std::vector<bool> dark;
+  Turn turn = Turn::none;
+};
+
+// A graphic that could not be decoded shows as the outline of a box.
+struct OutlineBox {
+  double x = 0, y = 0, width = 0, height = 0;
+  double line = 1;  // dots
+};
+
+using PageItem = std::variant<FilledRect, TextRun, Bitmap, OutlineBox>;
+
+// Something in the job that did not print as written: an unknown or
+// malformed tag, a symbol that could not be encoded, a graphic that could
+// not be decoded, print beyond the ticket's edge.
+struct Finding {
+  std::size_t offset = 0;  // byte offset in the print text
+  std::string message;
+};
+
+struct Page {
+  int width = 0;   // dots along the ticket length
+  int height = 0;  // dots across the ticket width
+  std::vector<PageItem> items;
+  bool closed = true;  // false for a last ticket that no "<p>" ends
+};
+
+struct RenderResult {
+  std::vector<Page> pages;
+  std::vector<Finding> findings;
+};
+
+}  // namespace karvel::render

@@ -1,0 +1,101 @@
+// Jobs that are not what the encoders write render without error beyond
+// findings: random bytes, lengths that run past the end, unknown tags.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <random>
+
+#include "form/form.h"
+#include "pass/paint_pass.h"
+#include "form/startup_defaults.h"
+#include "render/job_renderer.h"
+#include "render/page_raster.h"
+#include "test_pictures.h"
+
+namespace karvel::render {
+namespace {
+
+// Every finding points into the job (or just past its end).
+void expect_sound(const RenderResult& result, std::string_view job) {
+  for (const Finding& f : result.findings) {
+    EXPECT_LE(f.offset, job.size());
+    EXPECT_FALSE(f.message.empty());
+  }
+  for (const Page& page : result.pages) {
+    const PageRaster raster = rasterise(page);
+    EXPECT_EQ(raster.pixels.size(), static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+  }
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string job;
+  std::size_t findings;
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string picture = testing::make_bmp({"#.#", ".#."}, 1, testing::BmpLayout::bottom_up);
+
+const MalformedCase cases[] = {
+    {"graphic_length_past_end", "<RC1,1><bmp><G1000>" + picture, 2},
+    {"graphic_length_huge", "<bmp><G99999999999>BM", 3},
+    {"graphic_without_format", "<G" + std::to_string(picture.size()) + ">" + picture + "<p>", 0},
+    {"graphic_length_not_a_number", "<bmp><G1x>BM<p>", 1},
+    {"cut_in_graphic_tag", "<bmp><G12", 1},
+    {"unknown_tags", "<RC1,1><ZZ><F2>A<fQ50>:1:<p>", 2},
+    {"scale_down_zero", "<SD0><HW0,1><X0>A<p>", 3},
+    {"barcode_data_unclosed", "<X2><oP50>^never closed<p>", 1},
+    {"barcode_height_zero", "<nP0>*A*<p>", 1},
+    {"only_less_thans", "<<<<<<", 6},
+    {"nul_bytes", std::string("\0<RC1,1>\0\0<p>", 13), 0},
+    {"invalid_utf8_text", "<RC1,1>\xff\xfe\xc3<p>", 0},
+    {"qr_too_long", "<QR8>{" + std::string(7100, '9') + "}<p>", 1},
+};
+
+class MalformedJob : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedJob, RendersWithFindings) {
+  const RenderResult result = render_job(GetParam().job);
+  EXPECT_EQ(result.findings.size(), GetParam().findings);
+  for (const Finding& f : result.findings) SCOPED_TRACE(f.message);
+  expect_sound(result, GetParam().job);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, MalformedJob, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MalformedJob, RandomBytes) {
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> byte(0, 255), length(0, 300);
+  for (int i = 0; i < 300; ++i) {
+    std::string job(static_cast<std::size_t>(length(random)), '\0');
+    for (char& c : job) c = static_cast<char>(byte(random));
+    expect_sound(render_job(job), job);
+  }
+}
+
+// A real job with bytes changed, dropped and cut: every prefix and many
+// mutations of the start-up ticket.
+TEST(MalformedJob, MutatedRealJob) {
+  Form form;
+  apply_startup_defaults(form);
+  const std::string job = paint_pass(form).print_info;
+  for (std::size_t cut = 0; cut < job.size(); cut += 7) expect_sound(render_job(job.substr(0, cut)), job);
+
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> where(0, job.size() - 1);
+  const std::string alphabet = "<>:*^{}JKLpPRCSGX0123456789,";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 200; ++i) {
+    std::string mutated = job;
+    for (int k = 0; k < 4; ++k) mutated[where(random)] = alphabet[pick(random)];
+    expect_sound(render_job(mutated), mutated);
+  }
+}
+
+}  // namespace
+}  // namespace karvel::render
