@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libcsv-dev libutfcpp-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
 )
 

@@ -9,8 +9,10 @@
 #include "cli/cli_error.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/merge_commands.h"
 #include "files/settings_file.h"
 #ifdef KARVEL_CLI_WITH_QT
+#include "cli/merge_send.h"
 #include "cli/printer_address.h"
 #include "cli/qt_commands.h"
 #endif
@@ -56,6 +58,8 @@ int run(int argc, char** argv) {
   CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
   save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
   for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+  DataOptions data_options;
+  add_data_options(*job, data_options);
 
 #ifdef KARVEL_CLI_WITH_QT
   std::string size_text = "1333x871";
@@ -69,6 +73,7 @@ int run(int argc, char** argv) {
                    "Printer address (default: the form's ip_address, 127.0.0.1 unless set) and port (default 9100)")
       ->option_text("ADDRESS[:PORT]");
   for (CLI::App* command : {preview, send}) add_form_options(*command, form_options);
+  add_data_options(*send, data_options);
 #endif
 
   try {
@@ -90,6 +95,16 @@ int run(int argc, char** argv) {
 #endif
 
   Form form = build_form(form_options);
+  if (!data_options.file.empty()) {
+    RecordRange range = check_data_options(data_options);
+    if (job->parsed()) return write_merged_job(form, form_options, data_options, range);
+#ifdef KARVEL_CLI_WITH_QT
+    // One connection, to the address the form holds before any record is typed.
+    PrinterAddress address = printer ? *printer : PrinterAddress{form.setting(Setting::ip_address), printer_port};
+    MergedBatch batch = build_merged_batch(form, form_options, data_options, range);
+    return send_batch_to_printer(batch, address);
+#endif
+  }
   if (save->parsed()) {
     write_file(output, settings_text(form), "settings file");
     return 0;
