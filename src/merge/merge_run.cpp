@@ -17,6 +17,10 @@ DataHeader read_header(CsvReader& reader) {
   return DataHeader(header);
 }
 
+std::string limit_text(std::size_t limit) {
+  return limit == max_print_bytes ? "1 GiB" : std::to_string(limit) + " bytes";
+}
+
 }  // namespace
 
 std::size_t check_data(std::istream& data) {
@@ -32,7 +36,7 @@ std::size_t check_data(std::istream& data) {
 }
 
 void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
-                   const std::function<void(const MergedRecord&)>& emit) {
+                   const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
   CsvReader reader(data);
   DataHeader header = read_header(reader);
   CsvRecord record;
@@ -41,10 +45,12 @@ void merge_records(Form& form, std::istream& data, const RecordRange& range, boo
     header.check(record);
     if (!range.contains(number)) continue;
     header.type_into(form, record);
-    paint_pass_into(form, SocketState{connected, form.setting(Setting::ip_address)}, result);
+    paint_pass_into(form, SocketState{connected, form.setting(Setting::ip_address)}, result,
+                    print_limit);
     // A cut job is never printed as if it were whole.
     if (result.copies_left_out > 0) {
-      throw DataError(record.line, "record " + std::to_string(number) + ": the print text would pass 1 GiB: " +
+      throw DataError(record.line, "record " + std::to_string(number) + ": the print text would pass " +
+                                       limit_text(print_limit) + ": " +
                                        std::to_string(result.copies_left_out) + " copies left out");
     }
     emit(MergedRecord{number, record.line, result.print_info});

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "form/form.h"
+#include "form/paint_pass.h"
 #include "merge/record_range.h"
 
 namespace karvel {
@@ -35,8 +36,9 @@ std::size_t check_data(std::istream& data);
 // print text to `emit`, then advances the increments. Records outside the
 // range are neither typed nor printed and advance nothing. Throws DataError
 // for a fault in the source or a record whose print text would pass
-// max_print_bytes; records before it have been emitted by then.
+// `print_limit` (max_print_bytes unless a caller wants smaller jobs);
+// records before it have been emitted by then.
 void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
-                   const std::function<void(const MergedRecord&)>& emit);
+                   const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit = max_print_bytes);
 
 }  // namespace karvel
