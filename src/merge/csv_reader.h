@@ -32,10 +32,9 @@ class CsvReader {
   // valid UTF-8.
   bool next(CsvRecord& record);
 
-  // The callbacks of the parser; not for callers.
-  struct Parser;
-
  private:
+  struct Parser;  // libcsv's state and its callbacks
+
   void feed_chunk();
   void feed(const char* bytes, std::size_t size);
 
