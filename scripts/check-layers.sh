@@ -13,14 +13,15 @@ allowed() {
     pass) echo "form encoders pass" ;;
     painter) echo "form encoders files pass render painter" ;;
     render) echo "form render" ;;
+    merge) echo "form encoders files pass merge" ;;
     rawsend) echo "rawsend" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
     window) echo "form encoders files pass render painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass render painter rawsend spool printer cli" ;;
+    cli) echo "form encoders files pass merge render painter rawsend spool printer cli" ;;
   esac
 }
-known="form encoders files pass render rawsend spool painter printer window cli"
+known="form encoders files pass merge render rawsend spool painter printer window cli"
 
 status=0
 for folder in $known; do

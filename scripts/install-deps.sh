@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
   clang libclang-rt-14-dev
   libzint-dev libzxing-dev
+  libcsv-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client

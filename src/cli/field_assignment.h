@@ -1,23 +1,18 @@
 #pragma once
 // `--set NAME=VALUE`: one value typed into one control of the form, which
 // is then left, so the control's change rules fire as the operator's edit
-// would.
+// would. The names are those of merge/field_target.h.
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "form/form.h"
+#include "merge/field_target.h"
 
 namespace karvel::cli {
 
-struct SlotTarget {
-  SlotField field;
-  int slot;
-};
-
 struct FieldAssignment {
-  std::variant<SlotTarget, Setting> target;
+  FieldTarget target;
   std::string value;  // as given: no mask, nothing trimmed
 };
 

@@ -12,6 +12,8 @@
 #include "cli/cli_error.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/merge_commands.h"
+#include "cli/merge_send.h"
 #include "cli/printer_address.h"
 #include "cli/send_command.h"
 #include "files/settings_file.h"
@@ -74,6 +76,8 @@ int run(int argc, char** argv) {
   CLI::App* queues = app.add_subcommand(
       "queues", "List the print spooler's queues: name, state, accepting/rejecting, default/-, message (tab-separated)");
 #endif
+  DataOptions data_options;
+  add_data_options(*job, data_options);
 
 #ifdef KARVEL_CLI_WITH_QT
   std::string size_text = "1333x871";
@@ -96,6 +100,7 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(0.0, 86400.0))
       ->option_text("SECONDS");
   add_form_options(*send, form_options);
+  add_data_options(*send, data_options);
 #ifdef KARVEL_CLI_WITH_CUPS
   std::string queue;
   send->add_option("--queue", queue,
@@ -130,6 +135,18 @@ int run(int argc, char** argv) {
 #endif
 
   Form form = build_form(form_options);
+  if (!data_options.file.empty()) {
+    RecordRange range = check_data_options(data_options);
+    if (job->parsed()) return write_merged_job(form, form_options, data_options, range);
+    // One connection, to the address the form holds before any record is typed.
+    const std::string& typed = form.setting(Setting::ip_address);
+    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    MergedBatch batch = build_merged_batch(form, form_options, data_options, range);
+#ifdef KARVEL_CLI_WITH_CUPS
+    if (!queue.empty()) return send_to_queue(batch.bytes, queue);
+#endif
+    return send_batch_to_printer(batch, address, wait_close);
+  }
   if (save->parsed()) {
     if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
     return 0;

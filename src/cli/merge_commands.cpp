@@ -1,0 +1,126 @@
+#include "cli/merge_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "cli/cli_error.h"
+#include "pass/paint_pass.h"
+#include "merge/data_error.h"
+#include "merge/merge_run.h"
+
+namespace karvel::cli {
+namespace {
+
+std::ifstream open_data(const std::string& path) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw CliError("cannot read data file '" + path + "': " + (errno != 0 ? std::strerror(errno) : "I/O error"));
+  }
+  return in;
+}
+
+CliError data_fault(const std::string& path, const DataError& e) {
+  return CliError("data file '" + path + "' " + e.what());
+}
+
+// Runs the merge, turning a fault in the data into the tool's error.
+void merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
+           const std::function<void(const MergedRecord&)>& emit) {
+  std::ifstream in = open_data(options.file);
+  try {
+    merge_records(form, in, range, form_options.connected, emit);
+  } catch (const DataError& e) {
+    throw data_fault(options.file, e);
+  }
+}
+
+}  // namespace
+
+void add_data_options(CLI::App& command, DataOptions& options) {
+  CLI::Option* data =
+      command
+          .add_option("--data", options.file,
+                      "Print one job per record of this CSV file: its header names the fields as --set does, "
+                      "each record's values are typed in after every other option, and increments continue "
+                      "from record to record")
+          ->option_text("FILE.csv");
+  command
+      .add_option("--records", options.records,
+                  "Print only these records of --data, counted from 1 (FIRST-LAST, FIRST- or N); the others "
+                  "are not typed in and advance no increment")
+      ->option_text("RANGE")
+      ->needs(data);
+}
+
+RecordRange check_data_options(const DataOptions& options) {
+  RecordRange range;
+  if (!options.records.empty()) {
+    try {
+      range = parse_record_range(options.records);
+    } catch (const std::invalid_argument& e) {
+      throw CliError(e.what());
+    }
+  }
+  std::ifstream in = open_data(options.file);
+  std::size_t count = 0;
+  try {
+    count = check_data(in);
+  } catch (const DataError& e) {
+    throw data_fault(options.file, e);
+  }
+  bool open_ended = range.last == RecordRange{}.last;
+  if (!options.records.empty() && (range.first > count || (!open_ended && range.last > count))) {
+    throw CliError("--records '" + options.records + "' reaches past the last record of '" + options.file +
+                   "', which has " + std::to_string(count));
+  }
+  return range;
+}
+
+int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
+                     const RecordRange& range) {
+  bool written = true;
+  merge(form, form_options, options, range, [&written](const MergedRecord& record) {
+    if (!written) return;
+    written = std::fwrite(record.print_info.data(), 1, record.print_info.size(), stdout) == record.print_info.size();
+  });
+  if (!written || std::fflush(stdout) != 0) {
+    std::perror("karvel: standard output");
+    return 1;
+  }
+  return 0;
+}
+
+MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
+                               const RecordRange& range) {
+  MergedBatch batch;
+  merge(form, form_options, options, range, [&batch](const MergedRecord& record) {
+    // The batch is one job: it is held whole, so it stops where one job stops.
+    if (batch.bytes.size() + record.print_info.size() > max_print_bytes) {
+      throw CliError("the batch would pass 1 GiB at record " + std::to_string(record.number) + " (line " +
+                     std::to_string(record.line) + "): nothing sent; send fewer records with --records");
+    }
+    batch.bytes += record.print_info;
+    batch.records.push_back({record.number, record.line, batch.bytes.size()});
+  });
+  return batch;
+}
+
+std::string describe_stop(const MergedBatch& batch, std::int64_t bytes_written) {
+  std::size_t written = bytes_written < 0 ? 0 : static_cast<std::size_t>(bytes_written);
+  std::size_t whole = 0;
+  while (whole < batch.records.size() && batch.records[whole].end <= written) ++whole;
+  if (whole == batch.records.size()) return "every record was written before the connection failed";
+  const MergedBatch::RecordEnd& stopped = batch.records[whole];
+  std::string sent = whole == 0 ? "no record was sent whole"
+                                : "records before it were sent whole (" + std::to_string(whole) + " of " +
+                                      std::to_string(batch.records.size()) + ")";
+  return "stopped in record " + std::to_string(stopped.number) + " (line " + std::to_string(stopped.line) +
+         "): " + sent;
+}
+
+}  // namespace karvel::cli

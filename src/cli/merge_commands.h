@@ -1,0 +1,55 @@
+#pragma once
+// `--data FILE.csv [--records RANGE]` on `job` and `send`: every record of
+// the data file typed into the form and printed as its own job, in order
+// (merge/merge_run.h). The data file is read through once and checked before
+// the first record is printed, so a fault in it writes and sends nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/form_options.h"
+#include "merge/record_range.h"
+
+namespace CLI {
+class App;
+}
+
+namespace karvel::cli {
+
+struct DataOptions {
+  std::string file;
+  std::string records;
+};
+
+void add_data_options(CLI::App& command, DataOptions& options);
+
+// Checks --records and the whole data file. Throws CliError naming the file,
+// the line and the column at fault, or a range past the last record.
+RecordRange check_data_options(const DataOptions& options);
+
+// `job --data`: each record's print text goes to standard output as soon as
+// it is made. Returns the exit status.
+int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
+                     const RecordRange& range);
+
+// `send --data`: the records' print texts one after another, sent as one job
+// over one connection, and where each record ends in it.
+struct MergedBatch {
+  struct RecordEnd {
+    std::size_t number;
+    std::size_t line;
+    std::size_t end;  // offset just past the record's last byte
+  };
+  std::string bytes;
+  std::vector<RecordEnd> records;
+};
+
+// Throws CliError when the batch would pass 1 GiB, naming the record.
+MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
+                               const RecordRange& range);
+
+// Which records a send that stopped after `bytes_written` bytes delivered.
+std::string describe_stop(const MergedBatch& batch, std::int64_t bytes_written);
+
+}  // namespace karvel::cli

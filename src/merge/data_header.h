@@ -1,0 +1,37 @@
+#pragma once
+// The header of a data source: one control of the form per column, named
+// as `karvel --set` names it ("msg[3]", "inc[0]", "copies"). A record's
+// values are typed into those controls in column order, each control left
+// afterwards, so the change rules fire as for the operator's typing.
+
+#include <string>
+#include <vector>
+
+#include "form/form.h"
+#include "merge/csv_reader.h"
+#include "merge/field_target.h"
+
+namespace karvel {
+
+class DataHeader {
+ public:
+  // Throws DataError naming the column for an unknown, malformed or
+  // repeated name.
+  explicit DataHeader(const CsvRecord& header);
+
+  // Throws DataError when the record has another number of fields than the
+  // header, or names the column whose value the control cannot take (a
+  // row or column that is not a whole number).
+  void check(const CsvRecord& record) const;
+
+  // Types a checked record into the form.
+  void type_into(Form& form, const CsvRecord& record) const;
+
+  const std::vector<FieldTarget>& columns() const { return columns_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<FieldTarget> columns_;
+};
+
+}  // namespace karvel

@@ -1,0 +1,35 @@
+#pragma once
+// The names by which a control of the form is addressed from outside the
+// window ("msg[3]", "row[0]", "copies"), and typing a value into the control
+// so that its change rules fire as the operator's edit would.
+
+#include <string_view>
+#include <variant>
+
+#include "form/form.h"
+
+namespace karvel {
+
+struct SlotTarget {
+  SlotField field;
+  int slot;
+};
+
+using FieldTarget = std::variant<SlotTarget, Setting>;
+
+// "row[3]", "msg[0]", "dpi" and the like. Throws std::invalid_argument
+// naming the problem: an unknown name, a malformed or missing slot index, a
+// slot outside 0 to 18.
+FieldTarget parse_field_name(std::string_view name);
+
+// True for the sliders (row, column), which take a whole number.
+bool takes_whole_number(const FieldTarget& target);
+
+// A whole decimal number within int range, optional minus sign, nothing else.
+bool parse_whole_number(std::string_view text, int& value);
+
+// A slider is given the value (which must parse as a whole number); a text
+// field or combo box the text, then it loses the focus.
+void type_value(Form& form, const FieldTarget& target, std::string_view value);
+
+}  // namespace karvel

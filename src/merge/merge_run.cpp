@@ -1,0 +1,61 @@
+#include "merge/merge_run.h"
+
+#include <string>
+
+#include "merge/csv_reader.h"
+#include "merge/data_error.h"
+#include "merge/data_header.h"
+#include "pass/advance_increments.h"
+#include "pass/paint_pass.h"
+
+namespace karvel {
+namespace {
+
+DataHeader read_header(CsvReader& reader) {
+  CsvRecord header;
+  if (!reader.next(header)) throw DataError(1, "no header line naming the fields");
+  return DataHeader(header);
+}
+
+std::string limit_text(std::size_t limit) {
+  return limit == max_print_bytes ? "1 GiB" : std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+std::size_t check_data(std::istream& data) {
+  CsvReader reader(data);
+  DataHeader header = read_header(reader);
+  CsvRecord record;
+  std::size_t count = 0;
+  while (reader.next(record)) {
+    header.check(record);
+    ++count;
+  }
+  return count;
+}
+
+void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
+                   const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
+  CsvReader reader(data);
+  DataHeader header = read_header(reader);
+  CsvRecord record;
+  PaintResult result;  // handed back to every pass, so its buffers are reused
+  for (std::size_t number = 1; number <= range.last && reader.next(record); ++number) {
+    header.check(record);
+    if (!range.contains(number)) continue;
+    header.type_into(form, record);
+    paint_pass_into(form, SocketState{connected, form.setting(Setting::ip_address)}, result,
+                    print_limit);
+    // A cut job is never printed as if it were whole.
+    if (result.copies_left_out > 0) {
+      throw DataError(record.line, "record " + std::to_string(number) + ": the print text would pass " +
+                                       limit_text(print_limit) + ": " +
+                                       std::to_string(result.copies_left_out) + " copies left out");
+    }
+    emit(MergedRecord{number, record.line, result.print_info});
+    advance_increments(form);
+  }
+}
+
+}  // namespace karvel

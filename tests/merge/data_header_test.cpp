@@ -1,0 +1,74 @@
+#include "merge/data_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "merge/data_error.h"
+
+namespace karvel {
+namespace {
+
+CsvRecord at(std::size_t line, std::vector<std::string> fields) { return CsvRecord{std::move(fields), line}; }
+
+std::string fault_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return "no fault";
+}
+
+struct HeaderFault {
+  const char* name;
+  std::vector<std::string> header;
+  std::string message;
+};
+void PrintTo(const HeaderFault& c, std::ostream* os) { *os << c.name; }
+
+class DataHeaderFault : public testing::TestWithParam<HeaderFault> {};
+
+TEST_P(DataHeaderFault, NamesLineAndColumn) {
+  EXPECT_EQ(fault_of([] { DataHeader header(at(1, GetParam().header)); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DataHeaderFault,
+    testing::Values(
+        HeaderFault{"unknown", {"msg[0]", "colour"}, "line 1, column 2 (colour): unknown field 'colour'"},
+        HeaderFault{"out_of_range", {"msg[19]"},
+                    "line 1, column 1 (msg[19]): slot index out of range in 'msg[19]': slots are 0 to 18"},
+        HeaderFault{"repeated", {"msg[0]", "copies", "msg[0]"}, "line 1, column 3 (msg[0]): repeats column 1"},
+        HeaderFault{"trailing_space", {"msg[0] "},
+                    "line 1, column 1 (msg[0] ): malformed field name 'msg[0] ': expected NAME[SLOT], e.g. msg[3]"}));
+
+TEST(DataHeader, ChecksTheFieldCount) {
+  DataHeader header(at(1, {"msg[0]", "copies"}));
+  EXPECT_EQ(fault_of([&] { header.check(at(7, {"a"})); }), "line 7: the record has 1 fields, the header 2");
+  EXPECT_EQ(fault_of([&] { header.check(at(7, {"a", "2", "x"})); }), "line 7: the record has 3 fields, the header 2");
+  EXPECT_EQ(fault_of([&] { header.check(at(7, {"a", "2"})); }), "no fault");
+}
+
+TEST(DataHeader, ChecksSliderPositions) {
+  DataHeader header(at(1, {"msg[0]", "row[0]", "column[0]"}));
+  EXPECT_EQ(fault_of([&] { header.check(at(3, {"a", "10", "x"})); }),
+            "line 3, column 3 (column[0]): not a slider position 'x': expected a whole number");
+  EXPECT_EQ(fault_of([&] { header.check(at(3, {"a", "", "1"})); }),
+            "line 3, column 2 (row[0]): not a slider position '': expected a whole number");
+  // Other values are taken as typed, as the controls take them.
+  EXPECT_EQ(fault_of([&] { header.check(at(3, {"", "-5", "0"})); }), "no fault");
+}
+
+TEST(DataHeader, TypesInColumnOrder) {
+  Form form;
+  DataHeader header(at(1, {"dpi", "row[0]", "copies", "msg[18]"}));
+  // The resolution rule raises the row limit before the row is typed.
+  header.type_into(form, at(2, {"300", "900", "4", "last slot"}));
+  EXPECT_EQ(form.slot(0).row.value(), 900);
+  EXPECT_EQ(form.setting(Setting::copies), "4");
+  EXPECT_EQ(form.slot(18).msg, "last slot");
+}
+
+}  // namespace
+}  // namespace karvel
