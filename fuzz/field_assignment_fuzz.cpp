@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t equals = text.find('=');
   FUZZ_CHECK(equals != std::string_view::npos);
   FUZZ_CHECK(assignment.value == text.substr(equals + 1));
-  if (auto* target = std::get_if<karvel::cli::SlotTarget>(&assignment.target)) {
+  if (auto* target = std::get_if<karvel::SlotTarget>(&assignment.target)) {
     FUZZ_CHECK(target->slot >= 0 && target->slot < karvel::Form::slot_count);
   }
   karvel::Form form;
