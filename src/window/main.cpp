@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  app.setOrganizationName(QStringLiteral("karvel"));  // where QSettings keeps the recent files
   app.setApplicationName(QStringLiteral("karvel viewer"));
   karvel::installPreviewFontSubstitutions();
   karvel::MainWindow window;

@@ -17,6 +17,8 @@
 namespace karvel {
 
 class FileDialogs;
+class FormFiles;
+class FormHistory;
 class MenuBar;
 class PrinterLink;
 class TicketSurface;
@@ -49,6 +51,9 @@ class MainWindow : public QMainWindow {
   // Replaces the platform dialogs of save, restore and get graphics.
   void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
+  FormHistory* history() const { return history_; }
+  FormFiles* files() const { return files_; }
+
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
 
@@ -80,6 +85,8 @@ class MainWindow : public QMainWindow {
   void showForm();
   void connectPrinter();
   void showPrinterStatus(const QString& text);
+  void createDocumentParts();
+  void historyStep(const std::function<void()>& change);
 
   Form form_;
   PaintResult lastPaint_;
@@ -88,6 +95,8 @@ class MainWindow : public QMainWindow {
   TicketSurface* surface_ = nullptr;
   PrinterLink* printer_ = nullptr;
   WindowControls controls_;
+  FormHistory* history_ = nullptr;
+  FormFiles* files_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.
