@@ -25,6 +25,8 @@
 #include "window/form_files.h"
 #include "window/form_history.h"
 #include "window/menu_bar.h"
+#include "window/position_readout.h"
+#include "window/slot_drag.h"
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -191,6 +193,13 @@ void MainWindow::createDocumentParts() {
                            showStatus(fileNotice_);
                          }};
   files_ = new FormFiles(form_, *history_, fileName, std::move(hooks), this);
+
+  auto* readout = new QLabel(surface_);
+  readout->setObjectName(QStringLiteral("position_readout"));
+  readout->setGeometry(880, 424, 220, 18);  // under the status line, clear of the address
+  readout->setFont(font);
+  slotDrag_ = new SlotDrag(form_, *history_, controls_, surface_, readout);
+  positionReadout_ = new PositionReadout(controls_, readout, this);
 
   menuBar_->setRecentFiles(files_->recent().paths());
   connect(files_, &FormFiles::recentChanged, this, [this] { menuBar_->setRecentFiles(files_->recent().paths()); });

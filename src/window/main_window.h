@@ -19,6 +19,8 @@ namespace karvel {
 class FileDialogs;
 class FormFiles;
 class FormHistory;
+class PositionReadout;
+class SlotDrag;
 class MenuBar;
 class PrinterLink;
 class TicketSurface;
@@ -53,6 +55,8 @@ class MainWindow : public QMainWindow {
 
   FormHistory* history() const { return history_; }
   FormFiles* files() const { return files_; }
+  SlotDrag* slotDrag() const { return slotDrag_; }
+  PositionReadout* positionReadout() const { return positionReadout_; }
 
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
@@ -97,6 +101,8 @@ class MainWindow : public QMainWindow {
   WindowControls controls_;
   FormHistory* history_ = nullptr;
   FormFiles* files_ = nullptr;
+  SlotDrag* slotDrag_ = nullptr;
+  PositionReadout* positionReadout_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.
