@@ -26,6 +26,8 @@
 #include "window/form_history.h"
 #include "window/menu_bar.h"
 #include "window/position_readout.h"
+#include "window/recover_offer.h"
+#include "window/session_store.h"
 #include "window/slot_drag.h"
 #include "window/ticket_surface.h"
 
@@ -142,6 +144,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   form_.on_change([this](const FieldChange& change) {
     showChange(change);
     files_->noteChange();
+    session_->noteChange();
   });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
@@ -149,6 +152,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
 // The controls outlive the form by a little: nothing they report while Qt
 // takes them down may reach it.
 MainWindow::~MainWindow() {
+  session_->flush();  // closing never loses the last changes
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
   controls_.hcode->forgetCode();  // the code it reads goes with this window
@@ -171,6 +175,25 @@ void MainWindow::open() {
   // The demonstration ticket is where undo stops and what counts as unmodified.
   history_->reset();
   files_->markUnmodified();
+  if (session_->start()) {
+    auto* offer = new RecoverOffer(surface_);
+    offer->setGeometry(880, 40, 290, 34);  // right of the preview, above the status line
+    connect(offer, &RecoverOffer::recoverChosen, this, &MainWindow::recoverLastSession);
+    offer->show();
+  }
+}
+
+bool MainWindow::recoverLastSession() {
+  const std::optional<FormSnapshot>& last = session_->lastSession();
+  if (!last) {
+    showStatus(tr("no earlier session to recover"));
+    return false;
+  }
+  historyStep([&] {
+    restoreSnapshot(form_, *last);
+    showForm();
+  });
+  return true;
 }
 
 // The form history, the document files and the menu entries that use them.
@@ -198,6 +221,10 @@ void MainWindow::createDocumentParts() {
   readout->setObjectName(QStringLiteral("position_readout"));
   readout->setGeometry(880, 424, 220, 18);  // under the status line, clear of the address
   readout->setFont(font);
+  session_ = new SessionStore(form_, *files_, this);
+  connect(files_, &FormFiles::recentChanged, session_, &SessionStore::noteChange);
+  connect(menuBar_, &MenuBar::recoverRequested, this, &MainWindow::recoverLastSession);
+
   slotDrag_ = new SlotDrag(form_, *history_, controls_, surface_, readout);
   positionReadout_ = new PositionReadout(controls_, readout, this);
 

@@ -20,6 +20,7 @@ class FileDialogs;
 class FormFiles;
 class FormHistory;
 class PositionReadout;
+class SessionStore;
 class SlotDrag;
 class MenuBar;
 class PrinterLink;
@@ -57,6 +58,11 @@ class MainWindow : public QMainWindow {
   FormFiles* files() const { return files_; }
   SlotDrag* slotDrag() const { return slotDrag_; }
   PositionReadout* positionReadout() const { return positionReadout_; }
+  SessionStore* session() const { return session_; }
+
+  // File → Recover Last Session: the form the last session left, as one
+  // history step; false when there is none.
+  bool recoverLastSession();
 
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
@@ -103,6 +109,7 @@ class MainWindow : public QMainWindow {
   FormFiles* files_ = nullptr;
   SlotDrag* slotDrag_ = nullptr;
   PositionReadout* positionReadout_ = nullptr;
+  SessionStore* session_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.
