@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <variant>
@@ -22,6 +23,7 @@
 #include "window/field_edit.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/fitting_label.h"
 #include "window/form_files.h"
 #include "window/form_history.h"
 #include "window/menu_bar.h"
@@ -105,6 +107,20 @@ ReadResult readWhole(const QString& path) {
   return bytes.toStdString();
 }
 
+// The fixed layout inside a scroll area: on a screen smaller than the
+// layout the content scrolls; at full size the area adds no frame, no bars
+// and no offset, so every control keeps its pixel.
+QScrollArea* scrolling(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setObjectName(QStringLiteral("content_scroller"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);  // not a stop in the focus order
+  area->setWidgetResizable(true);
+  content->setMinimumSize(content_width, content_height);
+  area->setWidget(content);
+  return area;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
@@ -121,8 +137,11 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_ = new TicketSurface(this);
   surface_->setObjectName(QStringLiteral("surface"));
   surface_->setDisplayList(&lastPaint_.preview);
-  setCentralWidget(surface_);
+  setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
+  for (const char* name : {"error", "Label2", "Label09", "printer_status"}) {
+    if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
+  }
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
