@@ -196,7 +196,8 @@ void MainWindow::open() {
   files_->markUnmodified();
   if (session_->start()) {
     auto* offer = new RecoverOffer(surface_);
-    offer->setGeometry(880, 40, 290, 34);  // right of the preview, above the status line
+    offer->adjustSize();
+    offer->move(1175 - offer->width(), 40);  // right of the preview, left of the ticket settings
     connect(offer, &RecoverOffer::recoverChosen, this, &MainWindow::recoverLastSession);
     offer->show();
   }
