@@ -55,7 +55,7 @@ bool FormFiles::openPath(const QString& path) {
   restore_settings(form_, bytes);
   hooks_.showForm();
   history_.commit();
-  openedFrom(path);
+  setCurrentFile(path);
   return true;
 }
 
@@ -72,17 +72,11 @@ bool FormFiles::writeTo(const QString& path) {
     hooks_.showProblem(problem);
     return false;
   }
-  savedTo(path);
+  setCurrentFile(path);
   return true;
 }
 
-void FormFiles::savedTo(const QString& path) {
-  becomeCurrent(path);
-}
-
-void FormFiles::openedFrom(const QString& path) { becomeCurrent(path); }
-
-void FormFiles::becomeCurrent(const QString& path) {
+void FormFiles::setCurrentFile(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
   recent_.add(path_);
   emit recentChanged();

@@ -39,9 +39,9 @@ class FormFiles : public QObject {
   bool save();  // to the current file, or as Save As… without one
   bool saveAs();
 
-  // The "save" and "restore" buttons wrote or read the form at `path`.
-  void savedTo(const QString& path);
-  void openedFrom(const QString& path);
+  // The form was just written to or read from `path` (also by the "save"
+  // and "restore" buttons): it becomes the current, unmodified file.
+  void setCurrentFile(const QString& path);
 
   bool isModified() const;
   const QString& currentPath() const { return path_; }
@@ -57,7 +57,6 @@ class FormFiles : public QObject {
 
  private:
   bool writeTo(const QString& path);
-  void becomeCurrent(const QString& path);
 
   Form& form_;
   FormHistory& history_;

@@ -524,7 +524,7 @@ void MainWindow::savePressed() {
     showStatus(fileNotice_);
     return;
   }
-  files_->savedTo(path);
+  files_->setCurrentFile(path);
 }
 
 void MainWindow::restorePressed() {
@@ -541,7 +541,7 @@ void MainWindow::restorePressed() {
     restore_settings(form_, std::get<std::string>(read));
     showForm();
   });
-  files_->openedFrom(path);
+  files_->setCurrentFile(path);
 }
 
 // The slot's graphic goes before the dialog opens.
