@@ -16,7 +16,8 @@ class FileDialogs {
   virtual QString saveFileName(const QString& suggested) = 0;
 };
 
-// The platform's dialogs (QFileDialog), parented to the window.
+// The platform's dialogs (QFileDialog), parented to the window; each opens
+// in the folder last used for its kind of file.
 class QtFileDialogs : public FileDialogs {
  public:
   explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}

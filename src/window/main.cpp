@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);
+  app.setOrganizationName(QStringLiteral("karvel"));  // where QSettings keeps the recent files
   app.setApplicationName(QStringLiteral("karvel viewer"));
   app.setApplicationVersion(QStringLiteral(KARVEL_VERSION));
 

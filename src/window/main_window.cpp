@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -22,7 +23,14 @@
 #include "window/field_edit.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/fitting_label.h"
+#include "window/form_files.h"
+#include "window/form_history.h"
 #include "window/menu_bar.h"
+#include "window/position_readout.h"
+#include "window/recover_offer.h"
+#include "window/session_store.h"
+#include "window/slot_drag.h"
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -99,6 +107,20 @@ ReadResult readWhole(const QString& path) {
   return bytes.toStdString();
 }
 
+// The fixed layout inside a scroll area: on a screen smaller than the
+// layout the content scrolls; at full size the area adds no frame, no bars
+// and no offset, so every control keeps its pixel.
+QScrollArea* scrolling(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setObjectName(QStringLiteral("content_scroller"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);  // not a stop in the focus order
+  area->setWidgetResizable(true);
+  content->setMinimumSize(content_width, content_height);
+  area->setWidget(content);
+  return area;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
@@ -115,8 +137,11 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_ = new TicketSurface(this);
   surface_->setObjectName(QStringLiteral("surface"));
   surface_->setDisplayList(&lastPaint_.preview);
-  setCentralWidget(surface_);
+  setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
+  for (const char* name : {"error", "Label2", "Label09", "printer_status"}) {
+    if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
+  }
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -132,15 +157,21 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
 
   // Design-time values first, then the handlers.
   showForm();
+  createDocumentParts();
   connectControls();
   connectPrinter();
-  form_.on_change([this](const FieldChange& change) { showChange(change); });
+  form_.on_change([this](const FieldChange& change) {
+    showChange(change);
+    files_->noteChange();
+    session_->noteChange();
+  });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
 
 // The controls outlive the form by a little: nothing they report while Qt
 // takes them down may reach it.
 MainWindow::~MainWindow() {
+  session_->flush();  // closing never loses the last changes
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
   controls_.hcode->forgetCode();  // the code it reads goes with this window
@@ -161,6 +192,78 @@ void MainWindow::open() {
   // barcode's height and width) fire no rule of their own, and the preview
   // must show them without waiting for the operator's first edit.
   repaintRequest();
+  // The demonstration ticket is where undo stops and what counts as unmodified.
+  history_->reset();
+  files_->markUnmodified();
+  if (session_->start()) {
+    auto* offer = new RecoverOffer(surface_);
+    offer->adjustSize();
+    offer->move(1175 - offer->width(), 40);  // right of the preview, left of the ticket settings
+    connect(offer, &RecoverOffer::recoverChosen, this, &MainWindow::recoverLastSession);
+    offer->show();
+  }
+}
+
+bool MainWindow::recoverLastSession() {
+  const std::optional<FormSnapshot>& last = session_->lastSession();
+  if (!last) {
+    showStatus(tr("no earlier session to recover"));
+    return false;
+  }
+  historyStep([&] {
+    restoreSnapshot(form_, *last);
+    showForm();
+  });
+  return true;
+}
+
+// The form history, the document files and the menu entries that use them.
+void MainWindow::createDocumentParts() {
+  history_ = new FormHistory(form_, this);
+  connect(history_, &FormHistory::restored, this, &MainWindow::showForm);
+
+  auto* fileName = new QLabel(surface_);
+  fileName->setObjectName(QStringLiteral("file_name"));
+  fileName->setGeometry(1118, 128, 195, 30);  // beside the ticket settings, clear of every control
+  fileName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  fileName->setWordWrap(true);
+  QFont font = fileName->font();
+  font.setPointSize(9);
+  fileName->setFont(font);
+  FormFiles::Hooks hooks{[this]() -> FileDialogs& { return *dialogs_; }, [this] { showForm(); },
+                         [this](const QString& problem) {
+                           clearStatus(fileNotice_);
+                           fileNotice_ = problem;
+                           showStatus(fileNotice_);
+                         }};
+  files_ = new FormFiles(form_, *history_, fileName, std::move(hooks), this);
+
+  auto* readout = new QLabel(surface_);
+  readout->setObjectName(QStringLiteral("position_readout"));
+  readout->setGeometry(880, 424, 220, 18);  // under the status line, clear of the address
+  readout->setFont(font);
+  session_ = new SessionStore(form_, *files_, this);
+  connect(files_, &FormFiles::recentChanged, session_, &SessionStore::noteChange);
+  connect(menuBar_, &MenuBar::recoverRequested, this, &MainWindow::recoverLastSession);
+
+  slotDrag_ = new SlotDrag(form_, *history_, controls_, surface_, readout);
+  positionReadout_ = new PositionReadout(controls_, readout, this);
+
+  menuBar_->setRecentFiles(files_->recent().paths());
+  connect(files_, &FormFiles::recentChanged, this, [this] { menuBar_->setRecentFiles(files_->recent().paths()); });
+  connect(menuBar_, &MenuBar::openRequested, files_, &FormFiles::openWithDialog);
+  connect(menuBar_, &MenuBar::saveRequested, files_, &FormFiles::save);
+  connect(menuBar_, &MenuBar::saveAsRequested, files_, &FormFiles::saveAs);
+  connect(menuBar_, &MenuBar::recentRequested, files_, &FormFiles::openPath);
+  connect(menuBar_, &MenuBar::undoFormRequested, history_, &FormHistory::undo);
+  connect(menuBar_, &MenuBar::redoFormRequested, history_, &FormHistory::redo);
+}
+
+// An operator action that is one step of the form history on its own.
+void MainWindow::historyStep(const std::function<void()>& change) {
+  history_->commit();
+  change();
+  history_->commit();
 }
 
 SocketState MainWindow::socketState() const { return printer_->socketState(); }
@@ -187,11 +290,14 @@ void MainWindow::connectControls() {
   forwardSetting(c.copies, &QLineEdit::textChanged, Setting::copies);
   forwardSetting(c.encoding, &QComboBox::currentTextChanged, Setting::encoding);
   forwardSetting(c.ip_address, &QLineEdit::textChanged, Setting::ip_address);
-  connect(c.usb, &QCheckBox::toggled, this, [this](bool on) { form_.set_usb(on); });
+  connect(c.usb, &QCheckBox::toggled, this, [this](bool on) {
+    history_->noteEdit(controls_.usb);
+    form_.set_usb(on);
+  });
 
   connect(c.BevelButton1, &QPushButton::clicked, this, &MainWindow::printPressed);
   connect(c.connect, &QPushButton::clicked, this, &MainWindow::connectPressed);
-  connect(c.BevelButton3, &QPushButton::clicked, this, [this] { form_.clear_fields(); });
+  connect(c.BevelButton3, &QPushButton::clicked, this, [this] { historyStep([this] { form_.clear_fields(); }); });
   connect(c.save, &QPushButton::clicked, this, &MainWindow::savePressed);
   connect(c.restore, &QPushButton::clicked, this, &MainWindow::restorePressed);
   connect(surface_, &TicketSurface::defaultKeyPressed, c.save, &QPushButton::click);
@@ -203,6 +309,7 @@ void MainWindow::connectControls() {
 // bytes and leaves the control alone.
 void MainWindow::forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store) {
   markRawBytes(control, text);
+  history_->noteEdit(control);
   Echo outer = std::move(echo_);
   std::string bytes = formBytes(text);
   echo_ = {control, bytes};
@@ -223,8 +330,14 @@ void MainWindow::forwardSetting(Control* control, Signal signal, Setting setting
 
 void MainWindow::connectSlotLine(int i) {
   const SlotLine& line = controls_.lines[static_cast<std::size_t>(i)];
-  connect(line.row, &QSlider::valueChanged, this, [this, i](int value) { form_.set_row(i, value); });
-  connect(line.column, &QSlider::valueChanged, this, [this, i](int value) { form_.set_column(i, value); });
+  connect(line.row, &QSlider::valueChanged, this, [this, i, slider = line.row](int value) {
+    history_->noteEdit(slider);
+    form_.set_row(i, value);
+  });
+  connect(line.column, &QSlider::valueChanged, this, [this, i, slider = line.column](int value) {
+    history_->noteEdit(slider);
+    form_.set_column(i, value);
+  });
 
   auto text = [this, i](QWidget* control, SlotField field) {
     return [this, i, control, field](const QString& value) {
@@ -466,7 +579,9 @@ void MainWindow::savePressed() {
   if (!saved) {
     fileNotice_ = tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
     showStatus(fileNotice_);
+    return;
   }
+  files_->setCurrentFile(path);
 }
 
 void MainWindow::restorePressed() {
@@ -479,12 +594,16 @@ void MainWindow::restorePressed() {
     showStatus(fileNotice_);
     return;
   }
-  restore_settings(form_, std::get<std::string>(read));
-  showForm();
+  historyStep([&] {
+    restore_settings(form_, std::get<std::string>(read));
+    showForm();
+  });
+  files_->setCurrentFile(path);
 }
 
 // The slot's graphic goes before the dialog opens.
 void MainWindow::getFilePressed(int slot) {
+  history_->commit();
   clear_graphic(form_, slot);
   QString path = dialogs_->openFileName(graphics_filter);
   if (path.isEmpty()) return;
@@ -496,6 +615,7 @@ void MainWindow::getFilePressed(int slot) {
     return;
   }
   import_graphic(form_, slot, std::move(std::get<std::string>(read)), formBytes(QDir::toNativeSeparators(path)));
+  history_->commit();
 }
 
 }  // namespace karvel

@@ -19,6 +19,11 @@
 namespace karvel {
 
 class FileDialogs;
+class FormFiles;
+class FormHistory;
+class PositionReadout;
+class SessionStore;
+class SlotDrag;
 class MenuBar;
 class PrinterLink;
 class TicketSurface;
@@ -51,6 +56,16 @@ class MainWindow : public QMainWindow {
 
   // Replaces the platform dialogs of save, restore and get graphics.
   void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+
+  FormHistory* history() const { return history_; }
+  FormFiles* files() const { return files_; }
+  SlotDrag* slotDrag() const { return slotDrag_; }
+  PositionReadout* positionReadout() const { return positionReadout_; }
+  SessionStore* session() const { return session_; }
+
+  // File → Recover Last Session: the form the last session left, as one
+  // history step; false when there is none.
+  bool recoverLastSession();
 
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
@@ -89,6 +104,8 @@ class MainWindow : public QMainWindow {
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
   void jobFailed(qint64 acknowledged, qint64 total);
+  void createDocumentParts();
+  void historyStep(const std::function<void()>& change);
 
   Form form_;
   PaintResult lastPaint_;
@@ -97,6 +114,11 @@ class MainWindow : public QMainWindow {
   TicketSurface* surface_ = nullptr;
   PrinterLink* printer_ = nullptr;
   WindowControls controls_;
+  FormHistory* history_ = nullptr;
+  FormFiles* files_ = nullptr;
+  SlotDrag* slotDrag_ = nullptr;
+  PositionReadout* positionReadout_ = nullptr;
+  SessionStore* session_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QMenu>
 
@@ -64,6 +65,42 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
     QAction* action = addEntry(edit, entry.name, entry.caption, entry.shortcut);
     EditCommand command = entry.command;
     connect(action, &QAction::triggered, this, [command] { applyEditCommand(QApplication::focusWidget(), command); });
+  }
+
+  addFileAdditions(file);
+  addEditAdditions(edit);
+}
+
+void MenuBar::addFileAdditions(QMenu* file) {
+  addNamedSeparator(file, "FileDocumentSeparator");
+  connect(addEntry(file, "FileOpen", tr("&Open…"), QStringLiteral("Ctrl+O")), &QAction::triggered, this,
+          &MenuBar::openRequested);
+  connect(addEntry(file, "FileSave", tr("&Save"), QStringLiteral("Ctrl+S")), &QAction::triggered, this,
+          &MenuBar::saveRequested);
+  connect(addEntry(file, "FileSaveAs", tr("Save &As…"), QStringLiteral("Ctrl+Shift+S")), &QAction::triggered, this,
+          &MenuBar::saveAsRequested);
+  recent_ = file->addMenu(tr("Open &Recent"));
+  recent_->setObjectName(QStringLiteral("FileOpenRecent"));
+  recent_->menuAction()->setObjectName(QStringLiteral("FileOpenRecent"));
+  connect(addEntry(file, "FileRecoverSession", tr("Recover &Last Session")), &QAction::triggered, this,
+          &MenuBar::recoverRequested);
+}
+
+void MenuBar::addEditAdditions(QMenu* edit) {
+  addNamedSeparator(edit, "EditFormSeparator");
+  connect(addEntry(edit, "EditUndoForm", tr("Undo Form Change"), QStringLiteral("Ctrl+Alt+Z")), &QAction::triggered,
+          this, &MenuBar::undoFormRequested);
+  connect(addEntry(edit, "EditRedoForm", tr("Redo Form Change"), QStringLiteral("Ctrl+Alt+Shift+Z")),
+          &QAction::triggered, this, &MenuBar::redoFormRequested);
+}
+
+void MenuBar::setRecentFiles(const QStringList& paths) {
+  recent_->clear();
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    QAction* entry = recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+    entry->setObjectName(QStringLiteral("FileRecent%1").arg(i + 1));
+    connect(entry, &QAction::triggered, this, [this, path] { emit recentRequested(path); });
   }
 }
 

@@ -3,8 +3,14 @@
 // carries its name as objectName. "Print", "Invoice" and "Inventory" do
 // nothing; "E&xit" asks to end the application; the Edit entries act on the
 // focused field.
+//
+// After the entries above, the window's own additions: File gets Open…,
+// Save, Save As…, Open Recent and Recover Last Session; Edit gets Undo and
+// Redo Form Change, which step through the whole form's history while the
+// platform's Undo stays with the focused field.
 
 #include <QMenuBar>
+#include <QStringList>
 
 namespace karvel {
 
@@ -14,8 +20,24 @@ class MenuBar : public QMenuBar {
  public:
   explicit MenuBar(QWidget* parent = nullptr);
 
+  // The entries of Open Recent, newest first.
+  void setRecentFiles(const QStringList& paths);
+
  signals:
   void quitRequested();
+  void openRequested();
+  void saveRequested();
+  void saveAsRequested();
+  void recentRequested(const QString& path);
+  void recoverRequested();
+  void undoFormRequested();
+  void redoFormRequested();
+
+ private:
+  void addFileAdditions(QMenu* file);
+  void addEditAdditions(QMenu* edit);
+
+  QMenu* recent_ = nullptr;
 };
 
 }  // namespace karvel

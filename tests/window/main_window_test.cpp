@@ -357,11 +357,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu"}));
     QStringList file;
     for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
-    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports"}));
+    // The fixed entries first, in their order; the window's additions after them.
+    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports", "FileDocumentSeparator",
+                                "FileOpen", "FileSave", "FileSaveAs", "FileOpenRecent", "FileRecoverSession"}));
     QStringList edit;
     for (QAction* a : window_->menus()->actions().at(1)->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",
-                                "UntitledMenu0", "EditSelectAll"}));
+                                "UntitledMenu0", "EditSelectAll", "EditFormSeparator", "EditUndoForm",
+                                "EditRedoForm"}));
   }
 
   // The start-up focus order; hidden buttons and the column sliders of slots

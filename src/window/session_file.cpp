@@ -1,0 +1,109 @@
+#include "window/session_file.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace karvel {
+namespace {
+
+constexpr std::string_view header = "karvel-session 1\n";
+
+// Fields as "<length>:<bytes>\n".
+class Writer {
+ public:
+  void add(std::string_view bytes) {
+    out.append(std::to_string(bytes.size())).append(":").append(bytes).append("\n");
+  }
+  void add(std::int64_t number) { add(std::to_string(number)); }
+  std::string out{header};
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : rest_(bytes) {}
+
+  bool text(std::string& value) {
+    const std::size_t colon = rest_.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::size_t length = 0;
+    auto [end, error] = std::from_chars(rest_.data(), rest_.data() + colon, length);
+    if (error != std::errc() || end != rest_.data() + colon) return false;
+    if (rest_.size() - colon - 1 < length + 1 || rest_[colon + 1 + length] != '\n') return false;
+    value.assign(rest_.substr(colon + 1, length));
+    rest_.remove_prefix(colon + 2 + length);
+    return true;
+  }
+  template <typename Number>
+  bool number(Number& value) {
+    std::string digits;
+    if (!text(digits)) return false;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size();
+  }
+  bool flag(bool& value) {
+    int number_value = 0;
+    if (!number(number_value)) return false;
+    value = number_value != 0;
+    return true;
+  }
+  bool shared(SharedBytes& value) {
+    std::string bytes;
+    if (!text(bytes)) return false;
+    value = std::make_shared<const std::string>(std::move(bytes));
+    return true;
+  }
+  bool done() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
+std::string encodeSession(const SessionRecord& record) {
+  Writer w;
+  const FormSnapshot& s = record.form;
+  w.add(record.unsaved ? 1 : 0);
+  for (const SlotSnapshot& slot : s.slotValues) {
+    w.add(slot.row);
+    w.add(slot.row_maximum);
+    w.add(slot.column);
+    w.add(slot.column_maximum);
+    for (const std::string* text : {&slot.font, &slot.height, &slot.width, &slot.sd, &slot.rot, &slot.msg, &slot.inc}) {
+      w.add(*text);
+    }
+    w.add(slot.get_file_visible ? 1 : 0);
+  }
+  for (const std::string& setting : s.settings) w.add(setting);
+  w.add(s.usb ? 1 : 0);
+  for (const SharedBytes& graphic : s.graphics) w.add(*graphic);
+  w.add(*s.file_data);
+  w.add(s.gwidth);
+  w.add(s.gheight);
+  w.add(s.file_length);
+  return std::move(w.out);
+}
+
+std::optional<SessionRecord> decodeSession(std::string_view bytes) {
+  if (!bytes.starts_with(header)) return std::nullopt;
+  Reader r(bytes.substr(header.size()));
+  SessionRecord record;
+  FormSnapshot& s = record.form;
+  bool ok = r.flag(record.unsaved);
+  for (SlotSnapshot& slot : s.slotValues) {
+    ok = ok && r.number(slot.row) && r.number(slot.row_maximum) && r.number(slot.column) &&
+         r.number(slot.column_maximum);
+    for (std::string* text : {&slot.font, &slot.height, &slot.width, &slot.sd, &slot.rot, &slot.msg, &slot.inc}) {
+      ok = ok && r.text(*text);
+    }
+    ok = ok && r.flag(slot.get_file_visible);
+  }
+  for (std::string& setting : s.settings) ok = ok && r.text(setting);
+  ok = ok && r.flag(s.usb);
+  for (SharedBytes& graphic : s.graphics) ok = ok && r.shared(graphic);
+  ok = ok && r.shared(s.file_data) && r.number(s.gwidth) && r.number(s.gheight) && r.number(s.file_length);
+  if (!ok || !r.done()) return std::nullopt;
+  return record;
+}
+
+}  // namespace karvel

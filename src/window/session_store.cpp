@@ -1,0 +1,61 @@
+#include "window/session_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "window/form_files.h"
+#include "window/session_file.h"
+#include "window/whole_file.h"
+
+namespace karvel {
+
+SessionStore::SessionStore(Form& form, FormFiles& files, QObject* parent)
+    : QObject(parent), form_(form), files_(files) {
+  writeDelay_.setSingleShot(true);
+  writeDelay_.setInterval(write_delay_ms);
+  connect(&writeDelay_, &QTimer::timeout, this, &SessionStore::writeNow);
+}
+
+QString SessionStore::folder() {
+  const QString override = qEnvironmentVariable("KARVEL_STATE_DIR");
+  return override.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : override;
+}
+
+QString SessionStore::sessionPath() const { return QDir(folder()).filePath(QStringLiteral("session.kvs")); }
+QString SessionStore::lastSessionPath() const { return QDir(folder()).filePath(QStringLiteral("last-session.kvs")); }
+
+bool SessionStore::start() {
+  started_ = true;
+  bool offer = false;
+  if (QFile::exists(sessionPath())) {
+    std::string bytes;
+    if (readWholeFile(sessionPath(), bytes).isEmpty()) {
+      if (auto record = decodeSession(bytes)) offer = record->unsaved;
+    }
+    QFile::remove(lastSessionPath());
+    QFile::rename(sessionPath(), lastSessionPath());  // offered once: the next start finds no session file
+  }
+  std::string bytes;
+  if (readWholeFile(lastSessionPath(), bytes).isEmpty()) {
+    if (auto record = decodeSession(bytes)) last_ = std::move(record->form);
+  }
+  return offer && last_.has_value();
+}
+
+void SessionStore::noteChange() {
+  if (started_) writeDelay_.start();
+}
+
+void SessionStore::flush() {
+  if (writeDelay_.isActive()) writeNow();
+}
+
+bool SessionStore::writeNow() {
+  writeDelay_.stop();
+  if (!QDir().mkpath(folder())) return false;
+  const SessionRecord record{takeSnapshot(form_), files_.isModified()};
+  return writeWholeFile(sessionPath(), encodeSession(record)).isEmpty();
+}
+
+}  // namespace karvel

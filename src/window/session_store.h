@@ -1,0 +1,56 @@
+#pragma once
+// Session recovery. Shortly after each change the whole form, graphics
+// included, is written atomically to the user's state folder, marked with
+// whether it holds changes that were not saved. At the next start the file
+// becomes the last session: when it held unsaved changes the window offers
+// them once, and File → Recover Last Session brings it back at any time.
+// The start-up form stays the demonstration ticket either way.
+//
+// The folder is KARVEL_STATE_DIR when set, else the application's local
+// data folder.
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+#include "window/form_snapshot.h"
+
+namespace karvel {
+
+class FormFiles;
+
+class SessionStore : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int write_delay_ms = 1500;
+
+  SessionStore(Form& form, FormFiles& files, QObject* parent = nullptr);
+
+  static QString folder();
+
+  // At start-up: takes over the file the last session left. True when it
+  // holds changes that were not saved, to be offered.
+  bool start();
+
+  // The form changed: it is written once the changes pause.
+  void noteChange();
+  // Writes now whatever is still waiting (the window closing).
+  void flush();
+  // Writes the form now; false when the file could not be written.
+  bool writeNow();
+
+  const std::optional<FormSnapshot>& lastSession() const { return last_; }
+
+ private:
+  QString sessionPath() const;
+  QString lastSessionPath() const;
+
+  Form& form_;
+  FormFiles& files_;
+  QTimer writeDelay_;
+  bool started_ = false;
+  std::optional<FormSnapshot> last_;
+};
+
+}  // namespace karvel

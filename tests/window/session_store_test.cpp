@@ -1,0 +1,164 @@
+// Session recovery: the form written after changes, offered once at the
+// next start when it held unsaved changes, and brought back exactly.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "window/field_edit.h"
+#include "window/form_snapshot.h"
+#include "window/menu_bar.h"
+#include "window/session_file.h"
+#include "window/session_store.h"
+#include "window/ticket_surface.h"
+#include "window_test_support.h"
+
+using namespace karvel;
+using namespace karvel::testing;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::unique_ptr<MainWindow> openWindow() {
+  auto window = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
+  useFakeDialogs(*window);
+  window->open();
+  return window;
+}
+
+QWidget* offerOf(MainWindow& window) { return window.surface()->findChild<QWidget*>("recover_offer"); }
+
+FormSnapshot demonstrationTicket() {
+  auto window = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
+  window->open();
+  return takeSnapshot(window->form());
+}
+
+}  // namespace
+
+class SessionStoreTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> state_;
+  std::unique_ptr<QTemporaryDir> files_;
+
+  // Changes of every kind, a graphic among them.
+  void change(MainWindow& window) {
+    const SlotLine& line = window.controls().lines[13];
+    line.font->setCurrentText("BMP");
+    QByteArray bmp(70, '\x80');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    QVERIFY(writeFile(files_->filePath("logo.bmp"), bmp));
+    window.setFileDialogs(std::make_unique<FakeDialogs>(std::make_shared<FakeDialogs::Log>(
+        FakeDialogs::Log{{files_->filePath("logo.bmp")}, {}, {}})));
+    line.get_file->click();
+    window.controls().lines[2].msg->setText(QString::fromUtf8("zw\xC3\xB6lf"));
+    window.controls().lines[4].row->setValue(222);
+    window.controls().lines[6].inc->setText("5");
+    window.controls().dpi->setCurrentText("300");
+    window.controls().copies->setText("3");
+  }
+
+ private slots:
+  void init() {
+    state_ = std::make_unique<QTemporaryDir>();
+    files_ = std::make_unique<QTemporaryDir>();
+    qputenv("KARVEL_STATE_DIR", state_->path().toLocal8Bit());
+  }
+  void cleanup() { qunsetenv("KARVEL_STATE_DIR"); }
+
+  void theFileRoundTripsAnyBytes() {
+    Form form;
+    form.set_text(SlotField::msg, 0, std::string("a\r\nb:7\n\x00\xFF", 9));
+    form.graphics[3] = std::string("<bmp><G3>\r\x00\n", 12);
+    const SessionRecord record{takeSnapshot(form), true};
+    const std::string bytes = encodeSession(record);
+    auto back = decodeSession(bytes);
+    QVERIFY(back);
+    QVERIFY(back->form == record.form);
+    QVERIFY(back->unsaved);
+    QVERIFY(!decodeSession(bytes.substr(0, bytes.size() - 3)));
+    QVERIFY(!decodeSession(bytes + "x"));
+    QVERIFY(!decodeSession("not a session"));
+  }
+
+  void nothingIsOfferedWithoutAnEarlierSession() {
+    auto window = openWindow();
+    QVERIFY(!offerOf(*window));
+    const FormSnapshot before = takeSnapshot(window->form());
+    window->menus()->findChild<QAction*>("FileRecoverSession")->trigger();
+    QVERIFY(takeSnapshot(window->form()) == before);
+    QCOMPARE(window->controls().printer_status->text(), QStringLiteral("no earlier session to recover"));
+  }
+
+  // The first window is never closed: what it wrote before it stopped is
+  // all the next one has, as after a killed process.
+  void aKilledSessionIsRecoveredExactly() {
+    auto first = openWindow();
+    change(*first);
+    QVERIFY(first->session()->writeNow());  // the delayed write, done before the end
+    const FormSnapshot expected = takeSnapshot(first->form());
+
+    auto second = openWindow();
+    QVERIFY(takeSnapshot(second->form()) == demonstrationTicket());  // the start-up form is untouched
+    QWidget* offer = offerOf(*second);
+    QVERIFY(offer && offer->isVisible());
+    offer->findChild<QPushButton*>("recover")->click();
+    QVERIFY(takeSnapshot(second->form()) == expected);
+    first->form().request_repaint();
+    second->form().request_repaint();
+    QCOMPARE(second->lastPaint().print_info, first->lastPaint().print_info);
+    QCOMPARE(second->controls().lines[2].msg->text(), QString::fromUtf8("zw\xC3\xB6lf"));
+    QVERIFY(!second->controls().lines[13].get_file->isHidden());
+    second.reset();
+    first.reset();
+  }
+
+  // Offered once; the menu entry still brings it back later.
+  void theOfferComesOnceTheMenuAlways() {
+    FormSnapshot expected;
+    {
+      auto first = openWindow();
+      change(*first);
+      expected = takeSnapshot(first->form());
+    }  // closing writes what was waiting
+    {
+      auto second = openWindow();
+      QVERIFY(offerOf(*second));
+      offerOf(*second)->findChild<QPushButton*>("dismiss")->click();
+    }
+    auto third = openWindow();
+    QVERIFY(!offerOf(*third));
+    QVERIFY(third->recoverLastSession());
+    QVERIFY(takeSnapshot(third->form()) == expected);
+  }
+
+  void aSavedSessionIsNotOffered() {
+    {
+      auto first = openWindow();
+      change(*first);
+      first->setFileDialogs(std::make_unique<FakeDialogs>(
+          std::make_shared<FakeDialogs::Log>(FakeDialogs::Log{{files_->filePath("form.txt")}, {}, {}})));
+      first->menus()->findChild<QAction*>("FileSave")->trigger();
+    }
+    auto second = openWindow();
+    QVERIFY(!offerOf(*second));
+    QVERIFY(second->session()->lastSession().has_value());
+  }
+};
+
+QTEST_MAIN(SessionStoreTest)
+#include "session_store_test.moc"
