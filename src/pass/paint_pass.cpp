@@ -121,7 +121,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   for (int copy = 0; copy < copy_count(form.setting(Setting::copies)); ++copy) {
     if (copies_can_repeat && have_previous && carry.state == state_before_previous_copy) {
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
-      copy_text.append("<p>");
+      // copy_text is the copy before, already closed by <p>.
       std::size_t room = (print_limit - printed) / copy_text.size();
       std::size_t count = std::min(static_cast<std::size_t>(remaining), room);
       result.copies_left_out = remaining - static_cast<int>(count);
