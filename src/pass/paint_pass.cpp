@@ -26,8 +26,14 @@ PreviewRect ticket_outline(const Form& form, const Surface& surface) {
 // The slot's pieces go to the copy text and, but for graphics, to the ticket
 // code; its field writes go through the setters, so the window hears of them.
 void take_slot_output(Form& form, SlotOutput& out, std::string& copy_text, PaintResult& result) {
-  copy_text.append(out.code);
   if (out.reaches_ticket_code) result.ticket_code.append(out.code);
+  // The first piece of a copy is taken over rather than copied: it may be a
+  // large graphic.
+  if (copy_text.empty()) {
+    copy_text.swap(out.code);
+  } else {
+    copy_text.append(out.code);
+  }
   for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
   for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
 }
@@ -57,29 +63,40 @@ class PrintSink {
   // The first copy's text and the number of copies the pass will make, so
   // the whole text can be sized once instead of grown copy by copy.
   virtual void first_copy(std::size_t copy_size, std::size_t copies) = 0;
-  virtual void copies(std::string_view text, std::size_t times) = 0;
+  // One copy, closed by <p>; the sink may take the string's memory.
+  virtual void copy(std::string& text) = 0;
+  // The last copy again, `times` more times.
+  virtual void repeat_last(std::size_t times) = 0;
 };
 
 class AppendingSink final : public PrintSink {
  public:
   explicit AppendingSink(std::string& text) : text_(text) {}
   void first_copy(std::size_t copy_size, std::size_t copies) override { text_.reserve(copy_size * copies); }
-  void copies(std::string_view text, std::size_t times) override {
-    text_.reserve(text_.size() + text.size() * times);
-    for (std::size_t r = 0; r < times; ++r) text_.append(text);
+  void copy(std::string& text) override {
+    text_.append(text);
+    last_size_ = text.size();
+  }
+  void repeat_last(std::size_t times) override {
+    // Sized first, so the appends never move the copy they read.
+    text_.reserve(text_.size() + last_size_ * times);
+    const std::size_t start = text_.size() - last_size_;
+    for (std::size_t r = 0; r < times; ++r) text_.append(text_, start, last_size_);
   }
 
  private:
   std::string& text_;
+  std::size_t last_size_ = 0;
 };
 
 class RunSink final : public PrintSink {
  public:
   explicit RunSink(std::vector<CopyRun>& runs) : runs_(runs) {}
   void first_copy(std::size_t, std::size_t) override {}
-  void copies(std::string_view text, std::size_t times) override {
-    if (times > 0) runs_.push_back({std::string(text), times});
-  }
+  // A copy's text moves into its run: a copy holding a large graphic is
+  // never held twice.
+  void copy(std::string& text) override { runs_.push_back({std::move(text), 1}); }
+  void repeat_last(std::size_t times) override { runs_.back().times += times; }
 
  private:
   std::vector<CopyRun>& runs_;
@@ -113,6 +130,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
   std::string copy_text;
   std::size_t printed = 0;  // bytes of print text so far
+  std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
   EncoderState state_before_previous_copy;
   bool have_previous = false;
@@ -121,8 +139,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   for (int copy = 0; copy < copy_count(form.setting(Setting::copies)); ++copy) {
     if (copies_can_repeat && have_previous && carry.state == state_before_previous_copy) {
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
-      // copy_text is the copy before, already closed by <p>.
-      std::size_t room = (print_limit - printed) / copy_text.size();
+      std::size_t room = (print_limit - printed) / last_copy_size;
       std::size_t count = std::min(static_cast<std::size_t>(remaining), room);
       result.copies_left_out = remaining - static_cast<int>(count);
       if (repeat_code) {
@@ -130,7 +147,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
         result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * count);
         for (std::size_t r = 0; r < count; ++r) result.ticket_code.append(repeated_code);
       }
-      sink.copies(copy_text, count);
+      if (count > 0) sink.repeat_last(count);
       break;
     }
     state_before_previous_copy = carry.state;
@@ -157,8 +174,10 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
       if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
     copy_text.append("<p>");
-    sink.copies(copy_text, 1);
-    printed += copy_text.size();
+    last_copy_size = copy_text.size();
+    printed += last_copy_size;
+    sink.copy(copy_text);
+    copy_text.clear();
     carry.state.reset_copy();
   }
 
