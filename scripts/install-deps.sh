@@ -15,6 +15,8 @@ packages=(
   libcups2-dev cups cups-daemon cups-client
   # the Debian package (dpkg-shlibdeps, file) and the install checks
   dpkg-dev file desktop-file-utils man-db
+  # bench/compare.sh: CPU time and peak memory of whole processes
+  time imagemagick
 )
 
 missing=()

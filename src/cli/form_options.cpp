@@ -89,6 +89,9 @@ Form build_form(const FormOptions& options) {
     clear_graphic(form, load.slot);
     import_graphic(form, load.slot, std::move(load.bytes), load.path);
   }
+  // The file's bytes live on in the slot's graphic command, which is what
+  // the pass reads; the tool never needs the file's own copy again.
+  std::string().swap(form.file_data);
   return form;
 }
 

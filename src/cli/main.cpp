@@ -10,19 +10,19 @@
 #include <string>
 
 #include "cli/cli_error.h"
+#include "cli/drawing_commands.h"
+#include "cli/drawing_handoff.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
 #include "cli/printer_address.h"
+#include "cli/run_pieces.h"
 #include "cli/send_command.h"
 #include "files/settings_file.h"
 #include "karvel/version.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
-#endif
-#ifdef KARVEL_CLI_WITH_QT
-#include "cli/qt_commands.h"
 #endif
 
 namespace {
@@ -53,7 +53,9 @@ int write_stdout(const std::string& bytes) {
 }
 
 int run(int argc, char** argv) {
-#ifdef KARVEL_CLI_WITH_QT
+#ifdef KARVEL_CLI_WITH_DRAWING
+  // Drawing commands run in karvel-draw, which alone loads Qt.
+  if (argc > 1 && is_drawing_command(argv[1])) return hand_to_drawing_tool(argv);
   CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form, and sends jobs.",
                "karvel");
 #else
@@ -79,12 +81,12 @@ int run(int argc, char** argv) {
   DataOptions data_options;
   add_data_options(*job, data_options);
 
-#ifdef KARVEL_CLI_WITH_QT
-  std::string size_text = "1333x871";
-  CLI::App* preview = app.add_subcommand("preview", "Render the preview into a PNG image");
-  preview->add_option("-o,--output", output, "PNG file to write")->required()->option_text("FILE.png");
-  preview->add_option("--size", size_text, "Image size in pixels (default 1333x871)")->option_text("WxH");
-  add_form_options(*preview, form_options);
+#ifdef KARVEL_CLI_WITH_DRAWING
+  // Listed for --help only: a drawing command never reaches the parser.
+  for (const DrawingCommandName& drawing : drawing_command_names) {
+    app.add_subcommand(std::string(drawing.name), std::string(drawing.summary) + " (see karvel " +
+                                                      std::string(drawing.name) + " --help)");
+  }
 #endif
   std::string printer_text;
   std::optional<double> wait_close;
@@ -123,10 +125,6 @@ int run(int argc, char** argv) {
     return exit_usage;
   }
 
-#ifdef KARVEL_CLI_WITH_QT
-  // Checked before the form is built, so nothing runs on a bad option.
-  ImageSize size = parse_image_size(size_text);
-#endif
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
 
@@ -151,33 +149,31 @@ int run(int argc, char** argv) {
     if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
     return 0;
   }
-  // Every other command writes or sends a job, its code or its picture.
+  // Every other command writes or sends a job, or its code.
   require_copies_within_cap(form);
-  PaintResult result = run_pass(form, form_options);
   // A cut job is never written or sent as if it were whole.
-  auto require_whole_job = [&result] {
+  auto require_whole_job = [](const PaintResult& result) {
     if (result.copies_left_out == 0) return;
     throw CliError("the print text would pass 1 GiB: " + std::to_string(result.copies_left_out) +
                    " copies left out, nothing written");
   };
-  if (code->parsed() || job->parsed()) require_whole_job();
-  if (code->parsed()) return write_stdout(result.ticket_code);
-  if (job->parsed()) return write_stdout(result.print_info);
-#ifdef KARVEL_CLI_WITH_QT
-  if (preview->parsed()) {
-    write_preview(result.preview, size, output);
-    return 0;
+  if (code->parsed()) {
+    PaintResult result = run_pass(form, form_options);
+    require_whole_job(result);
+    return write_stdout(result.ticket_code);
   }
-#endif
+  // The job is written and sent as runs of copies, never held whole.
+  PrintRuns print = paint_print_runs(form, SocketState{form_options.connected, form.setting(Setting::ip_address)});
+  require_whole_job(print.pass);
+  if (job->parsed()) return write_runs_to_stdout(print.runs);
   if (send->parsed()) {
-    require_whole_job();
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
 #ifdef KARVEL_CLI_WITH_CUPS
-    if (!queue.empty()) return send_to_queue(result.print_info, queue);
+    if (!queue.empty()) return send_to_queue(joined(print.runs), queue);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-    return send_to_printer(result.print_info, address, wait_close);
+    return send_to_printer(print, address, wait_close);
   }
   return exit_usage;
 }

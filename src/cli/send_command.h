@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/printer_address.h"
+#include "pass/paint_pass.h"
 
 namespace karvel::cli {
 
@@ -14,5 +15,8 @@ namespace karvel::cli {
 // otherwise, with what happened and how far it got on standard error.
 // Unset `wait_close_seconds`: a wait that grows with the job's size.
 int send_to_printer(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds);
+
+// The same for a job held as runs of copies, sent as it is read.
+int send_to_printer(const PrintRuns& job, const PrinterAddress& printer, std::optional<double> wait_close_seconds);
 
 }  // namespace karvel::cli

@@ -26,8 +26,14 @@ PreviewRect ticket_outline(const Form& form, const Surface& surface) {
 // The slot's pieces go to the copy text and, but for graphics, to the ticket
 // code; its field writes go through the setters, so the window hears of them.
 void take_slot_output(Form& form, SlotOutput& out, std::string& copy_text, PaintResult& result) {
-  copy_text.append(out.code);
   if (out.reaches_ticket_code) result.ticket_code.append(out.code);
+  // The first piece of a copy is taken over rather than copied: it may be a
+  // large graphic.
+  if (copy_text.empty()) {
+    copy_text.swap(out.code);
+  } else {
+    copy_text.append(out.code);
+  }
   for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
   for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
 }
@@ -47,7 +53,59 @@ PaintResult paint_pass(Form& form, const SocketState& socket) {
   return result;
 }
 
-void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
+namespace {
+
+// Where the pass puts the print text: appended to `print_info`, or handed
+// on as runs of identical copies.
+class PrintSink {
+ public:
+  virtual ~PrintSink() = default;
+  // The first copy's text and the number of copies the pass will make, so
+  // the whole text can be sized once instead of grown copy by copy.
+  virtual void first_copy(std::size_t copy_size, std::size_t copies) = 0;
+  // One copy, closed by <p>; the sink may take the string's memory.
+  virtual void copy(std::string& text) = 0;
+  // The last copy again, `times` more times.
+  virtual void repeat_last(std::size_t times) = 0;
+};
+
+class AppendingSink final : public PrintSink {
+ public:
+  explicit AppendingSink(std::string& text) : text_(text) {}
+  void first_copy(std::size_t copy_size, std::size_t copies) override { text_.reserve(copy_size * copies); }
+  void copy(std::string& text) override {
+    text_.append(text);
+    last_size_ = text.size();
+  }
+  void repeat_last(std::size_t times) override {
+    // Sized first, so the appends never move the copy they read.
+    text_.reserve(text_.size() + last_size_ * times);
+    const std::size_t start = text_.size() - last_size_;
+    for (std::size_t r = 0; r < times; ++r) text_.append(text_, start, last_size_);
+  }
+
+ private:
+  std::string& text_;
+  std::size_t last_size_ = 0;
+};
+
+class RunSink final : public PrintSink {
+ public:
+  explicit RunSink(std::vector<CopyRun>& runs) : runs_(runs) {}
+  void first_copy(std::size_t, std::size_t) override {}
+  // A copy's text moves into its run: a copy holding a large graphic is
+  // never held twice.
+  void copy(std::string& text) override { runs_.push_back({std::move(text), 1}); }
+  void repeat_last(std::size_t times) override { runs_.back().times += times; }
+
+ private:
+  std::vector<CopyRun>& runs_;
+};
+
+// `repeat_code`: whether the repeated-copy shortcut writes the repeated
+// copies' ticket code too, or leaves the code at the copies made one by one.
+void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit, PrintSink& sink,
+              bool repeat_code) {
   result.ticket_code.clear();
   result.print_info.clear();
   result.preview.clear();
@@ -71,6 +129,8 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
   // the run is that text repeated.
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
   std::string copy_text;
+  std::size_t printed = 0;  // bytes of print text so far
+  std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
   EncoderState state_before_previous_copy;
   bool have_previous = false;
@@ -78,20 +138,16 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
   // `copies` is read again before every copy.
   for (int copy = 0; copy < copy_count(form.setting(Setting::copies)); ++copy) {
     if (copies_can_repeat && have_previous && carry.state == state_before_previous_copy) {
-      std::string_view code_of_copy(result.ticket_code.data() + code_before_copy,
-                                    result.ticket_code.size() - code_before_copy);
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
-      std::string repeated_code(code_of_copy);
-      copy_text.append("<p>");
-      std::size_t room = (print_limit - result.print_info.size()) / copy_text.size();
+      std::size_t room = (print_limit - printed) / last_copy_size;
       std::size_t count = std::min(static_cast<std::size_t>(remaining), room);
       result.copies_left_out = remaining - static_cast<int>(count);
-      result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * count);
-      result.print_info.reserve(result.print_info.size() + copy_text.size() * count);
-      for (std::size_t r = 0; r < count; ++r) {
-        result.ticket_code.append(repeated_code);
-        result.print_info.append(copy_text);
+      if (repeat_code) {
+        std::string repeated_code(result.ticket_code, code_before_copy);
+        result.ticket_code.reserve(result.ticket_code.size() + repeated_code.size() * count);
+        for (std::size_t r = 0; r < count; ++r) result.ticket_code.append(repeated_code);
       }
+      if (count > 0) sink.repeat_last(count);
       break;
     }
     state_before_previous_copy = carry.state;
@@ -106,7 +162,7 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
       take_slot_output(form, out, copy_text, result);
       if (out.next_message) msg = std::move(*out.next_message);
     }
-    if (result.print_info.size() + copy_text.size() + 3 > print_limit) {
+    if (printed + copy_text.size() + 3 > print_limit) {
       result.ticket_code.resize(code_before_copy);
       result.copies_left_out = copy_count(form.setting(Setting::copies)) - copy;
       break;
@@ -114,14 +170,38 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
     if (copy == 0) {
       std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
       copies = std::min(copies, print_limit / (copy_text.size() + 3));
-      result.print_info.reserve((copy_text.size() + 3) * copies);
-      result.ticket_code.reserve(result.ticket_code.size() * copies);
+      sink.first_copy(copy_text.size() + 3, copies);
+      if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
-    result.print_info.append(copy_text).append("<p>");
+    copy_text.append("<p>");
+    last_copy_size = copy_text.size();
+    printed += last_copy_size;
+    sink.copy(copy_text);
+    copy_text.clear();
     carry.state.reset_copy();
   }
 
   result.preview.push_back(ticket_outline(form, carry.surface));
+}
+
+}  // namespace
+
+void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
+  AppendingSink sink(result.print_info);
+  run_pass(form, socket, result, print_limit, sink, true);
+}
+
+std::uint64_t PrintRuns::size() const {
+  std::uint64_t total = 0;
+  for (const CopyRun& run : runs) total += run.text.size() * run.times;
+  return total;
+}
+
+PrintRuns paint_print_runs(Form& form, const SocketState& socket, std::size_t print_limit) {
+  PrintRuns print;
+  RunSink sink(print.runs);
+  run_pass(form, socket, print.pass, print_limit, sink, false);
+  return print;
 }
 
 }  // namespace karvel

@@ -5,7 +5,9 @@
 // everything from scratch and keeps nothing between runs.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "form/copies.h"
 #include "form/display_list.h"
@@ -40,5 +42,25 @@ PaintResult paint_pass(Form& form, const SocketState& socket = {});
 // `print_limit` is max_print_bytes unless a caller wants a smaller job.
 void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
                      std::size_t print_limit = max_print_bytes);
+
+// Copies of the print text that are alike, held once with how often they
+// repeat.
+struct CopyRun {
+  std::string text;  // one copy, closed by <p>
+  std::size_t times = 0;
+};
+
+// The print text of a pass as runs of copies, for a job that is written or
+// sent as it is read instead of being held whole: identical copies take
+// the memory of one. `pass.print_info` stays empty, and `pass.ticket_code`
+// holds the code of the copies made one by one, not of the repeated ones.
+struct PrintRuns {
+  PaintResult pass;
+  std::vector<CopyRun> runs;
+
+  std::uint64_t size() const;  // bytes of the whole print text
+};
+
+PrintRuns paint_print_runs(Form& form, const SocketState& socket = {}, std::size_t print_limit = max_print_bytes);
 
 }  // namespace karvel

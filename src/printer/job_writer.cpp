@@ -21,9 +21,9 @@ JobWriter::JobWriter(QTcpSocket& socket, QObject* parent) : QObject(parent), soc
   connect(&drainCheck_, &QTimer::timeout, this, &JobWriter::checkAcknowledged);
 }
 
-void JobWriter::enqueue(const QByteArray& job) {
+void JobWriter::enqueue(const QByteArray& job, std::shared_ptr<const void> owner) {
   if (job.isEmpty()) return;
-  jobs_.push_back({job, streamEnd_, 0});
+  jobs_.push_back({job, std::move(owner), streamEnd_, 0});
   streamEnd_ += job.size();
   fill();
   socket_.flush();

@@ -9,6 +9,7 @@
 // drained past it. Bytes merely given to the kernel prove nothing.
 
 #include <QByteArray>
+#include <memory>
 #include <QObject>
 #include <QTimer>
 
@@ -25,8 +26,9 @@ class JobWriter : public QObject {
   explicit JobWriter(QTcpSocket& socket, QObject* parent = nullptr);
 
   // Starts writing `job` (after any unfinished one) and flushes. An empty
-  // job writes nothing and is never reported.
-  void enqueue(const QByteArray& job);
+  // job writes nothing and is never reported. `owner` keeps the bytes of a
+  // job made with QByteArray::fromRawData alive until the job ends.
+  void enqueue(const QByteArray& job, std::shared_ptr<const void> owner = {});
 
   // Fails every unfinished job, reporting how far each got. Goes with
   // aborting the socket: bytes left in its buffer would otherwise count
@@ -44,6 +46,7 @@ class JobWriter : public QObject {
  private:
   struct Job {
     QByteArray bytes;
+    std::shared_ptr<const void> owner;  // holds the bytes when they are not the array's own
     qint64 start = 0;   // offset of its first byte in the connection's stream
     qint64 queued = 0;  // handed to the socket
   };

@@ -50,10 +50,10 @@ SocketState PrinterLink::socketState() const {
   return {up, address_.toStdString()};
 }
 
-bool PrinterLink::printPressed(const QByteArray& printInfo) {
+bool PrinterLink::printPressed(const QByteArray& printInfo, std::shared_ptr<const void> owner) {
   if (socketState().connected()) {
     emit errorLabelVisible(false);
-    writer_.enqueue(printInfo);
+    writer_.enqueue(printInfo, std::move(owner));
     return !printInfo.isEmpty();
   }
   emit errorLabelVisible(true);

@@ -6,6 +6,7 @@
 // writing report back through signals while the event loop runs.
 
 #include <QByteArray>
+#include <memory>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -49,7 +50,7 @@ class PrinterLink : public QObject {
   // true when a job is now under way (jobHandedOver or jobFailed follows).
   // Not connected: shows the label and starts a new attempt at the address
   // already set; nothing is sent or kept.
-  bool printPressed(const QByteArray& printInfo);
+  bool printPressed(const QByteArray& printInfo, std::shared_ptr<const void> owner = {});
 
   // A job is being written or has not yet been acknowledged.
   bool busy() const { return !writer_.idle(); }

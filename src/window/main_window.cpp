@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -517,8 +518,12 @@ void MainWindow::print() {
     showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(lastPaint_.copies_left_out));
     return;
   }
-  const std::string& job = lastPaint_.print_info;
-  const QByteArray bytes(job.data(), static_cast<qsizetype>(job.size()));
+  // The job takes the print text over instead of copying it: the array
+  // reads the string in place, and the writer holds the string until the
+  // job ends. The next pass builds its own.
+  auto job = std::make_shared<const std::string>(std::move(lastPaint_.print_info));
+  lastPaint_.print_info.clear();
+  const QByteArray bytes = QByteArray::fromRawData(job->data(), static_cast<qsizetype>(job->size()));
   IncrementAdvance advance = increment_advance(form_);
   if (form_.usb()) {
     printOnPage(bytes, advance);
@@ -528,7 +533,7 @@ void MainWindow::print() {
   // before printPressed returns.
   jobInFlight_ = true;
   inFlightAdvance_ = std::move(advance);
-  if (!printer_->printPressed(bytes)) {
+  if (!printer_->printPressed(bytes, job)) {
     jobInFlight_ = false;
     inFlightAdvance_.clear();
   }

@@ -535,3 +535,57 @@ TEST(KarvelSend, NegativeWaitIsABadCommandLine) {
 
 }  // namespace
 }  // namespace karvel::test
+
+namespace karvel::test {
+namespace {
+
+// Many copies are written from one buffer of repeats and sent piece by
+// piece; the bytes are the same either way, and the same as the copies made
+// one at a time. 5000 copies pass the size of one piece.
+TEST(KarvelJob, ManyCopiesAreWrittenAndSentWhole) {
+  struct Case {
+    const char* name;
+    const char* msg;
+    bool copies_repeat;
+  };
+  const Case cases[] = {{"repeated copies", "HELLO", true}, {"counting copies", "1~", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Args form = {"--blank", "--set", std::string("msg[0]=") + c.msg, "--set", "copies=5000"};
+    CliRun job = run_karvel(with("job", form));
+    ASSERT_EQ(job.exit_status, 0) << job.err;
+    CliRun one = run_karvel(with("job", {"--blank", "--set", std::string("msg[0]=") + c.msg}));
+    ASSERT_EQ(one.exit_status, 0) << one.err;
+    if (c.copies_repeat) {
+      std::string expected;
+      for (int copy = 0; copy < 5000; ++copy) expected += one.out;
+      EXPECT_TRUE(job.out == expected) << job.out.size() << " bytes instead of " << expected.size();
+    } else {
+      EXPECT_EQ(job.out.substr(0, one.out.size()), one.out);
+      EXPECT_NE(job.out.find("5000<RC"), std::string::npos);
+    }
+
+    LoopbackServer printer;
+    CliRun send = run_karvel(with("send", form, {"--printer", "127.0.0.1:" + std::to_string(printer.port())}));
+    EXPECT_EQ(send.exit_status, 0) << send.err;
+    EXPECT_TRUE(printer.received() == job.out);
+  }
+}
+
+#ifdef KARVEL_CLI_WITH_QT
+// karvel draws through karvel-draw beside it, and says so when it is missing.
+TEST(KarvelPreview, WithoutTheDrawingToolSaysWhereItLooked) {
+  TempDir dir;
+  const std::string alone = dir.file("karvel");
+  CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"",
+                                {"preview", "-o", dir.file("p.png")});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "karvel: cannot run '" + dir.file("karvel-draw") +
+                         "' for the drawing command 'preview': No such file or directory (it is installed beside "
+                         "karvel)\n");
+}
+#endif
+
+}  // namespace
+}  // namespace karvel::test

@@ -22,6 +22,8 @@ check_tree() {
   local root=$1
   local files=("${expected[@]}")
   [[ -e $build/src/window/karvel-viewer ]] && files+=("${with_viewer[@]}")
+  # The drawing commands come with Qt, in karvel-draw beside karvel.
+  [[ -e $build/src/cli/karvel-draw ]] && files+=(bin/karvel-draw)
   for f in "${files[@]}"; do
     [[ -f $root/$f ]] || fail "$root/$f is not installed"
   done
@@ -37,6 +39,11 @@ check_tree() {
   local code
   code=$("$root/bin/karvel" code --blank --set 'row[0]=10' --set 'column[0]=20' --set 'msg[0]=HELLO')
   [[ $code == "<RC10,20><F2><SD1>HELLO"* ]] || fail "karvel code from $root wrote: ${code:0:80}"
+  if [[ -f $root/bin/karvel-draw ]]; then
+    "$root/bin/karvel" preview --blank --size 40x30 -o "$scratch/preview.png" || fail "karvel preview from $root"
+    [[ $(head -c 4 "$scratch/preview.png" | od -An -c | tr -d ' ') == '211PNG' ]] ||
+      fail "karvel preview from $root wrote no PNG"
+  fi
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null

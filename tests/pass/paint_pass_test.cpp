@@ -7,6 +7,7 @@
 #include <random>
 
 #include "files/graphic_import.h"
+#include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "slot_harness.h"
 
@@ -237,6 +238,15 @@ TEST(PaintPass, AKeptResultIsRewrittenWhole) {
 // The pass reuses the text of a copy when nothing varies from copy to copy;
 // whatever the form, it must produce exactly what encoding every copy slot
 // by slot produces.
+std::string joined_runs(const PrintRuns& print) {
+  std::string text;
+  for (const CopyRun& run : print.runs) {
+    EXPECT_GT(run.times, 0u);
+    for (std::size_t r = 0; r < run.times; ++r) text.append(run.text);
+  }
+  return text;
+}
+
 void expect_same_as_copy_by_copy(const Form& original) {
   Form by_pass = original;
   Form by_copy = original;
@@ -247,6 +257,13 @@ void expect_same_as_copy_by_copy(const Form& original) {
   ASSERT_FALSE(result.preview.empty());
   DisplayList drawn(result.preview.begin(), result.preview.end() - 1);
   EXPECT_TRUE(drawn == reference.preview);
+  // Runs of copies, the streamed form of the same job, and the same writes.
+  Form by_runs = original;
+  PrintRuns print = paint_print_runs(by_runs);
+  EXPECT_EQ(joined_runs(print), reference.print_info);
+  EXPECT_EQ(print.size(), reference.print_info.size());
+  EXPECT_EQ(print.pass.print_info, "");
+  EXPECT_EQ(settings_text(by_runs), settings_text(by_copy));
 }
 
 TEST(PaintPass, ReusedCopiesEqualCopyByCopyEncoding) {
@@ -347,6 +364,9 @@ TEST(PaintPass, PrintTextStopsAtTheSizeLimitAndSaysSo) {
     EXPECT_EQ(cut.copies_left_out, 6);
     EXPECT_EQ(cut.print_info, whole.print_info.substr(0, 4 * job_per_copy));
     EXPECT_EQ(cut.ticket_code, whole.ticket_code.substr(0, 4 * code_per_copy));
+    PrintRuns cut_runs = paint_print_runs(form, {}, 4 * job_per_copy + 10);
+    EXPECT_EQ(cut_runs.pass.copies_left_out, 6);
+    EXPECT_EQ(joined_runs(cut_runs), cut.print_info);
 
     PaintResult none;
     paint_pass_into(form, {}, none, job_per_copy - 1);

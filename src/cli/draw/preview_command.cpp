@@ -1,5 +1,6 @@
-#include "cli/qt_commands.h"
+#include "cli/draw/preview_command.h"
 
+#include <CLI/CLI.hpp>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -26,7 +27,31 @@ void quiet_qt_notes(QtMsgType type, const QMessageLogContext&, const QString& me
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "karvel: %s\n", qPrintable(message));
 }
 
+class PreviewCommand final : public DrawingCommand {
+ public:
+  explicit PreviewCommand(CLI::App& command) {
+    command.add_option("-o,--output", output_, "PNG file to write")->required()->option_text("FILE.png");
+    command.add_option("--size", size_text_, "Image size in pixels (default 1333x871)")->option_text("WxH");
+  }
+
+  void check_options() override { size_ = parse_image_size(size_text_); }
+
+  int run(Form&, const PaintResult& pass) override {
+    write_preview(pass.preview, size_, output_);
+    return 0;
+  }
+
+ private:
+  std::string output_;
+  std::string size_text_ = "1333x871";
+  ImageSize size_;
+};
+
 }  // namespace
+
+std::unique_ptr<DrawingCommand> make_preview_command(CLI::App& command) {
+  return std::make_unique<PreviewCommand>(command);
+}
 
 ImageSize parse_image_size(std::string_view text) {
   auto bad = [&] {

@@ -1,9 +1,11 @@
 #pragma once
-// The subcommand that needs Qt: rendering the preview.
+// `karvel preview`: the preview painted into a PNG image.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "cli/draw/drawing_command.h"
 #include "form/display_list.h"
 
 namespace karvel::cli {
@@ -19,5 +21,8 @@ ImageSize parse_image_size(std::string_view text);
 // Paints the display list with the viewer's painter into a PNG file.
 // Throws CliError when the file cannot be written.
 void write_preview(const DisplayList& preview, ImageSize size, const std::string& path);
+
+// The preview command with its -o and --size options.
+std::unique_ptr<DrawingCommand> make_preview_command(CLI::App& command);
 
 }  // namespace karvel::cli

@@ -1,0 +1,37 @@
+#pragma once
+// A command of karvel-draw: it adds its own options to its subcommand,
+// checks them before the form is built, and draws from the finished pass.
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "form/form.h"
+#include "pass/paint_pass.h"
+
+namespace CLI {
+class App;
+}
+
+namespace karvel::cli {
+
+class DrawingCommand {
+ public:
+  virtual ~DrawingCommand() = default;
+  // Throws CliError for a malformed option; nothing has run yet.
+  virtual void check_options() {}
+  // Draws, and returns the exit status; throws CliError on failure.
+  virtual int run(Form& form, const PaintResult& pass) = 0;
+};
+
+// Adds the command's options to `command` and returns the command, bound to them.
+using MakeDrawingCommand = std::unique_ptr<DrawingCommand> (*)(CLI::App& command);
+
+struct DrawingRegistration {
+  std::string_view name;  // a name from drawing_command_names
+  MakeDrawingCommand make;
+};
+
+std::span<const DrawingRegistration> drawing_registry();
+
+}  // namespace karvel::cli

@@ -1,0 +1,90 @@
+// karvel-draw: the commands of karvel that draw, and so need Qt. karvel
+// runs it for them with its own arguments, so the user still types
+// `karvel preview …`, and every message reads as karvel's.
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "cli/draw/drawing_command.h"
+#include "cli/drawing_commands.h"
+#include "cli/form_options.h"
+#include "karvel/version.h"
+
+namespace {
+
+using namespace karvel;
+using namespace karvel::cli;
+
+std::string summary_of(std::string_view name) {
+  for (const DrawingCommandName& drawing : drawing_command_names) {
+    if (drawing.name == name) return std::string(drawing.summary);
+  }
+  return {};
+}
+
+int run(int argc, char** argv) {
+  CLI::App app("The drawing commands of karvel; run them as 'karvel COMMAND'.", "karvel");
+  app.set_version_flag("--version", std::string("karvel ") + KARVEL_VERSION);
+  app.require_subcommand(1);
+
+  FormOptions form_options;
+  struct Bound {
+    CLI::App* subcommand;
+    std::unique_ptr<DrawingCommand> command;
+  };
+  std::vector<Bound> commands;
+  for (const DrawingRegistration& registration : drawing_registry()) {
+    CLI::App* subcommand = app.add_subcommand(std::string(registration.name), summary_of(registration.name));
+    commands.push_back({subcommand, registration.make(*subcommand)});
+    add_form_options(*subcommand, form_options);
+  }
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
+    return exit_usage;
+  }
+
+  for (Bound& bound : commands) {
+    if (!bound.subcommand->parsed()) continue;
+    // Checked before the form is built, so nothing runs on a bad option.
+    bound.command->check_options();
+    Form form = build_form(form_options);
+    require_copies_within_cap(form);
+    PaintResult pass = run_pass(form, form_options);
+    return bound.command->run(form, pass);
+  }
+  return exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return run(argc, argv);
+  } catch (const CliError& e) {
+    std::fprintf(stderr, "karvel: %s\n", e.what());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "karvel: out of memory\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "karvel: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "karvel: unexpected error\n");
+  }
+  return exit_usage;
+}
