@@ -23,6 +23,7 @@
 #endif
 #ifdef KARVEL_CLI_WITH_QT
 #include "cli/qt_commands.h"
+#include "cli/render_command.h"
 #endif
 
 namespace {
@@ -85,6 +86,8 @@ int run(int argc, char** argv) {
   preview->add_option("-o,--output", output, "PNG file to write")->required()->option_text("FILE.png");
   preview->add_option("--size", size_text, "Image size in pixels (default 1333x871)")->option_text("WxH");
   add_form_options(*preview, form_options);
+  RenderOptions render_options;
+  CLI::App* render = add_render_command(app, render_options, form_options);
 #endif
   std::string printer_text;
   std::optional<double> wait_close;
@@ -134,6 +137,9 @@ int run(int argc, char** argv) {
   if (queues->parsed()) return print_queues();
 #endif
 
+#ifdef KARVEL_CLI_WITH_QT
+  if (render->parsed()) return run_render(render_options, form_options);
+#endif
   Form form = build_form(form_options);
   if (!data_options.file.empty()) {
     RecordRange range = check_data_options(data_options);

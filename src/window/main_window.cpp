@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/menu_bar.h"
+#include "window/printed_view.h"
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -117,6 +119,8 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_->setDisplayList(&lastPaint_.preview);
   setCentralWidget(surface_);
   controls_ = createWindowControls(surface_);
+  printedView_ = new PrintedView(surface_, this);
+  connect(menuBar_->printedTicket(), &QAction::toggled, printedView_, &PrintedView::setShown);
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -260,6 +264,7 @@ void MainWindow::repaintRequest() {
     runPaintPass();
   } while (passPending_);
   inPass_ = false;
+  printedView_->follow(lastPaint_, form_);
   surface_->update();
 }
 

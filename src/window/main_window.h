@@ -21,6 +21,7 @@ namespace karvel {
 class FileDialogs;
 class MenuBar;
 class PrinterLink;
+class PrintedView;
 class TicketSurface;
 
 class MainWindow : public QMainWindow {
@@ -44,6 +45,7 @@ class MainWindow : public QMainWindow {
   MenuBar* menus() const { return menuBar_; }
   TicketSurface* surface() const { return surface_; }
   PrinterLink* printer() const { return printer_; }
+  PrintedView* printedView() const { return printedView_; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -96,6 +98,7 @@ class MainWindow : public QMainWindow {
   MenuBar* menuBar_ = nullptr;
   TicketSurface* surface_ = nullptr;
   PrinterLink* printer_ = nullptr;
+  PrintedView* printedView_ = nullptr;
   WindowControls controls_;
 
   // The ticket code `hcode` was last given, known by hash and size: the

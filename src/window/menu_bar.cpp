@@ -65,6 +65,10 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
     EditCommand command = entry.command;
     connect(action, &QAction::triggered, this, [command] { applyEditCommand(QApplication::focusWidget(), command); });
   }
+
+  QMenu* view = addNamedMenu(this, "ViewMenu", tr("&View"));
+  printedTicket_ = addEntry(view, "ViewPrintedTicket", tr("Printed Ticket"), QStringLiteral("Ctrl+T"));
+  printedTicket_->setCheckable(true);
 }
 
 }  // namespace karvel

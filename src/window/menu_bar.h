@@ -6,6 +6,8 @@
 
 #include <QMenuBar>
 
+class QAction;
+
 namespace karvel {
 
 class MenuBar : public QMenuBar {
@@ -14,8 +16,15 @@ class MenuBar : public QMenuBar {
  public:
   explicit MenuBar(QWidget* parent = nullptr);
 
+  // View → "Printed Ticket" (Ctrl+T): checked, the preview area shows the
+  // ticket as printed instead of the layout preview.
+  QAction* printedTicket() const { return printedTicket_; }
+
  signals:
   void quitRequested();
+
+ private:
+  QAction* printedTicket_ = nullptr;
 };
 
 }  // namespace karvel

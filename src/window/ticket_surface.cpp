@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "painter/page_painter.h"
 #include "painter/preview_painter.h"
 
 namespace karvel {
@@ -10,6 +11,12 @@ namespace karvel {
 TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 
 void TicketSurface::paintEvent(QPaintEvent* /*event*/) {
+  if (page_) {
+    QPainter painter(this);
+    painter.scale(pageScale_, pageScale_);
+    paintPage(painter, *page_);
+    return;
+  }
   if (!list_) return;
   QPainter painter(this);
   paintDisplayList(painter, *list_);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "form/display_list.h"
+#include "render/page.h"
 
 namespace karvel {
 
@@ -17,6 +18,12 @@ class TicketSurface : public QWidget {
 
   // The list is not copied: it must live until the next call.
   void setDisplayList(const DisplayList* list) { list_ = list; }
+  // A printed ticket drawn instead of the display list, `scale` pixels per
+  // dot; nullptr brings the layout preview back. Not copied either.
+  void setPrintedPage(const render::Page* page, double scale) {
+    page_ = page;
+    pageScale_ = scale;
+  }
 
  signals:
   // Enter and Escape that no control took for itself.
@@ -29,6 +36,8 @@ class TicketSurface : public QWidget {
 
  private:
   const DisplayList* list_ = nullptr;
+  const render::Page* page_ = nullptr;
+  double pageScale_ = 1;
 };
 
 }  // namespace karvel
