@@ -138,6 +138,12 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   showForm();
   connectControls();
   connectPrinter();
+  // After the control's own binding, so the form holds the new count: the
+  // copy count has no rule of its own, yet the printed view steps through
+  // as many copies as are typed.
+  connect(controls_.copies, &QLineEdit::textChanged, this, [this] {
+    if (printedView_->isShown()) form_.request_repaint();
+  });
   form_.on_change([this](const FieldChange& change) { showChange(change); });
   form_.on_repaint_request([this] { repaintRequest(); });
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QPainter>
+
 #include "form/copies.h"
 #include "form/form.h"
+#include "painter/page_painter.h"
 #include "pass/paint_pass.h"
 #include "window/copy_stepper.h"
 #include "window/ticket_surface.h"
@@ -42,9 +45,26 @@ void PrintedView::setShown(bool shown) {
   if (shown) {
     render();
   } else {
-    surface_->setPrintedPage(nullptr, 0);
+    surface_->setPrintedTicket(QImage());
     surface_->update();
   }
+}
+
+// Drawn straight at the screen's pixels: bars keep hard edges on whole
+// pixels, as the head prints them, so a symbol stays readable.
+QImage PrintedView::shownImage() const {
+  const qreal ratio = surface_->devicePixelRatioF();
+  const double pixels = scale() * ratio;
+  QImage image(std::max(1, qRound(page_.width * pixels)), std::max(1, qRound(page_.height * pixels)),
+               QImage::Format_RGB32);
+  if (image.isNull()) return image;
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(pixels, pixels);
+  paintPage(painter, page_);
+  painter.end();
+  image.setDevicePixelRatio(ratio);
+  return image;
 }
 
 void PrintedView::showCopy(int copy) {
@@ -64,7 +84,7 @@ void PrintedView::render() {
     rendered_.pages.clear();
   }
   stepper_->showCopy(copy_, copyCount_);
-  surface_->setPrintedPage(&page_, scale());
+  surface_->setPrintedTicket(shownImage());
   surface_->update();
 }
 

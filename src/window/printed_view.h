@@ -4,6 +4,7 @@
 // at the preview's scale. It follows every paint pass while shown and
 // renders only the copy on show.
 
+#include <QImage>
 #include <QObject>
 #include <string>
 
@@ -40,6 +41,7 @@ class PrintedView : public QObject {
 
  private:
   void render();
+  QImage shownImage() const;
 
   TicketSurface* surface_ = nullptr;
   CopyStepper* stepper_ = nullptr;

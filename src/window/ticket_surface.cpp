@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "painter/page_painter.h"
 #include "painter/preview_painter.h"
 
 namespace karvel {
@@ -11,10 +10,9 @@ namespace karvel {
 TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 
 void TicketSurface::paintEvent(QPaintEvent* /*event*/) {
-  if (page_) {
+  if (!ticket_.isNull()) {
     QPainter painter(this);
-    painter.scale(pageScale_, pageScale_);
-    paintPage(painter, *page_);
+    painter.drawImage(QPointF(0, 0), ticket_);
     return;
   }
   if (!list_) return;

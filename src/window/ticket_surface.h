@@ -5,8 +5,9 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include "form/display_list.h"
-#include "render/page.h"
 
 namespace karvel {
 
@@ -18,12 +19,9 @@ class TicketSurface : public QWidget {
 
   // The list is not copied: it must live until the next call.
   void setDisplayList(const DisplayList* list) { list_ = list; }
-  // A printed ticket drawn instead of the display list, `scale` pixels per
-  // dot; nullptr brings the layout preview back. Not copied either.
-  void setPrintedPage(const render::Page* page, double scale) {
-    page_ = page;
-    pageScale_ = scale;
-  }
+  // A printed ticket drawn from the top-left corner instead of the display
+  // list; a null image brings the layout preview back.
+  void setPrintedTicket(const QImage& ticket) { ticket_ = ticket; }
 
  signals:
   // Enter and Escape that no control took for itself.
@@ -36,8 +34,7 @@ class TicketSurface : public QWidget {
 
  private:
   const DisplayList* list_ = nullptr;
-  const render::Page* page_ = nullptr;
-  double pageScale_ = 1;
+  QImage ticket_;
 };
 
 }  // namespace karvel
