@@ -1,6 +1,7 @@
 #include "render/job_parser.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -67,12 +68,23 @@ std::optional<CommandKind> fixed_tag(std::string_view body) {
   return std::nullopt;
 }
 
+// Commands that stay in force from one ticket to the next: all a later
+// ticket needs of the tickets before it.
+bool carries_over(const CommandKind& kind) {
+  return std::holds_alternative<ResidentFont>(kind) || std::holds_alternative<ScaleDown>(kind) ||
+         std::holds_alternative<ScalableFont>(kind) || std::holds_alternative<ModuleWidth>(kind) ||
+         std::holds_alternative<GraphicFormatTag>(kind);
+}
+
 class Parser {
  public:
-  explicit Parser(std::string_view job) : job_(job) {}
+  // Tickets before `first_ticket` keep only their lasting commands and no
+  // findings; reading stops after ticket `last_ticket`.
+  Parser(std::string_view job, std::size_t first_ticket, std::size_t last_ticket)
+      : job_(job), first_ticket_(first_ticket), last_ticket_(last_ticket) {}
 
   ParsedJob run() {
-    while (pos_ < job_.size()) {
+    while (pos_ < job_.size() && ticket_ <= last_ticket_) {
       if (job_[pos_] == '<') {
         read_tag();
       } else {
@@ -83,14 +95,21 @@ class Parser {
   }
 
  private:
-  void add(std::size_t offset, CommandKind kind) { out_.commands.push_back({offset, std::move(kind)}); }
+  bool skipping() const { return ticket_ < first_ticket_; }
+
+  void add(std::size_t offset, CommandKind kind) {
+    const bool ends_ticket = std::holds_alternative<PrintTicket>(kind);
+    if (!skipping() || carries_over(kind)) out_.commands.push_back({offset, std::move(kind)});
+    if (ends_ticket) ++ticket_;
+  }
   void report(std::size_t offset, std::string message) {
+    if (skipping()) return;
     out_.findings.push_back({offset, std::move(message)});
   }
 
   void read_text() {
     const std::size_t end = std::min(job_.find('<', pos_), job_.size());
-    add(pos_, PrintText{std::string(job_.substr(pos_, end - pos_))});
+    if (!skipping()) add(pos_, PrintText{std::string(job_.substr(pos_, end - pos_))});
     pos_ = end;
   }
 
@@ -246,17 +265,22 @@ class Parser {
   void read_graphic(std::size_t start, std::size_t declared) {
     const std::size_t available = std::min(declared, job_.size() - pos_);
     if (available < declared) report(start, "the job ends inside a graphic");
-    add(start, Graphic{std::string(job_.substr(pos_, available)), declared});
+    if (!skipping()) add(start, Graphic{std::string(job_.substr(pos_, available)), declared});
     pos_ += available;
   }
 
   std::string_view job_;
+  std::size_t first_ticket_ = 0;
+  std::size_t last_ticket_ = 0;
+  std::size_t ticket_ = 0;  // tickets ended by "<p>" so far
   std::size_t pos_ = 0;
   ParsedJob out_;
 };
 
 }  // namespace
 
-ParsedJob parse_job(std::string_view job) { return Parser(job).run(); }
+ParsedJob parse_job(std::string_view job) { return Parser(job, 0, std::numeric_limits<std::size_t>::max()).run(); }
+
+ParsedJob parse_ticket(std::string_view job, std::size_t index) { return Parser(job, index, index).run(); }
 
 }  // namespace karvel::render

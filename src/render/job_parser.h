@@ -11,4 +11,10 @@ namespace karvel::render {
 
 ParsedJob parse_job(std::string_view job);
 
+// Only ticket `index` (from 0) of the job, with the lasting commands of the
+// tickets before it (font, scale-down, module width, graphic format) and
+// none of their text, symbols or findings; reading stops at its "<p>". The
+// tickets before it are read, never rendered.
+ParsedJob parse_ticket(std::string_view job, std::size_t index);
+
 }  // namespace karvel::render

@@ -254,4 +254,8 @@ RenderResult render_job(std::string_view job, const TicketGeometry& geometry) {
   return Renderer(geometry).run(parse_job(job));
 }
 
+RenderResult render_ticket(std::string_view job, std::size_t index, const TicketGeometry& geometry) {
+  return Renderer(geometry).run(parse_ticket(job, index));
+}
+
 }  // namespace karvel::render

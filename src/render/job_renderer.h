@@ -28,4 +28,8 @@ TicketGeometry geometry_of(const Form& form);
 
 RenderResult render_job(std::string_view job, const TicketGeometry& geometry = {});
 
+// Ticket `index` (from 0) alone, as render_job would print it: at most one
+// page, none when the job has fewer tickets. Findings are this ticket's.
+RenderResult render_ticket(std::string_view job, std::size_t index, const TicketGeometry& geometry = {});
+
 }  // namespace karvel::render

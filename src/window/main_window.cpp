@@ -1,6 +1,6 @@
 #include "window/main_window.h"
 
-#include <memory>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
+#include <memory>
 #include <variant>
 
 #include "files/graphic_import.h"
@@ -29,6 +30,7 @@
 #include "window/form_history.h"
 #include "window/menu_bar.h"
 #include "window/position_readout.h"
+#include "window/printed_view.h"
 #include "window/recover_offer.h"
 #include "window/session_store.h"
 #include "window/slot_drag.h"
@@ -143,6 +145,8 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   for (const char* name : {"error", "Label2", "Label09", "printer_status"}) {
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }
+  printedView_ = new PrintedView(surface_, this);
+  connect(menuBar_->printedTicket(), &QAction::toggled, printedView_, &PrintedView::setShown);
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -161,6 +165,12 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   createDocumentParts();
   connectControls();
   connectPrinter();
+  // After the control's own binding, so the form holds the new count: the
+  // copy count has no rule of its own, yet the printed view steps through
+  // as many copies as are typed.
+  connect(controls_.copies, &QLineEdit::textChanged, this, [this] {
+    if (printedView_->isShown()) form_.request_repaint();
+  });
   form_.on_change([this](const FieldChange& change) {
     showChange(change);
     files_->noteChange();
@@ -374,6 +384,7 @@ void MainWindow::repaintRequest() {
     runPaintPass();
   } while (passPending_);
   inPass_ = false;
+  printedView_->follow(lastPaint_, form_);
   surface_->update();
 }
 

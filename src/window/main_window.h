@@ -26,6 +26,7 @@ class SessionStore;
 class SlotDrag;
 class MenuBar;
 class PrinterLink;
+class PrintedView;
 class TicketSurface;
 
 class MainWindow : public QMainWindow {
@@ -49,6 +50,7 @@ class MainWindow : public QMainWindow {
   MenuBar* menus() const { return menuBar_; }
   TicketSurface* surface() const { return surface_; }
   PrinterLink* printer() const { return printer_; }
+  PrintedView* printedView() const { return printedView_; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -113,6 +115,7 @@ class MainWindow : public QMainWindow {
   MenuBar* menuBar_ = nullptr;
   TicketSurface* surface_ = nullptr;
   PrinterLink* printer_ = nullptr;
+  PrintedView* printedView_ = nullptr;
   WindowControls controls_;
   FormHistory* history_ = nullptr;
   FormFiles* files_ = nullptr;

@@ -69,6 +69,10 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
 
   addFileAdditions(file);
   addEditAdditions(edit);
+
+  QMenu* view = addNamedMenu(this, "ViewMenu", tr("&View"));
+  printedTicket_ = addEntry(view, "ViewPrintedTicket", tr("Printed Ticket"), QStringLiteral("Ctrl+T"));
+  printedTicket_->setCheckable(true);
 }
 
 void MenuBar::addFileAdditions(QMenu* file) {

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QStringList>
 
+class QAction;
+
 namespace karvel {
 
 class MenuBar : public QMenuBar {
@@ -22,6 +24,10 @@ class MenuBar : public QMenuBar {
 
   // The entries of Open Recent, newest first.
   void setRecentFiles(const QStringList& paths);
+
+  // View → "Printed Ticket" (Ctrl+T): checked, the preview area shows the
+  // ticket as printed instead of the layout preview.
+  QAction* printedTicket() const { return printedTicket_; }
 
  signals:
   void quitRequested();
@@ -38,6 +44,7 @@ class MenuBar : public QMenuBar {
   void addEditAdditions(QMenu* edit);
 
   QMenu* recent_ = nullptr;
+  QAction* printedTicket_ = nullptr;
 };
 
 }  // namespace karvel

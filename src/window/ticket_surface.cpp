@@ -10,6 +10,11 @@ namespace karvel {
 TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 
 void TicketSurface::paintEvent(QPaintEvent* /*event*/) {
+  if (!ticket_.isNull()) {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), ticket_);
+    return;
+  }
   if (!list_) return;
   QPainter painter(this);
   paintDisplayList(painter, *list_);

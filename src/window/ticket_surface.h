@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include "form/display_list.h"
 
 namespace karvel {
@@ -17,6 +19,9 @@ class TicketSurface : public QWidget {
 
   // The list is not copied: it must live until the next call.
   void setDisplayList(const DisplayList* list) { list_ = list; }
+  // A printed ticket drawn from the top-left corner instead of the display
+  // list; a null image brings the layout preview back.
+  void setPrintedTicket(const QImage& ticket) { ticket_ = ticket; }
 
  signals:
   // Enter and Escape that no control took for itself.
@@ -29,6 +34,7 @@ class TicketSurface : public QWidget {
 
  private:
   const DisplayList* list_ = nullptr;
+  QImage ticket_;
 };
 
 }  // namespace karvel

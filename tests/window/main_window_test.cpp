@@ -354,7 +354,7 @@ class MainWindowTest : public QObject {
   void menuOrder() {
     QStringList bar;
     for (QAction* a : window_->menus()->actions()) bar << a->objectName();
-    QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu"}));
+    QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu", "ViewMenu"}));
     QStringList file;
     for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
     // The fixed entries first, in their order; the window's additions after them.

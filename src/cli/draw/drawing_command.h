@@ -3,6 +3,7 @@
 // checks them before the form is built, and draws from the finished pass.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,9 @@ class DrawingCommand {
   virtual ~DrawingCommand() = default;
   // Throws CliError for a malformed option; nothing has run yet.
   virtual void check_options() {}
+  // A command that needs no form (it draws bytes of its own) runs here and
+  // returns its exit status; nullopt goes on to build the form and run().
+  virtual std::optional<int> run_without_form() { return std::nullopt; }
   // Draws, and returns the exit status; throws CliError on failure.
   virtual int run(Form& form, const PaintResult& pass) = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ int run(int argc, char** argv) {
     if (!bound.subcommand->parsed()) continue;
     // Checked before the form is built, so nothing runs on a bad option.
     bound.command->check_options();
+    if (std::optional<int> status = bound.command->run_without_form()) return *status;
     Form form = build_form(form_options);
     require_copies_within_cap(form);
     PaintResult pass = run_pass(form, form_options);
