@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "form/form.h"
@@ -38,25 +40,45 @@ std::string readable_text(std::string_view bytes, std::size_t& characters) {
   return out;
 }
 
-// The modal printer state, and the tickets made so far.
+}  // namespace
+
+// The modal printer state, and the tickets made since they were last taken.
 class Renderer {
  public:
   explicit Renderer(const TicketGeometry& geometry) : geometry_(geometry) { start_page(); }
 
   RenderResult run(ParsedJob parsed) {
-    result_.findings = std::move(parsed.findings);
+    feed(std::move(parsed));
+    return finish();
+  }
+
+  // The next commands of the job, in order; a ticket may run across feeds.
+  void feed(ParsedJob parsed) {
+    result_.findings.insert(result_.findings.end(), std::make_move_iterator(parsed.findings.begin()),
+                            std::make_move_iterator(parsed.findings.end()));
     for (Command& c : parsed.commands) {
       offset_ = c.offset;
       std::visit([this](auto& kind) { apply(kind); }, c.kind);
     }
+  }
+
+  // The tickets closed so far and the findings up to here.
+  RenderResult take() {
+    std::stable_sort(result_.findings.begin(), result_.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    RenderResult taken = std::move(result_);
+    result_ = RenderResult{};
+    return taken;
+  }
+
+  RenderResult finish() {
     if (page_touched_) {
       page_.closed = false;
       report("the last ticket has no <p> and would not print");
       result_.pages.push_back(std::move(page_));
+      start_page();
     }
-    std::stable_sort(result_.findings.begin(), result_.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
-    return std::move(result_);
+    return take();
   }
 
  private:
@@ -237,8 +259,6 @@ class Renderer {
   GraphicFormat graphic_format_ = GraphicFormat::unknown;
 };
 
-}  // namespace
-
 int TicketGeometry::page_width() const { return page_dots(length_inches, dots_per_inch); }
 int TicketGeometry::page_height() const { return page_dots(width_inches, dots_per_inch); }
 
@@ -252,6 +272,20 @@ TicketGeometry geometry_of(const Form& form) {
 
 RenderResult render_job(std::string_view job, const TicketGeometry& geometry) {
   return Renderer(geometry).run(parse_job(job));
+}
+
+TicketStream::TicketStream(const TicketGeometry& geometry) : renderer_(std::make_unique<Renderer>(geometry)) {}
+TicketStream::~TicketStream() = default;
+
+RenderResult TicketStream::push(std::string_view bytes) {
+  splitter_.push(bytes);
+  renderer_->feed(splitter_.take());
+  return renderer_->take();
+}
+
+RenderResult TicketStream::finish() {
+  renderer_->feed(splitter_.finish());
+  return renderer_->finish();
 }
 
 }  // namespace karvel::render
