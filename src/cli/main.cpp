@@ -16,6 +16,7 @@
 #include "cli/merge_send.h"
 #include "cli/printer_address.h"
 #include "cli/send_command.h"
+#include "cli/serve_command.h"
 #include "files/settings_file.h"
 #include "karvel/version.h"
 #ifdef KARVEL_CLI_WITH_CUPS
@@ -110,6 +111,11 @@ int run(int argc, char** argv) {
       ->excludes("--printer");
 #endif
 
+  ServeCommandOptions serve_options;
+  CLI::App* serve = app.add_subcommand(
+      "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
+  add_serve_options(*serve, serve_options);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -122,6 +128,8 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
     return exit_usage;
   }
+
+  if (serve->parsed()) return run_serve(serve_options);
 
 #ifdef KARVEL_CLI_WITH_QT
   // Checked before the form is built, so nothing runs on a bad option.

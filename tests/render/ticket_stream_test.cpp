@@ -65,8 +65,10 @@ TEST(TicketStream, MatchesTheWholeJobHoweverTheBytesArrive) {
       {"ends_inside_a_tag", "<RC1,1>Q<p>", "<RC1"},
   };
   for (const StreamCase& c : cases) {
+    // Padding keeps the tickets few (symbols are slow to draw) and the job long.
+    const std::string padding = "<RC0,0>" + std::string(2000, ' ');
     std::string job;
-    while (job.size() < 2 * JobSplitter::settle_margin + 9000) job += c.ticket;
+    while (job.size() < 2 * JobSplitter::settle_margin + 9000) job += padding + c.ticket;
     job += c.tail;
     const RenderResult whole = render_job(job, small_ticket);
     for (std::size_t piece : {std::size_t{7}, std::size_t{5000}}) {
