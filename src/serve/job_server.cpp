@@ -135,26 +135,15 @@ void JobServer::run(const std::function<void(const JobRecord&)>& on_job) {
 
 void JobServer::serve_connection(int socket, std::string peer, unsigned number,
                                  const std::function<void(const JobRecord&)>& on_job) {
-  ReceivedJob job(options_.directory, number, options_.geometry);
-  std::vector<char> buffer(read_size);
   JobRecord record;
   record.cut_off = true;
-  for (;;) {
-    pollfd waits[2] = {{socket, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (waits[0].revents == 0) break;  // asked to stop
-    const ssize_t got = recv(socket, buffer.data(), buffer.size(), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      record.cut_off = got < 0;
-      break;
-    }
-    job.take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+  JobSummary summary;
+  // Whatever a job does, it must not take the server and the other jobs with it.
+  try {
+    summary = receive(socket, number, record.cut_off);
+  } catch (const std::exception& e) {
+    summary.error = e.what();
   }
-  const JobSummary summary = job.finish();
   if (!record.cut_off && options_.reply) send_reply(socket);
   close(socket);
   record.number = number;
@@ -167,6 +156,27 @@ void JobServer::serve_connection(int socket, std::string peer, unsigned number,
   const std::lock_guard<std::mutex> lock(report_mutex_);
   append_to_log(record);
   on_job(record);
+}
+
+JobSummary JobServer::receive(int socket, unsigned number, bool& cut_off) {
+  ReceivedJob job(options_.directory, number, options_.geometry);
+  std::vector<char> buffer(read_size);
+  for (;;) {
+    pollfd waits[2] = {{socket, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (waits[0].revents == 0) break;  // asked to stop
+    const ssize_t got = recv(socket, buffer.data(), buffer.size(), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      cut_off = got < 0;
+      break;
+    }
+    job.take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+  }
+  return job.finish();
 }
 
 void JobServer::append_to_log(JobRecord& record) const {

@@ -13,6 +13,7 @@
 
 #include "render/job_renderer.h"
 #include "serve/listen_address.h"
+#include "serve/received_job.h"
 
 namespace karvel::serve {
 
@@ -56,6 +57,8 @@ class JobServer {
  private:
   void serve_connection(int socket, std::string peer, unsigned number,
                         const std::function<void(const JobRecord&)>& on_job);
+  // Reads the job until the peer closes (`cut_off` false) or the server stops.
+  JobSummary receive(int socket, unsigned number, bool& cut_off);
   void send_reply(int socket) const;
   void append_to_log(JobRecord& record) const;
   unsigned first_free_number() const;
