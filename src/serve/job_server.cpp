@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t read_size = 64 * 1024;
 // A peer that takes no reply byte for this long does not get the rest.
 constexpr int reply_timeout_ms = 5000;
+constexpr std::size_t largest_concurrent_jobs = 64;
 
 std::string peer_text(const sockaddr_storage& peer) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -102,7 +103,9 @@ void JobServer::run(const std::function<void(const JobRecord&)>& on_job) {
   std::list<Connection> connections;
   unsigned next = first_free_number();
   for (;;) {
-    pollfd waits[2] = {{listener_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    // At most so many jobs at once; further peers wait in the listen queue.
+    const bool room = connections.size() < largest_concurrent_jobs;
+    pollfd waits[2] = {{room ? listener_ : -1, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
     if (poll(waits, 2, 1000) < 0 && errno != EINTR) break;
     for (auto c = connections.begin(); c != connections.end();) {
       if (!c->done->load()) {

@@ -2,7 +2,11 @@
 // job, its pictures scan back to the slot's data, it answers only when
 // asked, and SIGTERM ends it cleanly.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +76,29 @@ TEST(KarvelServe, AnswersOnlyWhenGivenAReply) {
     EXPECT_EQ(read_bytes(dir.file("job-2-findings.txt")), "11: unknown or malformed tag <zz>, skipped\n");
     EXPECT_NE(server.output().find("job 2 from 127.0.0.1:"), std::string::npos);
   }
+}
+
+TEST(KarvelServe, SigtermWithAJobOpenKeepsItAsCutOff) {
+  TempDir dir;
+  ServeProcess server(dir.file(""));
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(server.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string part = "<RC1,1>A<p><RC1,1>B";
+  ASSERT_EQ(send(s, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  // The server has the bytes once they are in its file.
+  for (int i = 0; i < 200 && read_bytes(dir.file("job-1.prn")).size() < part.size(); ++i) usleep(10000);
+  EXPECT_EQ(server.stop(), 0);
+  close(s);
+  EXPECT_EQ(read_bytes(dir.file("job-1.prn")), part);
+  EXPECT_NE(read_bytes(dir.file("jobs.log")).find("\t19\t1\t1\tcut off\t\n"), std::string::npos)
+      << read_bytes(dir.file("jobs.log"));
+  EXPECT_NE(server.output().find(": 19 bytes, 1 ticket, 1 finding, cut off before the end\nstopped\n"),
+            std::string::npos)
+      << server.output();
 }
 
 TEST(KarvelServe, RestartedItNumbersOnWithoutOverwriting) {
