@@ -15,13 +15,14 @@ allowed() {
     render) echo "form render" ;;
     merge) echo "form encoders files pass merge" ;;
     rawsend) echo "rawsend" ;;
+    serve) echo "form render serve" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
     window) echo "form encoders files pass render painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass merge render painter rawsend spool printer cli" ;;
+    cli) echo "form encoders files pass merge render painter rawsend serve spool printer cli" ;;
   esac
 }
-known="form encoders files pass merge render rawsend spool painter printer window cli"
+known="form encoders files pass merge render rawsend serve spool painter printer window cli"
 
 status=0
 for folder in $known; do

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   libzint-dev libzxing-dev
   libcsv-dev
+  # the PNG pictures of `karvel serve`
+  libpng-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client

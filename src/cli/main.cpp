@@ -19,6 +19,7 @@
 #include "cli/printer_address.h"
 #include "cli/run_pieces.h"
 #include "cli/send_command.h"
+#include "cli/serve_command.h"
 #include "files/settings_file.h"
 #include "karvel/version.h"
 #ifdef KARVEL_CLI_WITH_CUPS
@@ -112,6 +113,11 @@ int run(int argc, char** argv) {
       ->excludes("--printer");
 #endif
 
+  ServeCommandOptions serve_options;
+  CLI::App* serve = app.add_subcommand(
+      "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
+  add_serve_options(*serve, serve_options);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -124,6 +130,8 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
     return exit_usage;
   }
+
+  if (serve->parsed()) return run_serve(serve_options);
 
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);

@@ -1,8 +1,10 @@
 #include "render/job_parser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace karvel::render {
@@ -92,6 +94,23 @@ class Parser {
       }
     }
     return std::move(out_);
+  }
+
+  // Reads commands that start before `limits.settle_before`, leaving alone
+  // what more bytes could still change: text that runs to the end of the
+  // bytes and a graphic that is not all there yet.
+  SettledPrefix run_settled(const SettleLimits& limits) {
+    limits_ = &limits;
+    while (pos_ < job_.size() && pos_ < limits.settle_before && !waiting_) {
+      if (job_[pos_] == '<') {
+        read_tag();
+      } else if (job_.find('<', pos_) == std::string_view::npos && !limits.text_to_end) {
+        break;
+      } else {
+        read_text();
+      }
+    }
+    return {std::move(out_), std::min(pos_, job_.size()), skip_};
   }
 
  private:
@@ -263,6 +282,19 @@ class Parser {
 
   // The n bytes after "<Gn>" belong to the graphic whatever they hold.
   void read_graphic(std::size_t start, std::size_t declared) {
+    if (limits_ != nullptr && declared > job_.size() - pos_) {
+      if (declared <= limits_->largest_graphic) {
+        // The rest of the graphic is still to come; read it then.
+        pos_ = start;
+        waiting_ = true;
+        return;
+      }
+      report(start, "graphic of " + std::to_string(declared) + " bytes too large to render, skipped");
+      add(start, Graphic{std::string(), declared});
+      skip_ = declared - (job_.size() - pos_);
+      pos_ = job_.size();
+      return;
+    }
     const std::size_t available = std::min(declared, job_.size() - pos_);
     if (available < declared) report(start, "the job ends inside a graphic");
     if (!skipping()) add(start, Graphic{std::string(job_.substr(pos_, available)), declared});
@@ -275,6 +307,9 @@ class Parser {
   std::size_t ticket_ = 0;  // tickets ended by "<p>" so far
   std::size_t pos_ = 0;
   ParsedJob out_;
+  const SettleLimits* limits_ = nullptr;  // set when reading a job that is still arriving
+  bool waiting_ = false;
+  std::uint64_t skip_ = 0;
 };
 
 }  // namespace
@@ -282,5 +317,9 @@ class Parser {
 ParsedJob parse_job(std::string_view job) { return Parser(job, 0, std::numeric_limits<std::size_t>::max()).run(); }
 
 ParsedJob parse_ticket(std::string_view job, std::size_t index) { return Parser(job, index, index).run(); }
+
+SettledPrefix parse_settled(std::string_view bytes, const SettleLimits& limits) {
+  return Parser(bytes, 0, std::numeric_limits<std::size_t>::max()).run_settled(limits);
+}
 
 }  // namespace karvel::render

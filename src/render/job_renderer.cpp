@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "form/form.h"
@@ -19,6 +21,9 @@ namespace {
 // Longer tickets than this are no ticket; the page stops growing here so a
 // typo in the size cannot ask for a page of gigapixels.
 constexpr int largest_page_dots = 20000;
+// Items and picture dots on one ticket: far beyond what fits on any ticket.
+constexpr std::size_t largest_page_items = 1 << 20;
+constexpr std::size_t largest_page_bitmap_dots = std::size_t{1} << 28;
 
 int page_dots(double inches, int dots_per_inch) {
   const double dots = inches * dots_per_inch;
@@ -38,25 +43,45 @@ std::string readable_text(std::string_view bytes, std::size_t& characters) {
   return out;
 }
 
-// The modal printer state, and the tickets made so far.
+}  // namespace
+
+// The modal printer state, and the tickets made since they were last taken.
 class Renderer {
  public:
   explicit Renderer(const TicketGeometry& geometry) : geometry_(geometry) { start_page(); }
 
   RenderResult run(ParsedJob parsed) {
-    result_.findings = std::move(parsed.findings);
+    feed(std::move(parsed));
+    return finish();
+  }
+
+  // The next commands of the job, in order; a ticket may run across feeds.
+  void feed(ParsedJob parsed) {
+    result_.findings.insert(result_.findings.end(), std::make_move_iterator(parsed.findings.begin()),
+                            std::make_move_iterator(parsed.findings.end()));
     for (Command& c : parsed.commands) {
       offset_ = c.offset;
       std::visit([this](auto& kind) { apply(kind); }, c.kind);
     }
+  }
+
+  // The tickets closed so far and the findings up to here.
+  RenderResult take() {
+    std::stable_sort(result_.findings.begin(), result_.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    RenderResult taken = std::move(result_);
+    result_ = RenderResult{};
+    return taken;
+  }
+
+  RenderResult finish() {
     if (page_touched_) {
       page_.closed = false;
       report("the last ticket has no <p> and would not print");
       result_.pages.push_back(std::move(page_));
+      start_page();
     }
-    std::stable_sort(result_.findings.begin(), result_.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
-    return std::move(result_);
+    return take();
   }
 
  private:
@@ -67,6 +92,8 @@ class Renderer {
     page_.width = geometry_.page_width();
     page_.height = geometry_.page_height();
     page_touched_ = false;
+    page_overfull_ = false;
+    page_bitmap_dots_ = 0;
     // The encoders send no "<NR>" or "<HW1,1>" at the start of a ticket:
     // the printer is taken to return to them after every "<p>".
     turn_ = Turn::none;
@@ -110,7 +137,7 @@ class Renderer {
       case Turn::half: column_ -= advance; break;
       case Turn::counter_clockwise: row_ -= advance; break;
     }
-    page_.items.push_back(std::move(run));
+    add_item(std::move(run));
   }
 
   void apply(const MoveTo& m) {
@@ -184,7 +211,7 @@ class Renderer {
       const double x0 = std::max(r.x, edge.x), y0 = std::max(r.y, edge.y);
       const double x1 = std::min(r.x + r.width, edge.width), y1 = std::min(r.y + r.height, edge.height);
       if (x0 != r.x || y0 != r.y || x1 != r.x + r.width || y1 != r.y + r.height) clipped = true;
-      if (x1 > x0 && y1 > y0) page_.items.push_back(FilledRect{x0, y0, x1 - x0, y1 - y0});
+      if (x1 > x0 && y1 > y0) add_item(FilledRect{x0, y0, x1 - x0, y1 - y0});
     }
     if (clipped) report("symbol beyond the ticket's edge, clipped");
   }
@@ -199,19 +226,33 @@ class Renderer {
     if (!decoded.ok()) {
       report("graphic not printed: " + decoded.error);
       constexpr double box_side = 64;  // dots; a mark where the picture should be
-      page_.items.push_back(OutlineBox{x, y, box_side, box_side, 2});
+      add_item(OutlineBox{x, y, box_side, box_side, 2});
       check_edges({x, y, box_side, box_side}, "graphic");
       return;
     }
     Bitmap bitmap{x, y, decoded.width, decoded.height, std::move(decoded.dark), turn_};
     check_edges(turned({0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)}, x, y, turn_),
                 "graphic");
-    page_.items.push_back(std::move(bitmap));
+    add_item(std::move(bitmap));
   }
 
   void apply(const PrintTicket&) {
     result_.pages.push_back(std::move(page_));
     start_page();
+  }
+
+  // A ticket holds at most so much; what a forged job piles on beyond that
+  // is left out (and reported once), so memory stays bounded by the ticket.
+  void add_item(PageItem item) {
+    const Bitmap* bitmap = std::get_if<Bitmap>(&item);
+    const std::size_t dots = bitmap != nullptr ? bitmap->dark.size() : 0;
+    if (page_.items.size() >= largest_page_items || page_bitmap_dots_ + dots > largest_page_bitmap_dots) {
+      if (!page_overfull_) report("too much on one ticket, the rest of it left out");
+      page_overfull_ = true;
+      return;
+    }
+    page_bitmap_dots_ += dots;
+    page_.items.push_back(std::move(item));
   }
 
   void check_edges(const FilledRect& r, std::string_view what) {
@@ -224,6 +265,8 @@ class Renderer {
   RenderResult result_;
   Page page_;
   bool page_touched_ = false;
+  bool page_overfull_ = false;
+  std::size_t page_bitmap_dots_ = 0;
   std::size_t offset_ = 0;
 
   double row_ = 0, column_ = 0;  // dots; where the next text or symbol starts
@@ -236,8 +279,6 @@ class Renderer {
   int module_width_ = PrinterModel::default_module_width;
   GraphicFormat graphic_format_ = GraphicFormat::unknown;
 };
-
-}  // namespace
 
 int TicketGeometry::page_width() const { return page_dots(length_inches, dots_per_inch); }
 int TicketGeometry::page_height() const { return page_dots(width_inches, dots_per_inch); }
@@ -256,6 +297,20 @@ RenderResult render_job(std::string_view job, const TicketGeometry& geometry) {
 
 RenderResult render_ticket(std::string_view job, std::size_t index, const TicketGeometry& geometry) {
   return Renderer(geometry).run(parse_ticket(job, index));
+}
+
+TicketStream::TicketStream(const TicketGeometry& geometry) : renderer_(std::make_unique<Renderer>(geometry)) {}
+TicketStream::~TicketStream() = default;
+
+RenderResult TicketStream::push(std::string_view bytes) {
+  splitter_.push(bytes);
+  renderer_->feed(splitter_.take());
+  return renderer_->take();
+}
+
+RenderResult TicketStream::finish() {
+  renderer_->feed(splitter_.finish());
+  return renderer_->finish();
 }
 
 }  // namespace karvel::render

@@ -3,8 +3,10 @@
 // list in printer dots (render/page.h). The printer's assumptions live in
 // render/printer_model.*.
 
+#include <memory>
 #include <string_view>
 
+#include "render/job_splitter.h"
 #include "render/page.h"
 
 namespace karvel {
@@ -31,5 +33,26 @@ RenderResult render_job(std::string_view job, const TicketGeometry& geometry = {
 // Ticket `index` (from 0) alone, as render_job would print it: at most one
 // page, none when the job has fewer tickets. Findings are this ticket's.
 RenderResult render_ticket(std::string_view job, std::size_t index, const TicketGeometry& geometry = {});
+
+class Renderer;
+
+// Renders a job as its bytes arrive, holding about one ticket at a time:
+// each push returns the tickets it completed and the findings so far, the
+// same pages and findings render_job gives for the whole job.
+class TicketStream {
+ public:
+  explicit TicketStream(const TicketGeometry& geometry = {});
+  ~TicketStream();
+  TicketStream(const TicketStream&) = delete;
+  TicketStream& operator=(const TicketStream&) = delete;
+
+  RenderResult push(std::string_view bytes);
+  // The job has ended: the rest, with a last ticket that no "<p>" closed.
+  RenderResult finish();
+
+ private:
+  JobSplitter splitter_;
+  std::unique_ptr<Renderer> renderer_;
+};
 
 }  // namespace karvel::render

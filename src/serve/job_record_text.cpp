@@ -1,0 +1,27 @@
+#include "serve/job_record_text.h"
+
+namespace karvel::serve {
+namespace {
+
+std::string count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string log_line(const JobRecord& job) {
+  return job.finished + "\tjob-" + std::to_string(job.number) + ".prn\t" + job.peer + "\t" + std::to_string(job.bytes) +
+         "\t" + std::to_string(job.tickets) + "\t" + std::to_string(job.findings) + "\t" +
+         (job.cut_off ? "cut off" : "complete") + "\t" + job.error + "\n";
+}
+
+std::string console_line(const JobRecord& job) {
+  std::string line = "job " + std::to_string(job.number) + " from " + job.peer + ": " +
+                     count(job.bytes, "byte", "bytes") + ", " + count(job.tickets, "ticket", "tickets") + ", " +
+                     count(job.findings, "finding", "findings");
+  if (job.cut_off) line += ", cut off before the end";
+  if (!job.error.empty()) line += "; not kept whole: " + job.error;
+  return line + "\n";
+}
+
+}  // namespace karvel::serve

@@ -1,0 +1,82 @@
+#include "serve/listen_address.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace karvel::serve {
+
+std::optional<ListenAddress> parse_listen_address(std::string_view text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  std::string_view host = text.substr(0, colon);
+  const std::string_view port_text = text.substr(colon + 1);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return std::nullopt;
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string_view::npos) {
+    return std::nullopt;  // an IPv6 address needs its brackets before a port
+  }
+  if (port_text.empty() || port_text.size() > 5) return std::nullopt;
+  unsigned port = 0;
+  for (char c : port_text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (port > 65535) return std::nullopt;
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string host_text(host);
+  if (getaddrinfo(host_text.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
+  freeaddrinfo(found);
+  return ListenAddress{host_text, static_cast<std::uint16_t>(port)};
+}
+
+std::string address_text(std::string_view host, std::uint16_t port) {
+  const std::string shown = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]" : std::string(host);
+  return shown + ":" + std::to_string(port);
+}
+
+Listener open_listener(const ListenAddress& address) {
+  Listener out;
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(address.port);
+  if (const int failed = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); failed != 0) {
+    out.error = address.host + ": " + gai_strerror(failed);
+    return out;
+  }
+  const int s = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int error = errno;
+  if (s >= 0) {
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(s, found->ai_addr, found->ai_addrlen) == 0 && listen(s, 16) == 0) {
+      sockaddr_storage bound{};
+      socklen_t length = sizeof bound;
+      getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
+      out.port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                   : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+      out.socket = s;
+      freeaddrinfo(found);
+      return out;
+    }
+    error = errno;
+    close(s);
+  }
+  freeaddrinfo(found);
+  out.error = "cannot listen on " + address_text(address.host, address.port) + ": " + std::strerror(error);
+  return out;
+}
+
+}  // namespace karvel::serve
