@@ -62,6 +62,11 @@ class Renderer {
  private:
   void report(std::string message) { result_.findings.push_back({offset_, std::move(message)}); }
 
+  void add_item(PageItem item) {
+    page_.items.push_back(std::move(item));
+    page_.item_offsets.push_back(offset_);
+  }
+
   void start_page() {
     page_ = Page{};
     page_.width = geometry_.page_width();
@@ -110,7 +115,7 @@ class Renderer {
       case Turn::half: column_ -= advance; break;
       case Turn::counter_clockwise: row_ -= advance; break;
     }
-    page_.items.push_back(std::move(run));
+    add_item(std::move(run));
   }
 
   void apply(const MoveTo& m) {
@@ -184,7 +189,7 @@ class Renderer {
       const double x0 = std::max(r.x, edge.x), y0 = std::max(r.y, edge.y);
       const double x1 = std::min(r.x + r.width, edge.width), y1 = std::min(r.y + r.height, edge.height);
       if (x0 != r.x || y0 != r.y || x1 != r.x + r.width || y1 != r.y + r.height) clipped = true;
-      if (x1 > x0 && y1 > y0) page_.items.push_back(FilledRect{x0, y0, x1 - x0, y1 - y0});
+      if (x1 > x0 && y1 > y0) add_item(FilledRect{x0, y0, x1 - x0, y1 - y0});
     }
     if (clipped) report("symbol beyond the ticket's edge, clipped");
   }
@@ -199,14 +204,14 @@ class Renderer {
     if (!decoded.ok()) {
       report("graphic not printed: " + decoded.error);
       constexpr double box_side = 64;  // dots; a mark where the picture should be
-      page_.items.push_back(OutlineBox{x, y, box_side, box_side, 2});
+      add_item(OutlineBox{x, y, box_side, box_side, 2});
       check_edges({x, y, box_side, box_side}, "graphic");
       return;
     }
     Bitmap bitmap{x, y, decoded.width, decoded.height, std::move(decoded.dark), turn_};
     check_edges(turned({0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)}, x, y, turn_),
                 "graphic");
-    page_.items.push_back(std::move(bitmap));
+    add_item(std::move(bitmap));
   }
 
   void apply(const PrintTicket&) {
