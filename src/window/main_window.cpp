@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "files/graphic_import.h"
+#include "check/ticket_check.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
@@ -22,6 +23,7 @@
 #include "window/field_edit.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/finding_markers.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
 
@@ -117,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_->setDisplayList(&lastPaint_.preview);
   setCentralWidget(surface_);
   controls_ = createWindowControls(surface_);
+  findingMarkers_ = new FindingMarkers(surface_, controls_);
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -266,6 +269,7 @@ void MainWindow::repaintRequest() {
 void MainWindow::runPaintPass() {
   ++passCount_;
   paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
+  if (lastPaint_.drawn) findingMarkers_->showFindings(check::check_ticket(form_));
   setIpAddressColour(lastPaint_.ip_colour);
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into

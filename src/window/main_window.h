@@ -19,6 +19,7 @@
 namespace karvel {
 
 class FileDialogs;
+class FindingMarkers;
 class MenuBar;
 class PrinterLink;
 class TicketSurface;
@@ -44,6 +45,7 @@ class MainWindow : public QMainWindow {
   MenuBar* menus() const { return menuBar_; }
   TicketSurface* surface() const { return surface_; }
   PrinterLink* printer() const { return printer_; }
+  FindingMarkers* findingMarkers() const { return findingMarkers_; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -97,6 +99,7 @@ class MainWindow : public QMainWindow {
   TicketSurface* surface_ = nullptr;
   PrinterLink* printer_ = nullptr;
   WindowControls controls_;
+  FindingMarkers* findingMarkers_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.
