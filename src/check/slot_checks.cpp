@@ -11,8 +11,6 @@
 namespace karvel::check {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The character as a message shows it, quoted; a byte that is not UTF-8 by
 // its value.
 std::string quoted(std::uint32_t code) {
@@ -45,17 +43,13 @@ char check_digit(std::string_view body) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-// The first byte that is not a digit, or nothing.
-std::optional<char> first_non_digit(std::string_view data) {
-  auto it = std::find_if(data.begin(), data.end(), [](char c) { return !is_digit(c); });
-  if (it == data.end()) return std::nullopt;
-  return *it;
-}
-
-std::string shown(char c) {
-  std::size_t pos = 0;
-  const std::string one(1, c);
-  return quoted(static_cast<unsigned char>(c) < 0x80 ? utf8::decode_next(one, pos) : static_cast<unsigned char>(c));
+// The first character that is not a digit, or nothing.
+std::optional<std::uint32_t> first_non_digit(std::string_view data) {
+  for (std::size_t pos = 0; pos < data.size();) {
+    const std::uint32_t c = utf8::decode_next(data, pos);
+    if (c < '0' || c > '9') return c;
+  }
+  return std::nullopt;
 }
 
 // UPC-A (12 digits) and EAN-13 (13 digits), the last one the check digit.
@@ -63,7 +57,7 @@ void check_upc_ean(const SlotFacts& f, std::string_view name, std::string_view c
                    std::vector<TicketFinding>& out) {
   if (auto bad = first_non_digit(f.data)) {
     add(out, f.slot, Severity::error, "barcode_not_digits",
-        std::string(name) + " takes digits only, message has " + shown(*bad));
+        std::string(name) + " takes digits only, message has " + quoted(*bad));
     return;
   }
   if (f.data.size() == digits - 1) {
@@ -88,7 +82,7 @@ void check_upc_ean(const SlotFacts& f, std::string_view name, std::string_view c
 void check_interleaved(const SlotFacts& f, std::vector<TicketFinding>& out) {
   if (auto bad = first_non_digit(f.data)) {
     add(out, f.slot, Severity::error, "barcode_not_digits",
-        "Interleaved 2 of 5 takes digits only, message has " + shown(*bad));
+        "Interleaved 2 of 5 takes digits only, message has " + quoted(*bad));
   } else if (f.data.size() % 2 != 0) {
     add(out, f.slot, Severity::error, "i25_odd_length",
         "Interleaved 2 of 5 needs an even number of digits, message has " + std::to_string(f.data.size()) +

@@ -1,30 +1,37 @@
 #include "cli/check_command.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "check/ticket_check.h"
 #include "cli/cli_error.h"
+#include "form/utf8.h"
 
 namespace karvel::cli {
 namespace {
 
+// Messages quote the form's texts, which may hold bytes that are not
+// UTF-8; such a byte is written as the character of its value, so the
+// output is always valid JSON.
 std::string json_string(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const std::uint32_t code = utf8::decode_next(text, pos);
+    switch (code) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
+        if (code < 0x20 || code == 0x7F || (pos - start == 1 && code >= 0x80)) {
           char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
           out += escaped;
         } else {
-          out += c;  // the messages are UTF-8 as the form's texts are
+          out.append(text.substr(start, pos - start));
         }
     }
   }
@@ -40,7 +47,10 @@ std::string where(const check::TicketFinding& f) {
 std::string findings_as_lines(const std::vector<check::TicketFinding>& findings) {
   std::string out;
   for (const check::TicketFinding& f : findings) {
-    out += where(f) + ": " + std::string(check::severity_name(f.severity)) + ": " + f.message + "\n";
+    std::string message = f.message;
+    // One finding, one line, whatever a quoted text holds.
+    std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    out += where(f) + ": " + std::string(check::severity_name(f.severity)) + ": " + message + "\n";
   }
   return out;
 }
