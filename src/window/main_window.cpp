@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <variant>
 
-#include "files/graphic_import.h"
 #include "check/ticket_check.h"
+#include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
