@@ -161,10 +161,20 @@ void check_text(const SlotFacts& f, std::vector<TicketFinding>& out) {
               " characters on an ANSI printer");
     }
   }
-  if (guarded_font(f.kind) && utf8::last_code(f.message) > 127) {
+  if (!guarded_font(f.kind)) return;
+  if (utf8::last_code(f.message) > 127) {
     add(out, f.slot, Severity::warning, "resident_font_cut",
         std::string(f.kind) + " cannot print " + quoted(static_cast<std::uint32_t>(utf8::last_code(f.message))) +
             ": the next edit of the message cuts it from the end");
+    return;
+  }
+  for (std::size_t pos = 0; pos < f.data.size();) {
+    const std::uint32_t c = utf8::decode_next(f.data, pos);
+    if (c > 127) {
+      add(out, f.slot, Severity::warning, "resident_font_non_ascii",
+          std::string(f.kind) + " cannot print " + quoted(c) + ": F13 or a scalable font can");
+      return;
+    }
   }
 }
 

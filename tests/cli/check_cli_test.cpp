@@ -68,6 +68,8 @@ TEST(KarvelCheck, ReportsEachKindOfFinding) {
        {"--blank", "--set", "font[0]=F13", "--set", "msg[0]=A\xC3\xA9", "--set", "font[0]=F2", "--set",
         "encoding=UTF8"},
        "slot 0: warning: F2 cannot print '\xC3\xA9': the next edit of the message cuts it from the end", 0},
+      {"resident_font_non_ascii", {"--blank", "--set", "msg[0]=A\xC3\xA9" "B", "--set", "encoding=UTF8"},
+       "slot 0: warning: F2 cannot print '\xC3\xA9': F13 or a scalable font can", 0},
       {"graphic_missing", {"--blank", "--set", "font[0]=BMP"},
        "slot 0: warning: no graphic loaded: the slot prints no picture", 0},
       {"graphic_undecodable", {"--blank", "--set", "font[0]=BMP", "--graphic", "0=" + broken_bmp},
