@@ -13,16 +13,17 @@ allowed() {
     pass) echo "form encoders pass" ;;
     painter) echo "form encoders files pass render painter" ;;
     render) echo "form render" ;;
+    check) echo "form encoders pass render check" ;;
     merge) echo "form encoders files pass merge" ;;
     rawsend) echo "rawsend" ;;
     serve) echo "form render serve" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass render painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass merge render painter rawsend serve spool printer cli" ;;
+    window) echo "form encoders files pass render check painter rawsend spool printer window" ;;
+    cli) echo "form encoders files pass merge render check painter rawsend serve spool printer cli" ;;
   esac
 }
-known="form encoders files pass merge render rawsend serve spool painter printer window cli"
+known="form encoders files pass merge render check rawsend serve spool painter printer window cli"
 
 status=0
 for folder in $known; do

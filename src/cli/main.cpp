@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/check_command.h"
 #include "cli/cli_error.h"
 #include "cli/drawing_commands.h"
 #include "cli/drawing_handoff.h"
@@ -43,7 +44,8 @@ constexpr const char* footer =
     "Exit status: 0 done; 1 'send' failed: the printer did not take the whole job (the\n"
     "line on standard error says how far it got), the spooler did not complete the job,\n"
     "or 'queues' could not reach the spooler; 2 bad command line, unreadable/unwritable\n"
-    "file or a job that would be cut (one line on standard error, nothing on standard output).\n";
+    "file or a job that would be cut (one line on standard error, nothing on standard output).\n"
+    "'check' exits 0 when it finds no error (warnings alone pass), 1 with an error.\n";
 
 int write_stdout(const std::string& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -74,7 +76,11 @@ int run(int argc, char** argv) {
       app.add_subcommand("job", "Write the print text (every copy closed by <p>, graphics raw) to standard output");
   CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
   save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
-  for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+  bool json = false;
+  CLI::App* check = app.add_subcommand(
+      "check", "List what would not print as laid out, one finding a line (exit 1 when there is an error)");
+  check->add_flag("--json", json, "Print the findings as a JSON array of {slot, severity, message, code}");
+  for (CLI::App* command : {code, job, save, check}) add_form_options(*command, form_options);
 #ifdef KARVEL_CLI_WITH_CUPS
   CLI::App* queues = app.add_subcommand(
       "queues", "List the print spooler's queues: name, state, accepting/rejecting, default/-, message (tab-separated)");
@@ -153,6 +159,7 @@ int run(int argc, char** argv) {
 #endif
     return send_batch_to_printer(batch, address, wait_close);
   }
+  if (check->parsed()) return run_check(form, json);
   if (save->parsed()) {
     if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
     return 0;

@@ -111,6 +111,8 @@ constexpr std::array<std::uint32_t, 27> windows_1252_extras = {
     0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
     0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
 
+}  // namespace
+
 bool in_windows_1252(std::uint32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return true;
   for (std::uint32_t extra : windows_1252_extras) {
@@ -118,8 +120,6 @@ bool in_windows_1252(std::uint32_t code) {
   }
   return false;
 }
-
-}  // namespace
 
 std::string through_windows_1252(std::string_view text) {
   std::string out;

@@ -27,6 +27,9 @@ std::string encode(std::uint32_t code);
 // Decodes the character at `pos`, advancing `pos` past it.
 std::uint32_t decode_next(std::string_view text, std::size_t& pos);
 
+// True for a character Windows-1252 has a byte for.
+bool in_windows_1252(std::uint32_t code);
+
 // The text as Windows-1252 can show it: every character outside that code
 // page becomes "?". The result is UTF-8 again, ready to be drawn.
 std::string through_windows_1252(std::string_view text);

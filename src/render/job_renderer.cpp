@@ -253,6 +253,7 @@ class Renderer {
     }
     page_bitmap_dots_ += dots;
     page_.items.push_back(std::move(item));
+    page_.item_offsets.push_back(offset_);
   }
 
   void check_edges(const FilledRect& r, std::string_view what) {

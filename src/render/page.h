@@ -68,6 +68,9 @@ struct Page {
   int width = 0;   // dots along the ticket length
   int height = 0;  // dots across the ticket width
   std::vector<PageItem> items;
+  // For each item, the byte offset in the print text of the command that
+  // made it, so a checker can tell which part of the job drew what.
+  std::vector<std::size_t> item_offsets;
   bool closed = true;  // false for a last ticket that no "<p>" ends
 };
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <variant>
 
+#include "check/ticket_check.h"
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
@@ -25,6 +26,7 @@
 #include "window/field_edit.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/finding_markers.h"
 #include "window/fitting_label.h"
 #include "window/form_files.h"
 #include "window/form_history.h"
@@ -147,6 +149,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   }
   printedView_ = new PrintedView(surface_, this);
   connect(menuBar_->printedTicket(), &QAction::toggled, printedView_, &PrintedView::setShown);
+  findingMarkers_ = new FindingMarkers(surface_, controls_);
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -391,6 +394,7 @@ void MainWindow::repaintRequest() {
 void MainWindow::runPaintPass() {
   ++passCount_;
   paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
+  if (lastPaint_.drawn) findingMarkers_->showFindings(check::check_ticket(form_));
   setIpAddressColour(lastPaint_.ip_colour);
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into

@@ -19,6 +19,7 @@
 namespace karvel {
 
 class FileDialogs;
+class FindingMarkers;
 class FormFiles;
 class FormHistory;
 class PositionReadout;
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
   TicketSurface* surface() const { return surface_; }
   PrinterLink* printer() const { return printer_; }
   PrintedView* printedView() const { return printedView_; }
+  FindingMarkers* findingMarkers() const { return findingMarkers_; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -122,6 +124,7 @@ class MainWindow : public QMainWindow {
   SlotDrag* slotDrag_ = nullptr;
   PositionReadout* positionReadout_ = nullptr;
   SessionStore* session_ = nullptr;
+  FindingMarkers* findingMarkers_ = nullptr;
 
   // The ticket code `hcode` was last given, known by hash and size: the
   // code itself is kept once, in lastPaint_.

@@ -1,0 +1,212 @@
+#include "check/slot_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "form/utf8.h"
+
+namespace karvel::check {
+namespace {
+
+// The character as a message shows it, quoted; a byte that is not UTF-8 by
+// its value.
+std::string quoted(std::uint32_t code) {
+  char hex[16];
+  if (code < 0x20 || code == 0x7F) {
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    return hex;
+  }
+  return "'" + utf8::encode(code) + "'";
+}
+
+std::string unicode_name(std::uint32_t code) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+  return hex;
+}
+
+void add(std::vector<TicketFinding>& findings, int slot, Severity severity, std::string code, std::string message) {
+  findings.push_back({slot, severity, std::move(code), std::move(message)});
+}
+
+// The modulo-10 check digit of UPC and EAN: weight 3 on the digit next to
+// the check digit, then 1 and 3 alternately leftwards.
+char check_digit(std::string_view body) {
+  int sum = 0, weight = 3;
+  for (auto it = body.rbegin(); it != body.rend(); ++it) {
+    sum += (*it - '0') * weight;
+    weight = 4 - weight;
+  }
+  return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// The first character that is not a digit, or nothing.
+std::optional<std::uint32_t> first_non_digit(std::string_view data) {
+  for (std::size_t pos = 0; pos < data.size();) {
+    const std::uint32_t c = utf8::decode_next(data, pos);
+    if (c < '0' || c > '9') return c;
+  }
+  return std::nullopt;
+}
+
+// UPC-A (12 digits) and EAN-13 (13 digits), the last one the check digit.
+void check_upc_ean(const SlotFacts& f, std::string_view name, std::string_view code, std::size_t digits,
+                   std::vector<TicketFinding>& out) {
+  if (auto bad = first_non_digit(f.data)) {
+    add(out, f.slot, Severity::error, "barcode_not_digits",
+        std::string(name) + " takes digits only, message has " + quoted(*bad));
+    return;
+  }
+  if (f.data.size() == digits - 1) {
+    add(out, f.slot, Severity::error, std::string(code) + "_length",
+        std::string(name) + " needs " + std::to_string(digits) + " digits, message has " +
+            std::to_string(f.data.size()) + ": add the check digit " + check_digit(f.data));
+    return;
+  }
+  if (f.data.size() != digits) {
+    add(out, f.slot, Severity::error, std::string(code) + "_length",
+        std::string(name) + " needs " + std::to_string(digits) + " digits, message has " +
+            std::to_string(f.data.size()));
+    return;
+  }
+  const char expected = check_digit(f.data.substr(0, digits - 1));
+  if (f.data.back() != expected) {
+    add(out, f.slot, Severity::error, std::string(code) + "_check_digit",
+        std::string(name) + " check digit should be " + expected + ", message ends in " + f.data.back());
+  }
+}
+
+void check_interleaved(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  if (auto bad = first_non_digit(f.data)) {
+    add(out, f.slot, Severity::error, "barcode_not_digits",
+        "Interleaved 2 of 5 takes digits only, message has " + quoted(*bad));
+  } else if (f.data.size() % 2 != 0) {
+    add(out, f.slot, Severity::error, "i25_odd_length",
+        "Interleaved 2 of 5 needs an even number of digits, message has " + std::to_string(f.data.size()) +
+            ": add a leading 0");
+  }
+}
+
+bool in_code_39(std::uint32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.' || c == '$' ||
+         c == '/' || c == '+' || c == '%';
+}
+
+void check_code_39(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  for (std::size_t pos = 0; pos < f.data.size();) {
+    const std::uint32_t c = utf8::decode_next(f.data, pos);
+    if (in_code_39(c)) continue;
+    std::string message = "Code 39 cannot encode " + quoted(c);
+    if (c >= 'a' && c <= 'z') message += ": type " + quoted(c - 'a' + 'A');
+    if (c == '*') message += ": it starts and stops the symbol";
+    add(out, f.slot, Severity::error, "code39_character", std::move(message));
+    return;
+  }
+}
+
+void check_code_128(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  for (std::size_t pos = 0; pos < f.data.size();) {
+    const std::uint32_t c = utf8::decode_next(f.data, pos);
+    if (c == '^') {
+      add(out, f.slot, Severity::error, "code128_character", "'^' ends the Code 128 data early");
+      return;
+    }
+    if (c > 0x7F) {
+      add(out, f.slot, Severity::error, "code128_character", "Code 128 cannot encode " + quoted(c));
+      return;
+    }
+  }
+}
+
+// How much data fits is zint's to say, as the renderer asks it; only the
+// closing brace is caught here.
+void check_qr(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  if (f.data.find('}') != std::string_view::npos) {
+    add(out, f.slot, Severity::error, "qr_brace", "'}' ends the QR data early");
+  }
+}
+
+// Resident fonts that cannot print characters above code 127; the message
+// field's rule cuts such characters from the end of their messages.
+bool guarded_font(std::string_view kind) {
+  return kind == "F2" || kind == "F3" || kind == "F6" || kind == "F9" || kind == "F10" || kind == "F11" ||
+         kind == "F12";
+}
+
+void check_text(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  if (f.encoding == "ANSI") {
+    // The data goes out as UTF-8 whatever the encoding, so a printer that
+    // reads Windows-1252 takes every byte of a character for a character.
+    std::optional<std::uint32_t> outside, doubled;
+    for (std::size_t pos = 0; pos < f.data.size();) {
+      const std::size_t start = pos;
+      const std::uint32_t c = utf8::decode_next(f.data, pos);
+      const bool valid = pos - start > 1 || c < 0x80;
+      if (!valid) continue;  // a raw byte: the printer reads it as it is
+      if (!utf8::in_windows_1252(c)) {
+        if (!outside) outside = c;
+      } else if (c > 0x7F && !doubled) {
+        doubled = c;
+      }
+    }
+    if (outside) {
+      add(out, f.slot, Severity::error, "not_in_windows_1252",
+          quoted(*outside) + " (" + unicode_name(*outside) + ") is not in Windows-1252, which the ANSI printer reads");
+    } else if (doubled) {
+      add(out, f.slot, Severity::warning, "utf8_on_ansi",
+          quoted(*doubled) + " is sent as UTF-8 and prints as " + std::to_string(utf8::encode(*doubled).size()) +
+              " characters on an ANSI printer");
+    }
+  }
+  if (!guarded_font(f.kind)) return;
+  if (utf8::last_code(f.message) > 127) {
+    add(out, f.slot, Severity::warning, "resident_font_cut",
+        std::string(f.kind) + " cannot print " + quoted(static_cast<std::uint32_t>(utf8::last_code(f.message))) +
+            ": the next edit of the message cuts it from the end");
+    return;
+  }
+  for (std::size_t pos = 0; pos < f.data.size();) {
+    const std::uint32_t c = utf8::decode_next(f.data, pos);
+    if (c > 127) {
+      add(out, f.slot, Severity::warning, "resident_font_non_ascii",
+          std::string(f.kind) + " cannot print " + quoted(c) + ": F13 or a scalable font can");
+      return;
+    }
+  }
+}
+
+bool is_barcode(std::string_view k) {
+  return k == "I25" || k == "UPC" || k == "EAN13" || k == "code39" || k == "code128";
+}
+bool is_qr(std::string_view k) { return k == "QR4" || k == "QR6" || k == "QR8"; }
+bool is_graphic(std::string_view k) { return k == "BMP" || k == "PCX"; }
+
+}  // namespace
+
+void check_slot(const SlotFacts& f, std::vector<TicketFinding>& out) {
+  if (is_graphic(f.kind)) {
+    if (f.graphic.empty()) {
+      add(out, f.slot, Severity::warning, "graphic_missing", "no graphic loaded: the slot prints no picture");
+    }
+    return;
+  }
+  if (is_barcode(f.kind) || is_qr(f.kind)) {
+    if (f.data.empty()) {
+      add(out, f.slot, Severity::error, "empty_data", "no data: the symbol cannot print");
+      return;
+    }
+    if (f.kind == "UPC") check_upc_ean(f, "UPC-A", "upc", 12, out);
+    if (f.kind == "EAN13") check_upc_ean(f, "EAN-13", "ean13", 13, out);
+    if (f.kind == "I25") check_interleaved(f, out);
+    if (f.kind == "code39") check_code_39(f, out);
+    if (f.kind == "code128") check_code_128(f, out);
+    if (is_qr(f.kind)) check_qr(f, out);
+    return;
+  }
+  check_text(f, out);
+}
+
+}  // namespace karvel::check

@@ -1,0 +1,84 @@
+#include "window/finding_markers.h"
+
+#include <QLabel>
+#include <QStringList>
+
+#include "window/code_pane.h"
+#include "window/field_edit.h"
+#include "window/window_controls.h"
+
+namespace karvel {
+namespace {
+
+constexpr int marker_side = 12;  // pixels
+constexpr int marker_left = 840;  // right of `inc` and the "increment" header (835), left of `hcode` (990)
+
+QString markerStyle(check::Severity severity) {
+  const char* colour = severity == check::Severity::error ? "#d32f2f" : "#f0a000";
+  return QStringLiteral("background: %1; border-radius: %2px;").arg(QLatin1String(colour)).arg(marker_side / 2);
+}
+
+QString line(const check::TicketFinding& f) {
+  return QString::fromUtf8(check::severity_name(f.severity).data()) + QStringLiteral(": ") +
+         QString::fromStdString(f.message);
+}
+
+QString countText(int errors, int warnings) {
+  QStringList parts;
+  if (errors > 0) parts << (errors == 1 ? QObject::tr("1 error") : QObject::tr("%1 errors").arg(errors));
+  if (warnings > 0) parts << (warnings == 1 ? QObject::tr("1 warning") : QObject::tr("%1 warnings").arg(warnings));
+  return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+FindingMarkers::FindingMarkers(QWidget* surface, const WindowControls& controls) : QObject(surface) {
+  for (int i = 0; i < Form::slot_count; ++i) {
+    const QWidget* inc = controls.lines[static_cast<std::size_t>(i)].inc;
+    auto* marker = new QLabel(surface);
+    marker->setObjectName(QStringLiteral("finding_marker[%1]").arg(i));
+    marker->setGeometry(marker_left, inc->y() + (inc->height() - marker_side) / 2, marker_side, marker_side);
+    marker->hide();
+    markers_[static_cast<std::size_t>(i)] = marker;
+  }
+  // Beside the code pane, right-aligned against it, on the grid header's line.
+  count_ = new QLabel(surface);
+  count_->setObjectName(QStringLiteral("finding_count"));
+  const QRect pane = controls.hcode->geometry();
+  count_->setGeometry(marker_left + marker_side + 4, pane.top() - 17, pane.left() - marker_left - marker_side - 8, 16);
+  count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  count_->hide();
+}
+
+void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findings) {
+  std::array<QStringList, Form::slot_count> tips;
+  std::array<bool, Form::slot_count> errorAt{};
+  int errors = 0, warnings = 0;
+  QStringList all;
+  for (const check::TicketFinding& f : findings) {
+    const bool error = f.severity == check::Severity::error;
+    (error ? errors : warnings) += 1;
+    const QString where = f.slot < 0 ? tr("ticket") : tr("slot %1").arg(f.slot);
+    all << where + QStringLiteral(": ") + line(f);
+    if (f.slot < 0 || f.slot >= Form::slot_count) continue;
+    tips[static_cast<std::size_t>(f.slot)] << line(f);
+    if (error) errorAt[static_cast<std::size_t>(f.slot)] = true;
+  }
+  for (std::size_t i = 0; i < markers_.size(); ++i) {
+    QLabel* marker = markers_[i];
+    if (tips[i].isEmpty()) {
+      marker->hide();
+      continue;
+    }
+    marker->setStyleSheet(markerStyle(errorAt[i] ? check::Severity::error : check::Severity::warning));
+    marker->setToolTip(tips[i].join(QLatin1Char('\n')));
+    marker->show();
+  }
+  count_->setText(countText(errors, warnings));
+  count_->setStyleSheet(errors > 0 ? QStringLiteral("color: #d32f2f; font-weight: bold;")
+                                   : QStringLiteral("color: #a06800; font-weight: bold;"));
+  count_->setToolTip(all.join(QLatin1Char('\n')));
+  count_->setVisible(!findings.empty());
+}
+
+}  // namespace karvel

@@ -1,0 +1,40 @@
+#pragma once
+// The ticket checks shown in the window: a small round marker at the end of
+// each slot line with a finding (red for an error, amber for a warning),
+// its messages as the tooltip, and the count beside the code pane. The
+// markers sit in the free strip between `inc` and `hcode`, so no specified
+// control moves.
+
+#include <QObject>
+#include <array>
+#include <vector>
+
+#include "check/ticket_finding.h"
+#include "form/form.h"
+
+class QLabel;
+class QWidget;
+
+namespace karvel {
+
+struct WindowControls;
+
+class FindingMarkers : public QObject {
+  Q_OBJECT
+
+ public:
+  // The markers are children of `surface`, placed by the slot lines of
+  // `controls`.
+  FindingMarkers(QWidget* surface, const WindowControls& controls);
+
+  void showFindings(const std::vector<check::TicketFinding>& findings);
+
+  QLabel* marker(int slot) const { return markers_.at(static_cast<std::size_t>(slot)); }
+  QLabel* count() const { return count_; }
+
+ private:
+  std::array<QLabel*, Form::slot_count> markers_{};
+  QLabel* count_ = nullptr;
+};
+
+}  // namespace karvel

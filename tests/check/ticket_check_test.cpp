@@ -1,0 +1,56 @@
+#include "check/ticket_check.h"
+
+#include <gtest/gtest.h>
+
+#include "form/form.h"
+#include "form/startup_defaults.h"
+
+namespace karvel::check {
+namespace {
+
+Form startup_form() {
+  Form form;
+  apply_startup_defaults(form);
+  return form;
+}
+
+TEST(TicketCheck, StartUpTicketIsClean) { EXPECT_TRUE(check_ticket(startup_form()).empty()); }
+
+// A symbol turned off the page leaves no item to measure; the renderer's
+// word still puts it on the slot that drew it.
+TEST(TicketCheck, SymbolWhollyOffThePageIsNamed) {
+  Form form = startup_form();
+  form.set_text(SlotField::font, 11, "QR4");
+  form.set_row(11, 0);
+  form.set_column(11, 0);  // slot 10 left "<RU>" in force: the symbol lies above and left of the ticket
+  const auto findings = check_ticket(form);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].slot, 11);
+  EXPECT_EQ(findings[0].code, "beyond_ticket");
+  EXPECT_EQ(findings[0].message, "lies wholly beyond the ticket's edge");
+}
+
+// Slot 18 is never encoded, so nothing on it is a finding.
+TEST(TicketCheck, LastRowIsNotChecked) {
+  Form form = startup_form();
+  form.set_text(SlotField::font, 18, "EAN13");
+  form.set_text(SlotField::msg, 18, "1");
+  EXPECT_TRUE(check_ticket(form).empty());
+}
+
+// Errors come first within a slot, and slots in order.
+TEST(TicketCheck, FindingsAreOrderedBySlotThenSeverity) {
+  Form form;
+  form.set_text(SlotField::font, 0, "BMP");
+  form.set_text(SlotField::font, 1, "EAN13");
+  form.set_text(SlotField::msg, 1, "12");
+  const auto findings = check_ticket(form);
+  ASSERT_GE(findings.size(), 2u);
+  EXPECT_EQ(findings[0].slot, 0);
+  EXPECT_EQ(findings[1].slot, 1);
+  EXPECT_EQ(findings[1].severity, Severity::error);
+  EXPECT_TRUE(has_errors(findings));
+}
+
+}  // namespace
+}  // namespace karvel::check
