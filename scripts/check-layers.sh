@@ -17,7 +17,7 @@ allowed() {
     rawsend) echo "rawsend" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass render painter rawsend spool printer window" ;;
+    window) echo "form encoders files pass merge render painter rawsend spool printer window" ;;
     cli) echo "form encoders files pass merge render painter rawsend spool printer cli" ;;
   esac
 }

@@ -23,6 +23,7 @@
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/menu_bar.h"
+#include "window/merge_session.h"
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -134,6 +135,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   showForm();
   connectControls();
   connectPrinter();
+  connectMerge();
   form_.on_change([this](const FieldChange& change) { showChange(change); });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
@@ -376,6 +378,7 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
     apply_advance(form_, inFlightAdvance_);
     jobEnded();
+    if (mergeRun_) mergeRecordTaken();
   });
   connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
 }
@@ -388,6 +391,10 @@ void MainWindow::showPrinterStatus(const QString& text) {
 // A press while a job is on its way waits for that job to end, so that
 // its numbers follow on from the advanced ones, never repeat them.
 void MainWindow::printPressed() {
+  if (merge_) {
+    mergePrintPressed();
+    return;
+  }
   if (jobInFlight_) {
     ++heldPresses_;
     showPrinterStatus(tr("PRINT held until the job before it is taken"));
@@ -432,6 +439,7 @@ void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
                         .arg(acknowledged)
                         .arg(total));
   jobEnded();
+  if (mergeRun_) finishMergeRun(tr("record %1 cut off").arg(mergeRun_->next));
 }
 
 // Held presses run from the event loop, not from inside the socket's

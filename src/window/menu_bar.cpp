@@ -33,6 +33,8 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
 
   QMenu* file = addNamedMenu(this, "FileMenu", tr("&File"));
   addEntry(file, "FilePrint", tr("Print"), QStringLiteral("Ctrl+P"));  // printing is the PRINT button's
+  QAction* merge = addEntry(file, "FileMergeData", tr("Merge Data…"));
+  connect(merge, &QAction::triggered, this, &MenuBar::mergeDataRequested);
   addNamedSeparator(file, "UntitledSeparator");
   QAction* quit = addEntry(file, "FileQuit", tr("E&xit"));
   quit->setMenuRole(QAction::QuitRole);
