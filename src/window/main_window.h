@@ -163,7 +163,6 @@ class MainWindow : public QMainWindow {
     int last = 0;
     int next = 0;  // the record being sent, or to send
     int sent = 0;
-    bool cancelled = false;
     QProgressDialog* progress = nullptr;
   };
   std::optional<MergeRun> mergeRun_;

@@ -112,10 +112,7 @@ void MainWindow::startMergeRun(int first, int last) {
   progress->setAutoClose(false);
   progress->setAutoReset(false);
   progress->setMinimumDuration(0);
-  mergeRun_ = MergeRun{first, last, first, 0, false, progress};
-  connect(progress, &QProgressDialog::canceled, this, [this] {
-    if (mergeRun_) mergeRun_->cancelled = true;
-  });
+  mergeRun_ = MergeRun{first, last, first, 0, progress};
   mergeBar_->setEnabled(false);
   sendMergeRecord();
 }
@@ -124,18 +121,22 @@ void MainWindow::startMergeRun(int first, int last) {
 void MainWindow::sendMergeRecord() {
   if (!mergeRun_) return;
   MergeRun& run = *mergeRun_;
-  if (run.cancelled) {
+  if (run.progress->wasCanceled()) {
     finishMergeRun(tr("cancelled"));
     return;
   }
   showMergeRecord(run.next);
   run.progress->setLabelText(tr("Printing record %1 of %2").arg(run.next).arg(run.last));
   run.progress->setValue(run.next - run.first);
+  const int sentBefore = run.sent;
   print();
+  // The link may report the job taken before print() returns; that may
+  // have ended the run already.
+  if (!mergeRun_ || mergeRun_->sent > sentBefore || jobInFlight_) return;
   if (form_.usb()) {  // handed to the print dialog at once
     mergeRecordTaken();
-  } else if (!jobInFlight_) {
-    finishMergeRun(tr("record %1 not sent").arg(run.next));
+  } else {
+    finishMergeRun(tr("record %1 not sent").arg(mergeRun_->next));
   }
 }
 
