@@ -136,7 +136,10 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   connectControls();
   connectPrinter();
   connectMerge();
-  form_.on_change([this](const FieldChange& change) { showChange(change); });
+  form_.on_change([this](const FieldChange& change) {
+    showChange(change);
+    if (merge_) mergeRetype_.start();
+  });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
 

@@ -107,6 +107,7 @@ class MainWindow : public QMainWindow {
   void connectMerge();
   void showMergeRecord(int number);
   void stopMerge();
+  void retypeMergedRecord();
   void mergePrintPressed();
   void startMergeRun(int first, int last);
   void sendMergeRecord();
@@ -155,6 +156,7 @@ class MainWindow : public QMainWindow {
 
   MergeBar* mergeBar_ = nullptr;
   std::unique_ptr<MergeSession> merge_;
+  QTimer mergeRetype_;  // puts the record's values back over an edit, once per burst
   MergePrintQuestion mergeQuestion_;
   // Printing every record: one job per record, the next typed in only once
   // the one before was handed over; a cancel takes effect between records.

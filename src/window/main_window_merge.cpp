@@ -34,6 +34,9 @@ void MainWindow::connectMerge() {
   connect(menuBar_, &MenuBar::mergeDataRequested, this, &MainWindow::mergeDataPressed);
   connect(mergeBar_, &MergeBar::recordChosen, this, &MainWindow::showMergeRecord);
   connect(mergeBar_, &MergeBar::stopRequested, this, &MainWindow::stopMerge);
+  mergeRetype_.setSingleShot(true);
+  mergeRetype_.setInterval(0);
+  connect(&mergeRetype_, &QTimer::timeout, this, &MainWindow::retypeMergedRecord);
 }
 
 // The whole source is read and checked before the form is touched: a
@@ -70,6 +73,13 @@ void MainWindow::showMergeRecord(int number) {
   merge_->moveTo(static_cast<std::size_t>(std::max(number, 1)));
   merge_->typeCurrent(form_);
   mergeBar_->showRecord(static_cast<int>(merge_->current()), static_cast<int>(merge_->count()));
+}
+
+// The controls the source sets show the record's values: an edit of one,
+// or a job's advance of a merged counter, gives way to them. The rest of
+// the form edits as usual.
+void MainWindow::retypeMergedRecord() {
+  if (merge_ && merge_->overwritten(form_)) merge_->typeCurrent(form_);
 }
 
 // The form keeps the values of the record it shows.

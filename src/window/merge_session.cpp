@@ -25,6 +25,32 @@ CsvRecord takeHeader(std::vector<CsvRecord>& records) {
   return header;
 }
 
+// What the control `target` names holds, as text.
+std::string valueOf(const Form& form, const FieldTarget& target) {
+  if (const auto* setting = std::get_if<Setting>(&target)) return form.setting(*setting);
+  const auto& [field, slot] = std::get<SlotTarget>(target);
+  const FieldSlot& values = form.slot(slot);
+  switch (field) {
+    case SlotField::row: return std::to_string(values.row.value());
+    case SlotField::column: return std::to_string(values.column.value());
+    case SlotField::font: return values.font;
+    case SlotField::height: return values.height;
+    case SlotField::width: return values.width;
+    case SlotField::sd: return values.sd;
+    case SlotField::rot: return values.rot;
+    case SlotField::msg: return values.msg;
+    case SlotField::inc: return values.inc;
+  }
+  return {};
+}
+
+std::vector<std::string> valuesOf(const Form& form, const std::vector<FieldTarget>& columns) {
+  std::vector<std::string> values;
+  values.reserve(columns.size());
+  for (const FieldTarget& target : columns) values.push_back(valueOf(form, target));
+  return values;
+}
+
 }  // namespace
 
 MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)), header_(takeHeader(records_)) {
@@ -33,6 +59,13 @@ MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)),
 
 void MergeSession::moveTo(std::size_t number) { current_ = std::clamp<std::size_t>(number, 1, records_.size()); }
 
-void MergeSession::typeCurrent(Form& form) const { header_.type_into(form, records_[current_ - 1]); }
+void MergeSession::typeCurrent(Form& form) {
+  header_.type_into(form, records_[current_ - 1]);
+  typed_ = valuesOf(form, header_.columns());
+}
+
+bool MergeSession::overwritten(const Form& form) const {
+  return !typed_.empty() && valuesOf(form, header_.columns()) != typed_;
+}
 
 }  // namespace karvel

@@ -26,13 +26,19 @@ class MergeSession {
   // Moves to record `number`, kept within 1 to count().
   void moveTo(std::size_t number);
 
-  // Types the current record into `form`.
-  void typeCurrent(Form& form) const;
+  // Types the current record into `form` and notes what the controls it
+  // sets hold afterwards (the change rules may have had their say).
+  void typeCurrent(Form& form);
+
+  // True when a control the source sets holds something else than after
+  // the record was last typed: an edit the record's values must replace.
+  bool overwritten(const Form& form) const;
 
  private:
   std::vector<CsvRecord> records_;  // the header first until it is taken off
   DataHeader header_;
   std::size_t current_ = 1;
+  std::vector<std::string> typed_;  // per column, as the form held it after typing
 };
 
 }  // namespace karvel

@@ -135,6 +135,14 @@ class WindowMergeTest : public QObject {
       QCOMPARE(bar->nextButton()->isEnabled(), step.record < 3);
     }
 
+    // A control the source sets shows the record's value over an edit.
+    window.controls().lines[0].msg->setText(QStringLiteral("other"));
+    window.controls().copies->setText(QStringLiteral("7"));
+    QTRY_COMPARE(window.form().slot(0).msg, std::string("Smith, \"Jo\""));
+    QCOMPARE(window.controls().lines[0].msg->text(), QStringLiteral("Smith, \"Jo\""));
+    QCOMPARE(window.form().setting(Setting::copies), std::string("2"));
+    QCOMPARE(window.controls().copies->text(), QStringLiteral("2"));
+
     // The rest of the form edits as usual.
     window.controls().lines[5].msg->setText(QStringLiteral("typed"));
     QCOMPARE(window.form().slot(5).msg, std::string("typed"));
