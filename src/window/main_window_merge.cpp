@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -23,7 +24,7 @@ namespace {
 const QString data_filter = QStringLiteral("CSV files (*.csv *.CSV);;All files (*)");
 
 // Free space beside the ticket settings, left of DPI to copies.
-constexpr QRect merge_bar_place(975, 195, 205, 48);
+constexpr QRect merge_bar_place(955, 195, 222, 48);
 
 }  // namespace
 
@@ -131,13 +132,16 @@ void MainWindow::startMergeRun(int first, int last) {
 void MainWindow::sendMergeRecord() {
   if (!mergeRun_) return;
   MergeRun& run = *mergeRun_;
+  // A modal progress dialog takes its events here, so a Cancel pressed
+  // just now is seen before the record goes.
+  run.progress->setLabelText(tr("Printing record %1 of %2").arg(run.next).arg(run.last));
+  run.progress->setValue(run.next - run.first);
+  if (!mergeRun_) return;
   if (run.progress->wasCanceled()) {
     finishMergeRun(tr("cancelled"));
     return;
   }
   showMergeRecord(run.next);
-  run.progress->setLabelText(tr("Printing record %1 of %2").arg(run.next).arg(run.last));
-  run.progress->setValue(run.next - run.first);
   const int sentBefore = run.sent;
   print();
   // The link may report the job taken before print() returns; that may
@@ -146,7 +150,11 @@ void MainWindow::sendMergeRecord() {
   if (form_.usb()) {  // handed to the print dialog at once
     mergeRecordTaken();
   } else {
-    finishMergeRun(tr("record %1 not sent").arg(mergeRun_->next));
+    const QString reason = lastPaint_.copies_left_out > 0 ? tr("job over 1 GiB")
+                           : controls_.error->isVisible() ? controls_.error->text()
+                                                          : QString();
+    finishMergeRun(reason.isEmpty() ? tr("record %1 not sent").arg(mergeRun_->next)
+                                    : tr("record %1 not sent (%2)").arg(mergeRun_->next).arg(reason));
   }
 }
 
@@ -158,7 +166,6 @@ void MainWindow::mergeRecordTaken() {
     return;
   }
   ++run.next;
-  run.progress->setValue(run.next - run.first);
   // From the event loop: the job that just ended is still unwinding, and a
   // cancel pressed meanwhile is seen before the next record goes.
   QTimer::singleShot(0, this, &MainWindow::sendMergeRecord);

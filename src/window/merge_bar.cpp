@@ -11,7 +11,7 @@ QPushButton* stepButton(QWidget* parent, const char* name, const QString& captio
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(tip);
-  button->setFixedWidth(30);
+  button->setFixedWidth(28);
   return button;
 }
 
