@@ -19,7 +19,7 @@ allowed() {
     serve) echo "form render serve" ;;
     spool) echo "spool" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass render check painter rawsend spool printer window" ;;
+    window) echo "form encoders files pass merge render check painter rawsend spool printer window" ;;
     cli) echo "form encoders files pass merge render check painter rawsend serve spool printer cli" ;;
   esac
 }

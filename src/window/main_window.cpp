@@ -31,6 +31,7 @@
 #include "window/form_files.h"
 #include "window/form_history.h"
 #include "window/menu_bar.h"
+#include "window/merge_session.h"
 #include "window/position_readout.h"
 #include "window/printed_view.h"
 #include "window/recover_offer.h"
@@ -174,10 +175,12 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   connect(controls_.copies, &QLineEdit::textChanged, this, [this] {
     if (printedView_->isShown()) form_.request_repaint();
   });
+  connectMerge();
   form_.on_change([this](const FieldChange& change) {
     showChange(change);
     files_->noteChange();
     session_->noteChange();
+    if (merge_) mergeRetype_.start();
   });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
@@ -505,6 +508,7 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
     apply_advance(form_, inFlightAdvance_);
     jobEnded();
+    if (mergeRun_) mergeRecordTaken();
   });
   connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
 }
@@ -517,6 +521,10 @@ void MainWindow::showPrinterStatus(const QString& text) {
 // A press while a job is on its way waits for that job to end, so that
 // its numbers follow on from the advanced ones, never repeat them.
 void MainWindow::printPressed() {
+  if (merge_) {
+    mergePrintPressed();
+    return;
+  }
   if (jobInFlight_) {
     ++heldPresses_;
     showPrinterStatus(tr("PRINT held until the job before it is taken"));
@@ -565,6 +573,7 @@ void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
                         .arg(acknowledged)
                         .arg(total));
   jobEnded();
+  if (mergeRun_) finishMergeRun(tr("record %1 cut off").arg(mergeRun_->next));
 }
 
 // Held presses run from the event loop, not from inside the socket's

@@ -4,15 +4,18 @@
 // every rule lives in the core.
 
 #include <QMainWindow>
+#include <QProgressDialog>
 #include <QTimer>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "form/form.h"
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
+#include "window/merge_print_question.h"
 #include "window/text_page.h"
 #include "window/window_controls.h"
 
@@ -25,6 +28,8 @@ class FormHistory;
 class PositionReadout;
 class SessionStore;
 class SlotDrag;
+class MergeBar;
+class MergeSession;
 class MenuBar;
 class PrinterLink;
 class PrintedView;
@@ -76,12 +81,21 @@ class MainWindow : public QMainWindow {
   // Replaces the print dialog of PRINT with `usb` ticked.
   void setPrinterChooser(PrinterChooser chooser) { chooser_ = std::move(chooser); }
 
+  // The data merge: the record bar (hidden while no data source is open),
+  // the open source, and the question PRINT asks while one is open.
+  MergeBar* mergeBar() const { return mergeBar_; }
+  const MergeSession* mergeSession() const { return merge_.get(); }
+  void setMergePrintQuestion(MergePrintQuestion question) { mergeQuestion_ = std::move(question); }
+  // The progress of a merge printing record by record; null when none runs.
+  QProgressDialog* mergeProgress() const { return mergeRun_ ? mergeRun_->progress : nullptr; }
+
  private slots:
   void printPressed();
   void connectPressed();
   void savePressed();
   void restorePressed();
   void getFilePressed(int slot);
+  void mergeDataPressed();
 
  private:
   void connectControls();
@@ -110,6 +124,17 @@ class MainWindow : public QMainWindow {
   void jobFailed(qint64 acknowledged, qint64 total);
   void createDocumentParts();
   void historyStep(const std::function<void()>& change);
+  // main_window_merge.cpp
+  void connectMerge();
+  void showMergeRecord(int number);
+  void stopMerge();
+  void retypeMergedRecord();
+  void mergePrintPressed();
+  void startMergeRun(int first, int last);
+  void sendMergeRecord();
+  void mergeRecordTaken();
+  void finishMergeRun(const QString& why);
+  QString mergeSentText() const;
 
   Form form_;
   PaintResult lastPaint_;
@@ -156,6 +181,21 @@ class MainWindow : public QMainWindow {
   bool jobInFlight_ = false;
   IncrementAdvance inFlightAdvance_;
   int heldPresses_ = 0;
+
+  MergeBar* mergeBar_ = nullptr;
+  std::unique_ptr<MergeSession> merge_;
+  QTimer mergeRetype_;  // puts the record's values back over an edit, once per burst
+  MergePrintQuestion mergeQuestion_;
+  // Printing every record: one job per record, the next typed in only once
+  // the one before was handed over; a cancel takes effect between records.
+  struct MergeRun {
+    int first = 0;
+    int last = 0;
+    int next = 0;  // the record being sent, or to send
+    int sent = 0;
+    QProgressDialog* progress = nullptr;
+  };
+  std::optional<MergeRun> mergeRun_;
 };
 
 }  // namespace karvel

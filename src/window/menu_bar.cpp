@@ -88,6 +88,8 @@ void MenuBar::addFileAdditions(QMenu* file) {
   recent_->menuAction()->setObjectName(QStringLiteral("FileOpenRecent"));
   connect(addEntry(file, "FileRecoverSession", tr("Recover &Last Session")), &QAction::triggered, this,
           &MenuBar::recoverRequested);
+  connect(addEntry(file, "FileMergeData", tr("Merge Data…")), &QAction::triggered, this,
+          &MenuBar::mergeDataRequested);
 }
 
 void MenuBar::addEditAdditions(QMenu* edit) {

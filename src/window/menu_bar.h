@@ -1,5 +1,5 @@
 #pragma once
-// `MenuBar1`: File (Print, Exit, Reports) and Edit. Every entry
+// `MenuBar1`: File (Print, Merge Data…, Exit, Reports) and Edit. Every entry
 // carries its name as objectName. "Print", "Invoice" and "Inventory" do
 // nothing; "E&xit" asks to end the application; the Edit entries act on the
 // focused field.
@@ -38,6 +38,7 @@ class MenuBar : public QMenuBar {
   void recoverRequested();
   void undoFormRequested();
   void redoFormRequested();
+  void mergeDataRequested();
 
  private:
   void addFileAdditions(QMenu* file);

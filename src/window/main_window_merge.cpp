@@ -1,0 +1,191 @@
+// The data merge in the window: File → "Merge Data…" opens a CSV source,
+// the record bar steps through its records, and PRINT sends the record
+// shown or every record, each as a job of its own through the same path as
+// a press of PRINT, so increments advance between records as after PRINT.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "merge/data_error.h"
+#include "window/field_text.h"
+#include "window/file_dialogs.h"
+#include "window/main_window.h"
+#include "window/menu_bar.h"
+#include "window/merge_bar.h"
+#include "window/merge_session.h"
+#include "window/ticket_surface.h"
+
+namespace karvel {
+namespace {
+
+const QString data_filter = QStringLiteral("CSV files (*.csv *.CSV);;All files (*)");
+
+// Free space beside the ticket settings, left of DPI to copies.
+constexpr QRect merge_bar_place(955, 195, 222, 48);
+
+}  // namespace
+
+void MainWindow::connectMerge() {
+  mergeBar_ = new MergeBar(surface_);
+  mergeBar_->setGeometry(merge_bar_place);
+  mergeBar_->hide();
+  connect(menuBar_, &MenuBar::mergeDataRequested, this, &MainWindow::mergeDataPressed);
+  connect(mergeBar_, &MergeBar::recordChosen, this, &MainWindow::showMergeRecord);
+  connect(mergeBar_, &MergeBar::stopRequested, this, &MainWindow::stopMerge);
+  mergeRetype_.setSingleShot(true);
+  mergeRetype_.setInterval(0);
+  connect(&mergeRetype_, &QTimer::timeout, this, &MainWindow::retypeMergedRecord);
+}
+
+// The whole source is read and checked before the form is touched: a
+// fault anywhere leaves the form and any merge open as they were.
+void MainWindow::mergeDataPressed() {
+  if (mergeRun_) return;  // the bar and the form belong to the run until it ends
+  const QString path = dialogs_->openFileName(data_filter);
+  if (path.isEmpty()) return;
+  const QString shownPath = QDir::toNativeSeparators(path);
+  QFile file(path);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  clearStatus(fileNotice_);
+  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    fileNotice_ = tr("cannot read %1: %2").arg(shownPath, file.errorString());
+    showStatus(fileNotice_);
+    return;
+  }
+  try {
+    merge_ = std::make_unique<MergeSession>(bytes.toStdString());
+  } catch (const DataError& e) {
+    fileNotice_ = tr("data file %1 %2").arg(shownPath, fieldText(e.what()));
+    showStatus(fileNotice_);
+    return;
+  }
+  mergeBar_->show();
+  showMergeRecord(1);
+}
+
+// The record's values go in through the form's setters, as typed; the
+// form answers with its change notices and repaint requests as for any edit.
+void MainWindow::showMergeRecord(int number) {
+  if (!merge_) return;
+  merge_->moveTo(static_cast<std::size_t>(std::max(number, 1)));
+  merge_->typeCurrent(form_);
+  mergeBar_->showRecord(static_cast<int>(merge_->current()), static_cast<int>(merge_->count()));
+}
+
+// The controls the source sets show the record's values: an edit of one,
+// or a job's advance of a merged counter, gives way to them. The rest of
+// the form edits as usual.
+void MainWindow::retypeMergedRecord() {
+  if (merge_ && merge_->overwritten(form_)) merge_->typeCurrent(form_);
+}
+
+// The form keeps the values of the record it shows.
+void MainWindow::stopMerge() {
+  if (mergeRun_) return;
+  merge_.reset();
+  mergeBar_->hide();
+}
+
+void MainWindow::mergePrintPressed() {
+  if (mergeRun_) {
+    showStatus(tr("PRINT ignored: the merge is printing its records"));
+    return;
+  }
+  const int current = static_cast<int>(merge_->current());
+  const int count = static_cast<int>(merge_->count());
+  const MergePrintChoice choice = mergeQuestion_ ? mergeQuestion_(current, count) : askMergePrint(this, current, count);
+  if (choice == MergePrintChoice::cancel) return;
+  if (choice == MergePrintChoice::current) {
+    merge_->typeCurrent(form_);  // the record's values, whatever was typed over them
+    if (jobInFlight_) {
+      ++heldPresses_;
+      showPrinterStatus(tr("PRINT held until the job before it is taken"));
+      return;
+    }
+    print();
+    return;
+  }
+  if (jobInFlight_) {  // the run's first numbers must follow on from that job's
+    showStatus(tr("a job is still on its way: PRINT again for all records once it is taken"));
+    return;
+  }
+  startMergeRun(1, count);
+}
+
+void MainWindow::startMergeRun(int first, int last) {
+  auto* progress = new QProgressDialog(tr("Printing the merge…"), tr("Cancel"), 0, last - first + 1, this);
+  progress->setObjectName(QStringLiteral("merge_progress"));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setMinimumDuration(0);
+  mergeRun_ = MergeRun{first, last, first, 0, progress};
+  mergeBar_->setEnabled(false);
+  sendMergeRecord();
+}
+
+// One record: typed in, then PRINT's own path with its own advance.
+void MainWindow::sendMergeRecord() {
+  if (!mergeRun_) return;
+  MergeRun& run = *mergeRun_;
+  // A modal progress dialog takes its events here, so a Cancel pressed
+  // just now is seen before the record goes.
+  run.progress->setLabelText(tr("Printing record %1 of %2").arg(run.next).arg(run.last));
+  run.progress->setValue(run.next - run.first);
+  if (!mergeRun_) return;
+  if (run.progress->wasCanceled()) {
+    finishMergeRun(tr("cancelled"));
+    return;
+  }
+  showMergeRecord(run.next);
+  const int sentBefore = run.sent;
+  print();
+  // The link may report the job taken before print() returns; that may
+  // have ended the run already.
+  if (!mergeRun_ || mergeRun_->sent > sentBefore || jobInFlight_) return;
+  if (form_.usb()) {  // handed to the print dialog at once
+    mergeRecordTaken();
+  } else {
+    const QString reason = lastPaint_.copies_left_out > 0 ? tr("job over 1 GiB")
+                           : controls_.error->isVisible() ? controls_.error->text()
+                                                          : QString();
+    finishMergeRun(reason.isEmpty() ? tr("record %1 not sent").arg(mergeRun_->next)
+                                    : tr("record %1 not sent (%2)").arg(mergeRun_->next).arg(reason));
+  }
+}
+
+void MainWindow::mergeRecordTaken() {
+  MergeRun& run = *mergeRun_;
+  ++run.sent;
+  if (run.next == run.last) {
+    finishMergeRun(QString());
+    return;
+  }
+  ++run.next;
+  // From the event loop: the job that just ended is still unwinding, and a
+  // cancel pressed meanwhile is seen before the next record goes.
+  QTimer::singleShot(0, this, &MainWindow::sendMergeRecord);
+}
+
+void MainWindow::finishMergeRun(const QString& why) {
+  const QString sent = mergeSentText();
+  mergeRun_->progress->close();
+  mergeRun_->progress->deleteLater();
+  mergeRun_.reset();
+  mergeBar_->setEnabled(true);
+  showStatus(why.isEmpty() ? tr("merge: %1").arg(sent) : tr("merge stopped, %1: %2").arg(why, sent));
+}
+
+QString MainWindow::mergeSentText() const {
+  const MergeRun& run = *mergeRun_;
+  const int total = static_cast<int>(merge_->count());
+  if (run.sent == 0) return tr("no record sent");
+  if (run.sent == 1) return tr("record %1 of %2 sent").arg(run.first).arg(total);
+  return tr("records %1 to %2 of %3 sent").arg(run.first).arg(run.first + run.sent - 1).arg(total);
+}
+
+}  // namespace karvel

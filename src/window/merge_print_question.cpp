@@ -1,0 +1,23 @@
+#include "window/merge_print_question.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace karvel {
+
+MergePrintChoice askMergePrint(QWidget* parent, int current, int count) {
+  QMessageBox box(QMessageBox::Question, QObject::tr("Print"),
+                  QObject::tr("A data source of %1 records is open. Print record %2 only, or all %1 records?")
+                      .arg(count)
+                      .arg(current),
+                  QMessageBox::Cancel, parent);
+  QPushButton* one = box.addButton(QObject::tr("Record %1").arg(current), QMessageBox::AcceptRole);
+  QPushButton* all = box.addButton(QObject::tr("All %1 Records").arg(count), QMessageBox::AcceptRole);
+  box.setDefaultButton(one);
+  box.exec();
+  if (box.clickedButton() == one) return MergePrintChoice::current;
+  if (box.clickedButton() == all) return MergePrintChoice::all;
+  return MergePrintChoice::cancel;
+}
+
+}  // namespace karvel

@@ -1,0 +1,71 @@
+#include "window/merge_session.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "merge/data_error.h"
+
+namespace karvel {
+namespace {
+
+std::vector<CsvRecord> readAll(const std::string& bytes) {
+  std::istringstream in(bytes);
+  CsvReader reader(in);
+  std::vector<CsvRecord> records;
+  CsvRecord record;
+  while (reader.next(record)) records.push_back(record);
+  if (records.empty()) throw DataError(1, "no header line naming the fields");
+  if (records.size() == 1) throw DataError(records.front().line, "no record below the header");
+  return records;
+}
+
+CsvRecord takeHeader(std::vector<CsvRecord>& records) {
+  CsvRecord header = std::move(records.front());
+  records.erase(records.begin());
+  return header;
+}
+
+// What the control `target` names holds, as text.
+std::string valueOf(const Form& form, const FieldTarget& target) {
+  if (const auto* setting = std::get_if<Setting>(&target)) return form.setting(*setting);
+  const auto& [field, slot] = std::get<SlotTarget>(target);
+  const FieldSlot& values = form.slot(slot);
+  switch (field) {
+    case SlotField::row: return std::to_string(values.row.value());
+    case SlotField::column: return std::to_string(values.column.value());
+    case SlotField::font: return values.font;
+    case SlotField::height: return values.height;
+    case SlotField::width: return values.width;
+    case SlotField::sd: return values.sd;
+    case SlotField::rot: return values.rot;
+    case SlotField::msg: return values.msg;
+    case SlotField::inc: return values.inc;
+  }
+  return {};
+}
+
+std::vector<std::string> valuesOf(const Form& form, const std::vector<FieldTarget>& columns) {
+  std::vector<std::string> values;
+  values.reserve(columns.size());
+  for (const FieldTarget& target : columns) values.push_back(valueOf(form, target));
+  return values;
+}
+
+}  // namespace
+
+MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)), header_(takeHeader(records_)) {
+  for (const CsvRecord& record : records_) header_.check(record);
+}
+
+void MergeSession::moveTo(std::size_t number) { current_ = std::clamp<std::size_t>(number, 1, records_.size()); }
+
+void MergeSession::typeCurrent(Form& form) {
+  header_.type_into(form, records_[current_ - 1]);
+  typed_ = valuesOf(form, header_.columns());
+}
+
+bool MergeSession::overwritten(const Form& form) const {
+  return !typed_.empty() && valuesOf(form, header_.columns()) != typed_;
+}
+
+}  // namespace karvel

@@ -1,0 +1,44 @@
+#pragma once
+// A data source opened in the window: its header and every record, checked
+// once when it is opened, and which record the form shows. Stepping types
+// the record's values into the form through the same setters as `--set`,
+// so its change rules fire as for the operator's typing.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "form/form.h"
+#include "merge/csv_reader.h"
+#include "merge/data_header.h"
+
+namespace karvel {
+
+class MergeSession {
+ public:
+  // Throws DataError for a fault anywhere in the source, a source without
+  // a header or without a record below it.
+  explicit MergeSession(const std::string& bytes);
+
+  std::size_t count() const { return records_.size(); }
+  std::size_t current() const { return current_; }  // 1-based
+
+  // Moves to record `number`, kept within 1 to count().
+  void moveTo(std::size_t number);
+
+  // Types the current record into `form` and notes what the controls it
+  // sets hold afterwards (the change rules may have had their say).
+  void typeCurrent(Form& form);
+
+  // True when a control the source sets holds something else than after
+  // the record was last typed: an edit the record's values must replace.
+  bool overwritten(const Form& form) const;
+
+ private:
+  std::vector<CsvRecord> records_;  // the header first until it is taken off
+  DataHeader header_;
+  std::size_t current_ = 1;
+  std::vector<std::string> typed_;  // per column, as the form held it after typing
+};
+
+}  // namespace karvel
