@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
+  # the job log's JSON lines
+  nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client
