@@ -9,9 +9,12 @@
 #include "cli/cli_error.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/log_commands.h"
 #include "cli/printer_address.h"
 #include "cli/send_command.h"
+#include "encoders/serial_numbers.h"
 #include "files/settings_file.h"
+#include "joblog/job_facts.h"
 #include "karvel/version.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
@@ -98,6 +101,8 @@ int run(int argc, char** argv) {
       ->option_text("NAME")
       ->excludes("--printer");
 #endif
+  LogCommands log_commands;
+  log_commands.add_to(app);
 
   try {
     app.parse(argc, argv);
@@ -122,6 +127,7 @@ int run(int argc, char** argv) {
 #ifdef KARVEL_CLI_WITH_CUPS
   if (queues->parsed()) return print_queues();
 #endif
+  if (std::optional<int> status = log_commands.run()) return *status;
 
   Form form = build_form(form_options);
   if (save->parsed()) {
@@ -148,11 +154,14 @@ int run(int argc, char** argv) {
     require_whole_job();
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
+    JobFacts facts;
+    facts.tickets = copy_count(form.setting(Setting::copies));
+    facts.serials = joblog::serial_ranges(increment_advance(form));
 #ifdef KARVEL_CLI_WITH_CUPS
-    if (!queue.empty()) return send_to_queue(result.print_info, queue);
+    if (!queue.empty()) return send_logged_to_queue(result.print_info, queue, facts);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-    return send_to_printer(result.print_info, address, wait_close);
+    return send_logged(result.print_info, address, wait_close, facts);
   }
   return exit_usage;
 }
