@@ -17,11 +17,14 @@
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
+#include "joblog/job_facts.h"
+#include "joblog/job_log.h"
 #include "printer/printer_link.h"
 #include "window/code_pane.h"
 #include "window/field_edit.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
 
@@ -111,6 +114,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   menuBar_ = new MenuBar(this);
   setMenuBar(menuBar_);
   connect(menuBar_, &MenuBar::quitRequested, this, &QWidget::close);
+  connect(menuBar_, &MenuBar::jobLogRequested, this, &MainWindow::showJobLog);
 
   surface_ = new TicketSurface(this);
   surface_->setObjectName(QStringLiteral("surface"));
@@ -370,12 +374,15 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
   connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
   connect(printer_, &PrinterLink::errorTextChanged, this, &MainWindow::showPrinterStatus);
-  connect(printer_, &PrinterLink::statusChanged, this,
-          [this](const QString& reply) { showPrinterStatus(tr("printer reply: %1").arg(reply)); });
+  connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
+    showPrinterStatus(tr("printer reply: %1").arg(reply));
+    recorder_.addReply(reply);
+  });
   connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
   // Serial runs continue on the next job only once this one really left.
   connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
     apply_advance(form_, inFlightAdvance_);
+    logJobEnd(true, QString(), -1);
     jobEnded();
   });
   connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
@@ -415,11 +422,74 @@ void MainWindow::print() {
   // In flight before the bytes go: the link may report the job taken
   // before printPressed returns.
   jobInFlight_ = true;
+  joblog::JobRecord facts;
+  facts.printer = printer_->peerText().toStdString();
+  facts.tickets = copy_count(form_.setting(Setting::copies));
+  facts.serials = joblog::serial_ranges(advance);
+  recorder_.start(bytes, std::move(facts));
   inFlightAdvance_ = std::move(advance);
   if (!printer_->printPressed(bytes)) {
     jobInFlight_ = false;
     inFlightAdvance_.clear();
+    recorder_.cancel();
   }
+}
+
+JobLogDialog* MainWindow::showJobLog() {
+  if (!jobLog_) {
+    jobLog_ = new JobLogDialog(recorder_.folder(), this);
+    connect(jobLog_, &JobLogDialog::reprintRequested, this, &MainWindow::reprintJob);
+  }
+  jobLog_->reload();
+  jobLog_->show();
+  jobLog_->raise();
+  return jobLog_;
+}
+
+// The kept bytes as they are: the numbers printed then are printed again,
+// and the form's increments stay where they are.
+void MainWindow::reprintJob(int job) {
+  if (jobInFlight_) {
+    showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
+    return;
+  }
+  const joblog::JobLog log(recorder_.folder());
+  const std::optional<std::string> kept = log.kept_bytes(job);
+  joblog::JobRecord facts;
+  for (const joblog::JobRecord& logged : log.read().jobs) {
+    if (logged.id == job) facts = logged;
+  }
+  if (!kept || facts.id != job) {
+    showPrinterStatus(tr("job %1 cannot be sent again: its bytes are no longer kept").arg(job));
+    return;
+  }
+  facts.reprint_of = facts.reprint_of.value_or(job);
+  facts.queue.clear();
+  facts.printer = printer_->peerText().toStdString();
+  facts.replies.clear();
+  const QByteArray bytes(kept->data(), static_cast<qsizetype>(kept->size()));
+  jobInFlight_ = true;
+  inFlightAdvance_.clear();
+  recorder_.start(bytes, std::move(facts));
+  // Said first: the link may report the job taken before printPressed returns.
+  showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
+  if (!printer_->printPressed(bytes)) {
+    jobInFlight_ = false;
+    recorder_.cancel();
+    showPrinterStatus(tr("job %1 not sent again: not connected to the printer").arg(job));
+  }
+}
+
+void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+  const std::optional<int> reprintOf = recorder_.current().reprint_of;
+  QString problem;
+  const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
+  if (!problem.isEmpty()) {
+    showPrinterStatus(tr("%1; the job is not logged").arg(problem));
+  } else if (complete && reprintOf && logged) {
+    showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
+  }
+  if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
 }
 
 void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
@@ -429,9 +499,11 @@ void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance
 }
 
 void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
-  showPrinterStatus(tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
-                        .arg(acknowledged)
-                        .arg(total));
+  const QString reason = tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
+                             .arg(acknowledged)
+                             .arg(total);
+  showPrinterStatus(reason);
+  logJobEnd(false, reason, acknowledged);
   jobEnded();
 }
 

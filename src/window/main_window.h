@@ -13,12 +13,14 @@
 #include "encoders/serial_numbers.h"
 #include "form/form.h"
 #include "form/paint_pass.h"
+#include "window/job_recorder.h"
 #include "window/text_page.h"
 #include "window/window_controls.h"
 
 namespace karvel {
 
 class FileDialogs;
+class JobLogDialog;
 class MenuBar;
 class PrinterLink;
 class TicketSurface;
@@ -57,6 +59,12 @@ class MainWindow : public QMainWindow {
   // Replaces the print dialog of PRINT with `usb` ticked.
   void setPrinterChooser(PrinterChooser chooser) { chooser_ = std::move(chooser); }
 
+  // File → "Job Log…": opens the log (made on first use) and returns it.
+  JobLogDialog* showJobLog();
+  // Sends job `job`'s kept bytes again through the current printer
+  // connection; serial numbers do not advance.
+  void reprintJob(int job);
+
  private slots:
   void printPressed();
   void connectPressed();
@@ -89,6 +97,7 @@ class MainWindow : public QMainWindow {
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
   void jobFailed(qint64 acknowledged, qint64 total);
+  void logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
 
   Form form_;
   PaintResult lastPaint_;
@@ -128,6 +137,9 @@ class MainWindow : public QMainWindow {
   bool jobInFlight_ = false;
   IncrementAdvance inFlightAdvance_;
   int heldPresses_ = 0;
+
+  JobRecorder recorder_;  // the job on its way, until it is logged
+  JobLogDialog* jobLog_ = nullptr;
 };
 
 }  // namespace karvel

@@ -1,5 +1,5 @@
 #pragma once
-// `MenuBar1`: File (Print, Exit, Reports) and Edit. Every entry
+// `MenuBar1`: File (Print, Exit, Reports, then Job Log) and Edit. Every entry
 // carries its name as objectName. "Print", "Invoice" and "Inventory" do
 // nothing; "E&xit" asks to end the application; the Edit entries act on the
 // focused field.
@@ -16,6 +16,7 @@ class MenuBar : public QMenuBar {
 
  signals:
   void quitRequested();
+  void jobLogRequested();
 };
 
 }  // namespace karvel

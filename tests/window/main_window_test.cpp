@@ -357,7 +357,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu"}));
     QStringList file;
     for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
-    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports"}));
+    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports", "JobLogSeparator",
+                                "FileJobLog"}));
     QStringList edit;
     for (QAction* a : window_->menus()->actions().at(1)->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",
