@@ -26,6 +26,10 @@
 #include "window/file_dialogs.h"
 #include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
+#ifdef KARVEL_WINDOW_WITH_CUPS
+#include "window/print_target.h"
+#include "window/queue_printer.h"
+#endif
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -138,6 +142,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   showForm();
   connectControls();
   connectPrinter();
+  createPrintTarget();
   form_.on_change([this](const FieldChange& change) { showChange(change); });
   form_.on_repaint_request([this] { repaintRequest(); });
 }
@@ -423,11 +428,21 @@ void MainWindow::print() {
   // before printPressed returns.
   jobInFlight_ = true;
   joblog::JobRecord facts;
-  facts.printer = printer_->peerText().toStdString();
   facts.tickets = copy_count(form_.setting(Setting::copies));
   facts.serials = joblog::serial_ranges(advance);
-  recorder_.start(bytes, std::move(facts));
   inFlightAdvance_ = std::move(advance);
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  // A queue's job advances the numbers once the spooler reports it completed.
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    recorder_.start(bytes, std::move(facts));
+    showPrinterStatus(tr("handing the job to queue %1").arg(queue));
+    queuePrinter_->submit(bytes, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
+  recorder_.start(bytes, std::move(facts));
   if (!printer_->printPressed(bytes)) {
     jobInFlight_ = false;
     inFlightAdvance_.clear();
@@ -465,11 +480,21 @@ void MainWindow::reprintJob(int job) {
   }
   facts.reprint_of = facts.reprint_of.value_or(job);
   facts.queue.clear();
-  facts.printer = printer_->peerText().toStdString();
+  facts.printer.clear();
   facts.replies.clear();
   const QByteArray bytes(kept->data(), static_cast<qsizetype>(kept->size()));
   jobInFlight_ = true;
   inFlightAdvance_.clear();
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    recorder_.start(bytes, std::move(facts));
+    showPrinterStatus(tr("sending job %1 again to queue %2; serial numbers are not advanced").arg(job).arg(queue));
+    queuePrinter_->submit(bytes, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
   recorder_.start(bytes, std::move(facts));
   // Said first: the link may report the job taken before printPressed returns.
   showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
@@ -478,6 +503,32 @@ void MainWindow::reprintJob(int job) {
     recorder_.cancel();
     showPrinterStatus(tr("job %1 not sent again: not connected to the printer").arg(job));
   }
+}
+
+// The choice sits left of the USB box, clear of every specified control.
+void MainWindow::createPrintTarget() {
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  printTarget_ = new PrintTarget(surface_);
+  printTarget_->setGeometry(880, 372, 234, 24);
+  queuePrinter_ = new QueuePrinter(this);
+  connect(printTarget_, &PrintTarget::queuesWanted, this, [this] {
+    QString problem;
+    const QStringList names = QueuePrinter::queueNames(&problem);
+    if (!problem.isEmpty()) showPrinterStatus(problem);
+    printTarget_->setQueues(names);
+  });
+  connect(queuePrinter_, &QueuePrinter::stateChanged, this, &MainWindow::showPrinterStatus);
+  connect(queuePrinter_, &QueuePrinter::finished, this, &MainWindow::queueJobFinished);
+#endif
+}
+
+QString MainWindow::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
+
+void MainWindow::queueJobFinished(bool completed, const QString& text) {
+  if (completed) apply_advance(form_, inFlightAdvance_);
+  showPrinterStatus(text);
+  logJobEnd(completed, text, 0);
+  jobEnded();
 }
 
 void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {

@@ -22,6 +22,8 @@ namespace karvel {
 class FileDialogs;
 class JobLogDialog;
 class MenuBar;
+class PrintTarget;
+class QueuePrinter;
 class PrinterLink;
 class TicketSurface;
 
@@ -65,6 +67,10 @@ class MainWindow : public QMainWindow {
   // connection; serial numbers do not advance.
   void reprintJob(int job);
 
+  // The choice between the typed address and a spooler queue; null when
+  // the viewer was built without the spooler.
+  PrintTarget* printTarget() const { return printTarget_; }
+
  private slots:
   void printPressed();
   void connectPressed();
@@ -98,6 +104,9 @@ class MainWindow : public QMainWindow {
   void jobEnded();
   void jobFailed(qint64 acknowledged, qint64 total);
   void logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
+  void createPrintTarget();
+  QString chosenQueue() const;
+  void queueJobFinished(bool completed, const QString& text);
 
   Form form_;
   PaintResult lastPaint_;
@@ -140,6 +149,8 @@ class MainWindow : public QMainWindow {
 
   JobRecorder recorder_;  // the job on its way, until it is logged
   JobLogDialog* jobLog_ = nullptr;
+  PrintTarget* printTarget_ = nullptr;
+  QueuePrinter* queuePrinter_ = nullptr;
 };
 
 }  // namespace karvel
