@@ -97,7 +97,10 @@ TEST(KarvelLog, RecordsACompleteAndAFailedJob) {
   EXPECT_EQ(jobs[1].id, 2);
   EXPECT_FALSE(jobs[1].complete);
   EXPECT_EQ("karvel: " + jobs[1].reason + "\n", cut.err);
-  EXPECT_LE(jobs[1].acknowledged, 100u);
+  // How far it got is what the printer's side acknowledged, as the reason says.
+  EXPECT_LE(jobs[1].acknowledged, job.out.size());
+  EXPECT_NE(jobs[1].reason.find("acknowledging " + std::to_string(jobs[1].acknowledged) + " of "), std::string::npos)
+      << jobs[1].reason;
   EXPECT_EQ(read_bytes(state.kept(2)), job.out);
 
   CliRun listing = run_karvel({"log"});
