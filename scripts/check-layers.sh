@@ -18,12 +18,13 @@ allowed() {
     rawsend) echo "rawsend" ;;
     serve) echo "form render serve" ;;
     spool) echo "spool" ;;
+    joblog) echo "form encoders pass joblog" ;;
     printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass merge render check painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass merge render check painter rawsend serve spool printer cli" ;;
+    window) echo "form encoders files pass merge render check joblog painter rawsend spool printer window" ;;
+    cli) echo "form encoders files pass merge render check joblog painter rawsend serve spool printer cli" ;;
   esac
 }
-known="form encoders files pass merge render check rawsend serve spool painter printer window cli"
+known="form encoders files pass merge render check joblog rawsend serve spool painter printer window cli"
 
 status=0
 for folder in $known; do

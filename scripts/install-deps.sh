@@ -12,6 +12,8 @@ packages=(
   libcsv-dev
   # the PNG pictures of `karvel serve`
   libpng-dev
+  # the job log's JSON lines
+  nlohmann-json3-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client

@@ -15,6 +15,7 @@
 #include "cli/drawing_handoff.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/log_commands.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
 #include "cli/printer_address.h"
@@ -22,7 +23,9 @@
 #include "cli/send_command.h"
 #include "cli/serve_command.h"
 #include "files/settings_file.h"
+#include "joblog/job_facts.h"
 #include "karvel/version.h"
+#include "pass/advance_increments.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
 #endif
@@ -118,6 +121,8 @@ int run(int argc, char** argv) {
       ->option_text("NAME")
       ->excludes("--printer");
 #endif
+  LogCommands log_commands;
+  log_commands.add_to(app);
 
   ServeCommandOptions serve_options;
   CLI::App* serve = app.add_subcommand(
@@ -145,6 +150,7 @@ int run(int argc, char** argv) {
 #ifdef KARVEL_CLI_WITH_CUPS
   if (queues->parsed()) return print_queues();
 #endif
+  if (std::optional<int> status = log_commands.run()) return *status;
 
   Form form = build_form(form_options);
   if (!data_options.file.empty()) {
@@ -184,11 +190,19 @@ int run(int argc, char** argv) {
   if (send->parsed()) {
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
+    JobFacts facts;
+    facts.tickets = copy_count(form.setting(Setting::copies));
+    facts.serials = joblog::serial_ranges(increment_advance(form));
 #ifdef KARVEL_CLI_WITH_CUPS
-    if (!queue.empty()) return send_to_queue(joined(print.runs), queue);
+    // The log keeps the job's bytes for a reprint, so the sent job is held whole once.
+    const std::string whole = joined(print.runs);
+    if (!queue.empty()) return send_logged_to_queue(whole, queue, facts);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-    return send_to_printer(print, address, wait_close);
+#ifndef KARVEL_CLI_WITH_CUPS
+    const std::string whole = joined(print.runs);
+#endif
+    return send_logged(whole, address, wait_close, facts);
   }
   return exit_usage;
 }

@@ -13,7 +13,7 @@ constexpr int exit_not_printed = 1;
 constexpr const char* job_title = "karvel ticket";
 }  // namespace
 
-int send_to_queue(std::string_view job, const std::string& queue) {
+QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue) {
   try {
     spool::SpoolConnection spooler;
     int id = spool::submit_raw_job(spooler, queue, job, job_title);
@@ -25,16 +25,20 @@ int send_to_queue(std::string_view job, const std::string& queue) {
     std::string end(spool::job_end_name(outcome.end));
     std::printf("%s %s\n", name.c_str(), end.c_str());
     std::fflush(stdout);
-    if (outcome.end == spool::JobEnd::completed) return 0;
+    if (outcome.end == spool::JobEnd::completed) return {0, ""};
     std::string reason = outcome.reason.empty() ? "the spooler gave no reason" : outcome.reason;
     bool still_queued = outcome.end == spool::JobEnd::held || outcome.end == spool::JobEnd::stopped;
-    std::fprintf(stderr, "karvel: job %s %s: %s%s\n", name.c_str(), end.c_str(), reason.c_str(),
-                 still_queued ? "; the job stays in the queue" : "");
-    return exit_not_printed;
+    std::string failure = "job " + name + " " + end + ": " + reason + (still_queued ? "; the job stays in the queue" : "");
+    std::fprintf(stderr, "karvel: %s\n", failure.c_str());
+    return {exit_not_printed, failure};
   } catch (const spool::SpoolError& e) {
     std::fprintf(stderr, "karvel: %s\n", e.what());
-    return exit_not_printed;
+    return {exit_not_printed, e.what()};
   }
+}
+
+int send_to_queue(std::string_view job, const std::string& queue) {
+  return send_to_queue_reporting(job, queue).exit_status;
 }
 
 int print_queues() {

@@ -13,6 +13,13 @@ namespace karvel::cli {
 // (with the spooler's reason on standard error).
 int send_to_queue(std::string_view job, const std::string& queue);
 
+// The same, telling also why the job was not printed.
+struct QueueOutcome {
+  int exit_status = 0;
+  std::string failure;  // as on standard error; empty when completed
+};
+QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue);
+
 // One tab-separated line per queue: name, state, "accepting" or
 // "rejecting", "default" or "-", and the spooler's message. Returns the
 // exit status.

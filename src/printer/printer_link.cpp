@@ -62,6 +62,11 @@ bool PrinterLink::printPressed(const QByteArray& printInfo, std::shared_ptr<cons
   return false;
 }
 
+QString PrinterLink::peerText() const {
+  const QString port = QString::number(port_);
+  return address_.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2").arg(address_, port) : address_ + u':' + port;
+}
+
 void PrinterLink::startConnecting() {
   connected_ = false;
   TCPSocket1_.connectToHost(address_, port_);

@@ -57,6 +57,9 @@ class PrinterLink : public QObject {
 
   int lastErrorCode() const { return lastErrorCode_; }
 
+  // "host:port" of the connection PRINT writes to, as the job log names it.
+  QString peerText() const;
+
  signals:
   void repaintRequested();
   // Open_TCP's outcome: colour_connected_now or colour_disconnected.

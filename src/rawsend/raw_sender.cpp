@@ -107,13 +107,18 @@ class Transfer {
     return std::nullopt;
   }
 
-  // Replies are dropped; the end of the printer's stream is the end of the
-  // job only once every byte was acknowledged.
+  // Replies are read so a chatty printer never blocks, and the first few
+  // KiB kept for the job log; the end of the printer's stream is the end of
+  // the job only once every byte was acknowledged.
   std::optional<SendResult> read_replies() {
     char reply[4096];
     for (;;) {
       const ssize_t n = ::recv(fd_, reply, sizeof reply, MSG_DONTWAIT);
-      if (n > 0) continue;
+      if (n > 0) {
+        const std::size_t room = max_kept_replies - std::min(replies_.size(), max_kept_replies);
+        replies_.append(reply, std::min(static_cast<std::size_t>(n), room));
+        continue;
+      }
       if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
         if (errno == EINTR) continue;
@@ -196,7 +201,7 @@ class Transfer {
   }
 
   SendResult result(SendStatus status, std::string message) const {
-    return {status, std::move(message), acknowledged_, total_};
+    return {status, std::move(message), acknowledged_, total_, replies_};
   }
 
   static constexpr const char* part_printed = "; it may have printed part of the job";
@@ -211,6 +216,7 @@ class Transfer {
   bool writable_ = false;
   bool shut_down_ = false;
   bool closed_ = false;
+  std::string replies_;
 };
 
 using AddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
@@ -231,7 +237,7 @@ AddressList numeric_address(const Endpoint& printer) {
 std::variant<int, SendResult> connect_to(const Endpoint& printer, const addrinfo& address, milliseconds timeout,
                                          std::uint64_t total) {
   auto failed = [&](SendStatus status, std::string message) {
-    return SendResult{status, std::move(message), 0, total};
+    return SendResult{status, std::move(message), 0, total, {}};
   };
   const std::string where = endpoint_text(printer);
   const int fd = ::socket(address.ai_family, SOCK_STREAM, 0);
@@ -292,7 +298,7 @@ SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const Chunk
   AddressList address = numeric_address(printer);
   if (!address) {
     return {SendStatus::bad_address,
-            "'" + printer.host + "' is not a numeric IPv4 or IPv6 address (names are not looked up)", 0, job_size};
+            "'" + printer.host + "' is not a numeric IPv4 or IPv6 address (names are not looked up)", 0, job_size, {}};
   }
   auto connected = connect_to(printer, *address, options.connect_timeout, job_size);
   if (auto* failure = std::get_if<SendResult>(&connected)) return std::move(*failure);

@@ -52,11 +52,14 @@ enum class SendStatus {
   failed,          // any other socket error
 };
 
+inline constexpr std::size_t max_kept_replies = 4096;
+
 struct SendResult {
   SendStatus status = SendStatus::failed;
   std::string message;            // one line: what was sent, or what failed and how far it got
   std::uint64_t acknowledged = 0; // bytes the printer's side acknowledged, never more
   std::uint64_t total = 0;
+  std::string replies;            // the start of what the printer answered, at most max_kept_replies bytes
 
   bool ok() const { return status == SendStatus::sent; }
 };

@@ -21,6 +21,8 @@
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
+#include "joblog/job_facts.h"
+#include "joblog/job_log.h"
 #include "printer/printer_link.h"
 #include "window/code_pane.h"
 #include "window/field_edit.h"
@@ -37,6 +39,11 @@
 #include "window/recover_offer.h"
 #include "window/session_store.h"
 #include "window/slot_drag.h"
+#include "window/job_log_dialog.h"
+#ifdef KARVEL_WINDOW_WITH_CUPS
+#include "window/print_target.h"
+#include "window/queue_printer.h"
+#endif
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -139,6 +146,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   menuBar_ = new MenuBar(this);
   setMenuBar(menuBar_);
   connect(menuBar_, &MenuBar::quitRequested, this, &QWidget::close);
+  connect(menuBar_, &MenuBar::jobLogRequested, this, &MainWindow::showJobLog);
 
   surface_ = new TicketSurface(this);
   surface_->setObjectName(QStringLiteral("surface"));
@@ -169,6 +177,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   createDocumentParts();
   connectControls();
   connectPrinter();
+  createPrintTarget();
   // After the control's own binding, so the form holds the new count: the
   // copy count has no rule of its own, yet the printed view steps through
   // as many copies as are typed.
@@ -501,12 +510,15 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
   connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
   connect(printer_, &PrinterLink::errorTextChanged, this, &MainWindow::showPrinterStatus);
-  connect(printer_, &PrinterLink::statusChanged, this,
-          [this](const QString& reply) { showPrinterStatus(tr("printer reply: %1").arg(reply)); });
+  connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
+    showPrinterStatus(tr("printer reply: %1").arg(reply));
+    recorder_.addReply(reply);
+  });
   connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
   // Serial runs continue on the next job only once this one really left.
   connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
     apply_advance(form_, inFlightAdvance_);
+    logJobEnd(true, QString(), -1);
     jobEnded();
     if (mergeRun_) mergeRecordTaken();
   });
@@ -555,11 +567,123 @@ void MainWindow::print() {
   // In flight before the bytes go: the link may report the job taken
   // before printPressed returns.
   jobInFlight_ = true;
+  joblog::JobRecord facts;
+  facts.tickets = copy_count(form_.setting(Setting::copies));
+  facts.serials = joblog::serial_ranges(advance);
   inFlightAdvance_ = std::move(advance);
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  // A queue's job advances the numbers once the spooler reports it completed.
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    // The spooler's worker and the log outlive this call: they get their own bytes.
+    const QByteArray owned(job->data(), static_cast<qsizetype>(job->size()));
+    recorder_.start(owned, std::move(facts));
+    showPrinterStatus(tr("handing the job to queue %1").arg(queue));
+    queuePrinter_->submit(owned, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
+  // The log keeps the job's bytes past the writer's hold on them.
+  recorder_.start(QByteArray(job->data(), static_cast<qsizetype>(job->size())), std::move(facts));
   if (!printer_->printPressed(bytes, job)) {
     jobInFlight_ = false;
     inFlightAdvance_.clear();
+    recorder_.cancel();
   }
+}
+
+JobLogDialog* MainWindow::showJobLog() {
+  if (!jobLog_) {
+    jobLog_ = new JobLogDialog(recorder_.folder(), this);
+    connect(jobLog_, &JobLogDialog::reprintRequested, this, &MainWindow::reprintJob);
+  }
+  jobLog_->reload();
+  jobLog_->show();
+  jobLog_->raise();
+  return jobLog_;
+}
+
+// The kept bytes as they are: the numbers printed then are printed again,
+// and the form's increments stay where they are.
+void MainWindow::reprintJob(int job) {
+  if (jobInFlight_) {
+    showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
+    return;
+  }
+  const joblog::JobLog log(recorder_.folder());
+  const std::optional<std::string> kept = log.kept_bytes(job);
+  joblog::JobRecord facts;
+  for (const joblog::JobRecord& logged : log.read().jobs) {
+    if (logged.id == job) facts = logged;
+  }
+  if (!kept || facts.id != job) {
+    showPrinterStatus(tr("job %1 cannot be sent again: its bytes are no longer kept").arg(job));
+    return;
+  }
+  facts.reprint_of = facts.reprint_of.value_or(job);
+  facts.queue.clear();
+  facts.printer.clear();
+  facts.replies.clear();
+  const QByteArray bytes(kept->data(), static_cast<qsizetype>(kept->size()));
+  jobInFlight_ = true;
+  inFlightAdvance_.clear();
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    recorder_.start(bytes, std::move(facts));
+    showPrinterStatus(tr("sending job %1 again to queue %2; serial numbers are not advanced").arg(job).arg(queue));
+    queuePrinter_->submit(bytes, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
+  recorder_.start(bytes, std::move(facts));
+  // Said first: the link may report the job taken before printPressed returns.
+  showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
+  if (!printer_->printPressed(bytes)) {
+    jobInFlight_ = false;
+    recorder_.cancel();
+    showPrinterStatus(tr("job %1 not sent again: not connected to the printer").arg(job));
+  }
+}
+
+// The choice sits left of the USB box, clear of every specified control.
+void MainWindow::createPrintTarget() {
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  printTarget_ = new PrintTarget(surface_);
+  printTarget_->setGeometry(880, 372, 234, 24);
+  queuePrinter_ = new QueuePrinter(this);
+  connect(printTarget_, &PrintTarget::queuesWanted, this, [this] {
+    QString problem;
+    const QStringList names = QueuePrinter::queueNames(&problem);
+    if (!problem.isEmpty()) showPrinterStatus(problem);
+    printTarget_->setQueues(names);
+  });
+  connect(queuePrinter_, &QueuePrinter::stateChanged, this, &MainWindow::showPrinterStatus);
+  connect(queuePrinter_, &QueuePrinter::finished, this, &MainWindow::queueJobFinished);
+#endif
+}
+
+QString MainWindow::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
+
+void MainWindow::queueJobFinished(bool completed, const QString& text) {
+  if (completed) apply_advance(form_, inFlightAdvance_);
+  showPrinterStatus(text);
+  logJobEnd(completed, text, 0);
+  jobEnded();
+}
+
+void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+  const std::optional<int> reprintOf = recorder_.current().reprint_of;
+  QString problem;
+  const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
+  if (!problem.isEmpty()) {
+    showPrinterStatus(tr("%1; the job is not logged").arg(problem));
+  } else if (complete && reprintOf && logged) {
+    showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
+  }
+  if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
 }
 
 void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
@@ -569,9 +693,11 @@ void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance
 }
 
 void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
-  showPrinterStatus(tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
-                        .arg(acknowledged)
-                        .arg(total));
+  const QString reason = tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
+                             .arg(acknowledged)
+                             .arg(total);
+  showPrinterStatus(reason);
+  logJobEnd(false, reason, acknowledged);
   jobEnded();
   if (mergeRun_) finishMergeRun(tr("record %1 cut off").arg(mergeRun_->next));
 }

@@ -16,6 +16,7 @@
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
 #include "window/merge_print_question.h"
+#include "window/job_recorder.h"
 #include "window/text_page.h"
 #include "window/window_controls.h"
 
@@ -30,7 +31,10 @@ class SessionStore;
 class SlotDrag;
 class MergeBar;
 class MergeSession;
+class JobLogDialog;
 class MenuBar;
+class PrintTarget;
+class QueuePrinter;
 class PrinterLink;
 class PrintedView;
 class TicketSurface;
@@ -88,6 +92,15 @@ class MainWindow : public QMainWindow {
   void setMergePrintQuestion(MergePrintQuestion question) { mergeQuestion_ = std::move(question); }
   // The progress of a merge printing record by record; null when none runs.
   QProgressDialog* mergeProgress() const { return mergeRun_ ? mergeRun_->progress : nullptr; }
+  // File → "Job Log…": opens the log (made on first use) and returns it.
+  JobLogDialog* showJobLog();
+  // Sends job `job`'s kept bytes again through the current printer
+  // connection; serial numbers do not advance.
+  void reprintJob(int job);
+
+  // The choice between the typed address and a spooler queue; null when
+  // the viewer was built without the spooler.
+  PrintTarget* printTarget() const { return printTarget_; }
 
  private slots:
   void printPressed();
@@ -135,6 +148,10 @@ class MainWindow : public QMainWindow {
   void mergeRecordTaken();
   void finishMergeRun(const QString& why);
   QString mergeSentText() const;
+  void logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
+  void createPrintTarget();
+  QString chosenQueue() const;
+  void queueJobFinished(bool completed, const QString& text);
 
   Form form_;
   PaintResult lastPaint_;
@@ -196,6 +213,10 @@ class MainWindow : public QMainWindow {
     QProgressDialog* progress = nullptr;
   };
   std::optional<MergeRun> mergeRun_;
+  JobRecorder recorder_;  // the job on its way, until it is logged
+  JobLogDialog* jobLog_ = nullptr;
+  PrintTarget* printTarget_ = nullptr;
+  QueuePrinter* queuePrinter_ = nullptr;
 };
 
 }  // namespace karvel

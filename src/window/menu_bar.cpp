@@ -43,6 +43,8 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
   reports->menuAction()->setObjectName(QStringLiteral("FileReports"));
   addEntry(reports, "ReportsInvoice", tr("Invoice"));
   addEntry(reports, "ReportsInventory", tr("Inventory"));
+  addNamedSeparator(file, "JobLogSeparator");
+  connect(addEntry(file, "FileJobLog", tr("Job &Log…")), &QAction::triggered, this, &MenuBar::jobLogRequested);
 
   QMenu* edit = addNamedMenu(this, "EditMenu", tr("&Edit"));
   struct Entry {

@@ -1,5 +1,5 @@
 #pragma once
-// `MenuBar1`: File (Print, Merge Data…, Exit, Reports) and Edit. Every entry
+// `MenuBar1`: File (Print, Exit, Reports, then the additions: Job Log, Open…, Save, Merge Data…) and Edit. Every entry
 // carries its name as objectName. "Print", "Invoice" and "Inventory" do
 // nothing; "E&xit" asks to end the application; the Edit entries act on the
 // focused field.
@@ -39,6 +39,7 @@ class MenuBar : public QMenuBar {
   void undoFormRequested();
   void redoFormRequested();
   void mergeDataRequested();
+  void jobLogRequested();
 
  private:
   void addFileAdditions(QMenu* file);

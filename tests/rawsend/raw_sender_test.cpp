@@ -84,6 +84,16 @@ TEST(RawSender, DeliversEveryByteAndWaitsForTheClose) {
   }
 }
 
+TEST(RawSender, KeepsWhatThePrinterAnswered) {
+  const std::string job = "<RC10,10><F2>HELLO<p>";
+  MisbehavingPrinter quiet({.behaviour = Behaviour::read_all});
+  EXPECT_EQ(rawsend::send_job(loopback(quiet.port()), job).replies, "");
+  MisbehavingPrinter chatty({.behaviour = Behaviour::read_all_and_reply, .reply = "\x06 OK\r\n"});
+  EXPECT_EQ(rawsend::send_job(loopback(chatty.port()), job).replies, "\x06 OK\r\n");
+  MisbehavingPrinter flood({.behaviour = Behaviour::read_all_and_reply, .reply = std::string(10000, 'r')});
+  EXPECT_EQ(rawsend::send_job(loopback(flood.port()), job).replies, std::string(rawsend::max_kept_replies, 'r'));
+}
+
 TEST(RawSender, StreamsAJobFromPiecesOfAnySize) {
   const std::string job = every_byte_value(3 * 1024 * 1024 + 17);
   const std::vector<std::size_t> sizes = {1, 4095, 65536, 7, 1 << 20};

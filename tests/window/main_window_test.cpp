@@ -358,8 +358,9 @@ class MainWindowTest : public QObject {
     QStringList file;
     for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
     // The fixed entries first, in their order; the window's additions after them.
-    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports", "FileDocumentSeparator",
-                                "FileOpen", "FileSave", "FileSaveAs", "FileOpenRecent", "FileRecoverSession", "FileMergeData"}));
+    QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports", "JobLogSeparator",
+                                "FileJobLog", "FileDocumentSeparator", "FileOpen", "FileSave", "FileSaveAs",
+                                "FileOpenRecent", "FileRecoverSession", "FileMergeData"}));
     QStringList edit;
     for (QAction* a : window_->menus()->actions().at(1)->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",

@@ -1,0 +1,162 @@
+#include "cli/log_commands.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/cli_error.h"
+#include "joblog/job_log.h"
+#include "rawsend/raw_sender.h"
+#ifdef KARVEL_CLI_WITH_CUPS
+#include "cli/spool_commands.h"
+#endif
+
+namespace karvel::cli {
+
+namespace {
+
+joblog::JobRecord record_of(std::string_view job, const JobFacts& facts) {
+  joblog::JobRecord record;
+  record.bytes = job.size();
+  record.tickets = facts.tickets;
+  record.serials = facts.serials;
+  record.records = facts.records;
+  record.reprint_of = facts.reprint_of;
+  return record;
+}
+
+std::optional<joblog::JobRecord> log_job(joblog::JobRecord record, std::string_view job) {
+  try {
+    return joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
+  } catch (const joblog::JobLogError& e) {
+    std::fprintf(stderr, "karvel: %s; the job is not logged\n", e.what());
+    return std::nullopt;
+  }
+}
+
+std::string serials_text(const std::vector<joblog::SerialRange>& serials) {
+  std::string text;
+  for (const joblog::SerialRange& range : serials) {
+    text += (text.empty() ? "" : ", ") + ("slot " + std::to_string(range.slot) + " " + range.first + " to " + range.last);
+  }
+  return text;
+}
+
+// One tab-separated line: number, time, where, bytes, tickets, whether the
+// bytes are kept, and how it ended with what else the record holds.
+std::string listing_line(const joblog::JobRecord& job, bool kept) {
+  std::string outcome = job.complete ? "complete" : "failed: " + job.reason;
+  if (!job.serials.empty()) outcome += "; serials " + serials_text(job.serials);
+  if (job.records) {
+    outcome += "; records " + std::to_string(job.records->first) + " to " + std::to_string(job.records->last);
+  }
+  if (job.replies.size() > 0) outcome += "; printer replied " + job.replies;
+  if (job.reprint_of) outcome += "; reprint of job " + std::to_string(*job.reprint_of);
+  return std::to_string(job.id) + '\t' + job.time + '\t' + job.target() + '\t' + std::to_string(job.bytes) +
+         " bytes\t" + std::to_string(job.tickets) + (job.tickets == 1 ? " ticket\t" : " tickets\t") +
+         (kept ? "kept" : "-") + '\t' + outcome + '\n';
+}
+
+}  // namespace
+
+int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
+                const JobFacts& facts) {
+  rawsend::SendOptions options;
+  if (wait_close_seconds) {
+    options.wait_close = std::chrono::milliseconds(static_cast<std::int64_t>(*wait_close_seconds * 1000.0 + 0.5));
+  }
+  const rawsend::Endpoint endpoint{printer.host, printer.port};
+  const rawsend::SendResult result = rawsend::send_job(endpoint, job, options);
+  if (!result.ok()) std::fprintf(stderr, "karvel: %s\n", result.message.c_str());
+
+  joblog::JobRecord record = record_of(job, facts);
+  record.printer = rawsend::endpoint_text(endpoint);
+  record.complete = result.ok();
+  if (!result.ok()) record.reason = result.message;
+  record.acknowledged = result.acknowledged;
+  record.replies = joblog::decimal_bytes(result.replies);
+  log_job(std::move(record), job);
+  return result.ok() ? 0 : 1;
+}
+
+#ifdef KARVEL_CLI_WITH_CUPS
+int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts) {
+  const QueueOutcome outcome = send_to_queue_reporting(job, queue);
+  joblog::JobRecord record = record_of(job, facts);
+  record.queue = queue;
+  record.complete = outcome.exit_status == 0;
+  record.reason = outcome.failure;
+  log_job(std::move(record), job);
+  return outcome.exit_status;
+}
+#endif
+
+void LogCommands::add_to(CLI::App& app) {
+  log_ = app.add_subcommand(
+      "log", "List the job log: number, time, printer or queue, bytes, tickets, kept/-, result (tab-separated)");
+  log_->add_flag("--json", json_, "Write the log's records as JSON lines instead");
+
+  reprint_ = app.add_subcommand(
+      "reprint", "Send a logged job's exact bytes again (serial numbers as printed then; nothing advances)");
+  reprint_->add_option("job", job_, "The job's number in `karvel log`")->required()->check(CLI::PositiveNumber)
+      ->option_text("N");
+  reprint_->add_option("--printer", printer_, "Printer address and port (default: where job N went)")
+      ->option_text("ADDRESS[:PORT]");
+  reprint_->add_option("--wait-close", wait_close_, "As for send")->check(CLI::Range(0.0, 86400.0))
+      ->option_text("SECONDS");
+#ifdef KARVEL_CLI_WITH_CUPS
+  reprint_->add_option("--queue", queue_, "Print through this spooler queue instead")
+      ->option_text("NAME")
+      ->excludes("--printer");
+#endif
+}
+
+std::optional<int> LogCommands::run() const {
+  if (log_ && log_->parsed()) return list();
+  if (reprint_ && reprint_->parsed()) return reprint();
+  return std::nullopt;
+}
+
+int LogCommands::list() const {
+  const joblog::JobLog log(joblog::JobLog::default_folder());
+  const joblog::LogReading reading = log.read();
+  for (const std::string& notice : reading.notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
+  std::string text;
+  for (const joblog::JobRecord& job : reading.jobs) {
+    text += json_ ? joblog::to_json_line(job) + '\n' : listing_line(job, log.has_kept_bytes(job.id));
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::perror("karvel: standard output");
+    return 1;
+  }
+  return 0;
+}
+
+int LogCommands::reprint() const {
+  const joblog::JobLog log(joblog::JobLog::default_folder());
+  const joblog::LogReading reading = log.read();
+  for (const std::string& notice : reading.notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
+  const joblog::JobRecord* original = nullptr;
+  for (const joblog::JobRecord& job : reading.jobs) {
+    if (job.id == job_) original = &job;
+  }
+  const std::string number = std::to_string(job_);
+  if (!original) throw CliError("there is no job " + number + " in the job log");
+  const std::optional<std::string> bytes = log.kept_bytes(job_);
+  if (!bytes) {
+    throw CliError("the bytes of job " + number + " are no longer kept (only the latest jobs keep theirs)");
+  }
+  // The same bytes print the same numbers: the record says which.
+  JobFacts facts{original->tickets, original->serials, original->records, original->reprint_of.value_or(job_)};
+#ifdef KARVEL_CLI_WITH_CUPS
+  if (!queue_.empty()) return send_logged_to_queue(*bytes, queue_, facts);
+  if (printer_.empty() && !original->queue.empty()) return send_logged_to_queue(*bytes, original->queue, facts);
+#else
+  if (printer_.empty() && !original->queue.empty()) {
+    throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
+  }
+#endif
+  const PrinterAddress printer = parse_printer_address(printer_.empty() ? original->printer : printer_);
+  return send_logged(*bytes, printer, wait_close_, facts);
+}
+
+}  // namespace karvel::cli

@@ -1,0 +1,60 @@
+#pragma once
+// The job log on the command line: `send` records every job it hands to a
+// printer, `karvel log` lists the log, and `karvel reprint N` sends a kept
+// job's exact bytes again.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/printer_address.h"
+#include "joblog/job_record.h"
+
+namespace CLI {
+class App;
+}
+
+namespace karvel::cli {
+
+// What the log says about a job beyond where it went and how it ended.
+struct JobFacts {
+  int tickets = 0;
+  std::vector<joblog::SerialRange> serials;
+  std::optional<joblog::RecordRange> records;
+  std::optional<int> reprint_of;
+};
+
+// `send_to_printer`, then the job logged. A log that cannot be written is
+// reported on standard error and changes nothing in the exit status, which
+// says what happened to the job.
+int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
+                const JobFacts& facts);
+
+#ifdef KARVEL_CLI_WITH_CUPS
+// `send_to_queue`, then the job logged.
+int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts);
+#endif
+
+// The `log` and `reprint` subcommands.
+class LogCommands {
+ public:
+  void add_to(CLI::App& app);
+
+  // The exit status when one of them was given; nullopt otherwise.
+  std::optional<int> run() const;
+
+ private:
+  int list() const;
+  int reprint() const;
+
+  CLI::App* log_ = nullptr;
+  CLI::App* reprint_ = nullptr;
+  bool json_ = false;
+  int job_ = 0;
+  std::string printer_;
+  std::string queue_;
+  std::optional<double> wait_close_;
+};
+
+}  // namespace karvel::cli

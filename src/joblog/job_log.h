@@ -1,0 +1,71 @@
+#pragma once
+// The log of every job handed to a printer, in the user's state folder:
+// one JSON line per job in `jobs.log`, and the exact bytes of the latest
+// jobs beside it in `jobs/N.job`, so that a job can be printed again.
+//
+// Several processes may log at once (the window and `karvel send`): every
+// change happens under an exclusive lock on `jobs.lock`, and each line goes
+// out in one write to a file opened for appending.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "joblog/job_record.h"
+
+namespace karvel::joblog {
+
+class JobLogError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How many jobs keep their bytes, and how much they may take together.
+// The oldest kept bytes go first when either bound is passed; a job larger
+// than the whole size bound is logged but not kept.
+struct KeepLimits {
+  std::size_t jobs = 50;
+  std::uint64_t bytes = std::uint64_t{512} << 20;
+};
+
+struct LogReading {
+  std::vector<JobRecord> jobs;       // in the order logged
+  std::vector<std::string> notices;  // one per damaged line skipped
+};
+
+class JobLog {
+ public:
+  explicit JobLog(std::filesystem::path folder, KeepLimits limits = {});
+
+  // $XDG_STATE_HOME/karvel, or ~/.local/state/karvel.
+  static std::filesystem::path default_folder();
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Numbers the job, keeps its bytes, appends its line and drops the
+  // oldest kept bytes past the bounds. Returns the record as logged.
+  // Throws JobLogError when the log cannot be written.
+  JobRecord append(JobRecord record, std::string_view bytes);
+
+  // Every readable record; a damaged line is skipped with a notice.
+  LogReading read() const;
+
+  // The kept bytes of job `id`; nullopt once they were dropped.
+  std::optional<std::string> kept_bytes(int id) const;
+  bool has_kept_bytes(int id) const;
+
+ private:
+  std::filesystem::path log_path() const { return folder_ / "jobs.log"; }
+  std::filesystem::path bytes_path(int id) const;
+  void keep(int id, std::string_view bytes) const;
+  void prune() const;
+
+  std::filesystem::path folder_;
+  KeepLimits limits_;
+};
+
+}  // namespace karvel::joblog

@@ -1,0 +1,60 @@
+#pragma once
+// One job handed to a printer, as the job log keeps it: where it went, what
+// it held, and how it ended. One record is one line of JSON in the log.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvel::joblog {
+
+// The first and the last number an incremented slot printed in the job.
+struct SerialRange {
+  int slot = 0;
+  std::string first;
+  std::string last;
+  bool operator==(const SerialRange&) const = default;
+};
+
+// The data records a merged job printed, counted from 1.
+struct RecordRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  bool operator==(const RecordRange&) const = default;
+};
+
+struct JobRecord {
+  int id = 0;            // numbered from 1 in the order the jobs were logged
+  std::string time;      // UTC, "2026-12-13T17:20:01Z"
+  std::string printer;   // "host:port" for the raw port, empty for a queue
+  std::string queue;     // the spooler queue, empty for the raw port
+  std::uint64_t bytes = 0;
+  int tickets = 0;
+  std::vector<SerialRange> serials;
+  std::optional<RecordRange> records;  // only for a merged job
+  bool complete = false;
+  std::string reason;              // why it failed; empty when complete
+  std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
+  std::string replies;             // what the printer answered, as decimal byte values
+  std::optional<int> reprint_of;   // the job whose kept bytes were sent again
+  bool operator==(const JobRecord&) const = default;
+
+  // The printer address or "queue NAME".
+  std::string target() const;
+};
+
+// One line of JSON, no line break.
+std::string to_json_line(const JobRecord& record);
+
+// The record of one log line; nullopt when the line is not one.
+std::optional<JobRecord> parse_json_line(std::string_view line);
+
+// The current time as the log writes it.
+std::string utc_now();
+
+// "6 0 255": the decimal value of each byte.
+std::string decimal_bytes(std::string_view bytes);
+
+}  // namespace karvel::joblog

@@ -1,0 +1,43 @@
+#pragma once
+// Follows the job the window has on its way to the printer and writes its
+// record into the job log once it ends: where it went, what it held, what
+// the printer answered meanwhile, and how it ended.
+
+#include <QByteArray>
+#include <QString>
+#include <filesystem>
+
+#include "joblog/job_record.h"
+
+namespace karvel {
+
+class JobRecorder {
+ public:
+  // The log lives in `folder`; empty: the user's state folder, looked up
+  // when a job ends.
+  explicit JobRecorder(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+
+  // A job is about to go; `facts` names its target, tickets and serials.
+  void start(const QByteArray& bytes, joblog::JobRecord facts);
+  // The job never left (no connection): nothing is logged.
+  void cancel();
+  bool active() const { return active_; }
+  const joblog::JobRecord& current() const { return record_; }
+
+  // A reply that arrived while the job was on its way, as decimal byte values.
+  void addReply(const QString& decimal);
+
+  // Logs the job. Returns the logged record's number, or 0 with `problem`
+  // saying why the log could not be written.
+  int finish(bool complete, const QString& reason, qint64 acknowledged, QString* problem);
+
+  std::filesystem::path folder() const;
+
+ private:
+  std::filesystem::path folder_;
+  QByteArray bytes_;
+  joblog::JobRecord record_;
+  bool active_ = false;
+};
+
+}  // namespace karvel

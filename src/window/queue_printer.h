@@ -1,0 +1,39 @@
+#pragma once
+// PRINT through a spooler queue: the job handed to the queue as one raw
+// document and followed until the spooler is done with it. The spooler is
+// asked on a worker thread; the outcome comes back to the window's thread
+// as a queued signal, so the event loop never waits on the spooler.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace karvel {
+
+class QueuePrinter : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit QueuePrinter(QObject* parent = nullptr);
+  ~QueuePrinter() override;
+
+  // The spooler's queues by name; empty with `error` set when it does not answer.
+  static QStringList queueNames(QString* error);
+
+  // Starts handing `bytes` to `queue`; stateChanged and then finished follow.
+  void submit(const QByteArray& bytes, const QString& queue);
+
+ signals:
+  // "QUEUE-ID submitted", then the job's end state.
+  void stateChanged(const QString& text);
+  // The spooler is done with the job: completed, or not with the reason.
+  void finished(bool completed, const QString& reason);
+
+ private:
+  struct Link;
+  std::shared_ptr<Link> link_;  // shared with the workers, cut when this goes
+};
+
+}  // namespace karvel

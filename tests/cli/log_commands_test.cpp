@@ -1,0 +1,200 @@
+// `karvel send` records each job in the job log; `karvel log` lists it and
+// `karvel reprint` sends a kept job's bytes again. The tool runs as a
+// process against loopback printers, with its state folder in a scratch
+// directory.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "joblog/job_record.h"
+#include "loopback_server.h"
+#include "misbehaving_printer.h"
+
+namespace karvel::test {
+namespace {
+
+using Args = std::vector<std::string>;
+using joblog::JobRecord;
+using Behaviour = MisbehavingPrinter::Behaviour;
+
+const Args counting_form = {"--blank", "--set", "row[0]=10", "--set", "msg[0]=500",
+                            "--set",   "inc[0]=5", "--set", "copies=3"};
+
+// Points the tool's state folder at a scratch directory for one test.
+class StateFolder {
+ public:
+  StateFolder() {
+    if (const char* old = ::getenv("XDG_STATE_HOME")) saved_ = old;
+    ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
+  }
+  ~StateFolder() {
+    if (saved_) {
+      ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  std::string log() const { return dir_.file("state/karvel/jobs.log"); }
+  std::string kept(int job) const { return dir_.file("state/karvel/jobs/" + std::to_string(job) + ".job"); }
+
+ private:
+  TempDir dir_;
+  std::optional<std::string> saved_;
+};
+
+Args with(Args args, const Args& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::string loopback(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+
+std::vector<JobRecord> logged_jobs() {
+  CliRun run = run_karvel({"log", "--json"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  std::vector<JobRecord> jobs;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::optional<JobRecord> job = joblog::parse_json_line(line);
+    EXPECT_TRUE(job) << line;
+    if (job) jobs.push_back(*job);
+  }
+  return jobs;
+}
+
+TEST(KarvelLog, RecordsACompleteAndAFailedJob) {
+  StateFolder state;
+  CliRun job = run_karvel(with({"job"}, counting_form));
+  ASSERT_EQ(job.exit_status, 0);
+
+  MisbehavingPrinter good({.behaviour = Behaviour::read_all_and_reply, .reply = std::string("\x06\x00", 2)});
+  CliRun sent = run_karvel(with({"send", "--printer", loopback(good.port())}, counting_form));
+  EXPECT_EQ(sent.exit_status, 0) << sent.err;
+  EXPECT_EQ(good.received(), job.out);
+
+  MisbehavingPrinter bad({.behaviour = Behaviour::reset_after, .bytes = 100});
+  CliRun cut = run_karvel(with({"send", "--printer", loopback(bad.port())}, counting_form));
+  EXPECT_EQ(cut.exit_status, 1);
+
+  std::vector<JobRecord> jobs = logged_jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].id, 1);
+  EXPECT_EQ(jobs[0].printer, loopback(good.port()));
+  EXPECT_EQ(jobs[0].bytes, job.out.size());
+  EXPECT_EQ(jobs[0].tickets, 3);
+  EXPECT_EQ(jobs[0].serials, (std::vector<joblog::SerialRange>{{0, "500", "510"}}));
+  EXPECT_FALSE(jobs[0].records);
+  EXPECT_TRUE(jobs[0].complete);
+  EXPECT_EQ(jobs[0].replies, "6 0");
+  EXPECT_EQ(read_bytes(state.kept(1)), job.out);
+
+  EXPECT_EQ(jobs[1].id, 2);
+  EXPECT_FALSE(jobs[1].complete);
+  EXPECT_EQ("karvel: " + jobs[1].reason + "\n", cut.err);
+  // How far it got is what the printer's side acknowledged, as the reason says.
+  EXPECT_LE(jobs[1].acknowledged, job.out.size());
+  EXPECT_NE(jobs[1].reason.find("acknowledging " + std::to_string(jobs[1].acknowledged) + " of "), std::string::npos)
+      << jobs[1].reason;
+  EXPECT_EQ(read_bytes(state.kept(2)), job.out);
+
+  CliRun listing = run_karvel({"log"});
+  EXPECT_EQ(listing.exit_status, 0);
+  const std::string first_line = listing.out.substr(0, listing.out.find('\n'));
+  EXPECT_EQ(first_line, "1\t" + jobs[0].time + "\t" + loopback(good.port()) + "\t" + std::to_string(job.out.size()) +
+                            " bytes\t3 tickets\tkept\tcomplete; serials slot 0 500 to 510; printer replied 6 0");
+}
+
+TEST(KarvelLog, RefusedConnectionIsLoggedAsFailed) {
+  StateFolder state;
+  ClosedPort closed;
+  CliRun send = run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+  EXPECT_EQ(send.exit_status, 1);
+  std::vector<JobRecord> jobs = logged_jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_FALSE(jobs[0].complete);
+  EXPECT_EQ(jobs[0].reason, "connection refused by " + loopback(closed.port()));
+  EXPECT_EQ(jobs[0].acknowledged, 0u);
+}
+
+TEST(KarvelReprint, SendsTheKeptBytesAgainAndLogsTheReprint) {
+  StateFolder state;
+  LoopbackServer first;
+  ASSERT_EQ(run_karvel(with({"send", "--printer", loopback(first.port())}, counting_form)).exit_status, 0);
+  const std::string original = first.received();
+
+  LoopbackServer again;
+  CliRun reprint = run_karvel({"reprint", "1", "--printer", loopback(again.port())});
+  EXPECT_EQ(reprint.exit_status, 0) << reprint.err;
+  EXPECT_EQ(reprint.out, "");
+  EXPECT_TRUE(again.received() == original);
+
+  std::vector<JobRecord> jobs = logged_jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[1].reprint_of, 1);
+  EXPECT_EQ(jobs[1].serials, jobs[0].serials);  // the same numbers, printed again
+  EXPECT_EQ(jobs[1].tickets, 3);
+  EXPECT_TRUE(jobs[1].complete);
+
+  LoopbackServer third;
+  CliRun to_same = run_karvel({"reprint", "2", "--printer", loopback(third.port())});
+  EXPECT_EQ(to_same.exit_status, 0);
+  EXPECT_TRUE(third.received() == original);
+  EXPECT_EQ(logged_jobs().back().reprint_of, 1);  // a reprint of a reprint names the first job
+}
+
+TEST(KarvelReprint, RefusesJobsItCannotSend) {
+  StateFolder state;
+  LoopbackServer printer;
+  ASSERT_EQ(run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form)).exit_status, 0);
+  printer.received();
+  std::filesystem::remove(state.kept(1));
+  const struct {
+    const char* name;
+    Args args;
+    std::string err;
+  } cases[] = {
+      {"not in the log", {"reprint", "7"}, "karvel: there is no job 7 in the job log\n"},
+      {"bytes dropped", {"reprint", "1"}, "karvel: the bytes of job 1 are no longer kept (only the latest jobs keep theirs)\n"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = run_karvel(c.args);
+    EXPECT_EQ(run.exit_status, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
+}
+
+TEST(KarvelLog, DamagedLineIsSkippedWithANotice) {
+  StateFolder state;
+  ClosedPort closed;
+  run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+  write_bytes(state.log(), read_bytes(state.log()) + "{\"job\":2,\"ti\n");
+  run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+
+  CliRun listing = run_karvel({"log"});
+  EXPECT_EQ(listing.exit_status, 0);
+  EXPECT_EQ(listing.err, "karvel: job log line 2 is damaged; skipped\n");
+  EXPECT_EQ(std::count(listing.out.begin(), listing.out.end(), '\n'), 2);
+  EXPECT_EQ(listing.out.substr(listing.out.rfind('\n', listing.out.size() - 2) + 1, 2), "2\t");
+}
+
+TEST(KarvelLog, AnUnwritableLogDoesNotFailTheJob) {
+  StateFolder state;
+  TempDir blocker;
+  write_bytes(blocker.file("file"), "not a folder");
+  ::setenv("XDG_STATE_HOME", blocker.file("file").c_str(), 1);
+  LoopbackServer printer;
+  CliRun send = run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form));
+  EXPECT_EQ(send.exit_status, 0);
+  EXPECT_NE(send.err.find("the job is not logged"), std::string::npos) << send.err;
+  EXPECT_FALSE(printer.received().empty());
+}
+
+}  // namespace
+}  // namespace karvel::test

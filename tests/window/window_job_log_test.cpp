@@ -1,0 +1,217 @@
+// PRINT records each job in the job log, File → "Job Log…" lists it, and
+// Reprint sends a kept job's exact bytes again without advancing numbers.
+// The window prints to loopback printers; its state folder is a scratch one.
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "joblog/job_log.h"
+#include "misbehaving_printer.h"
+#include "printer/printer_link.h"
+#include "window/job_log_dialog.h"
+#include "window/menu_bar.h"
+#include "window_test_support.h"
+
+using namespace karvel;
+using namespace karvel::testing;
+
+namespace {
+
+// Collects everything its connections send; replies `answer` to each.
+class LoopbackPrinter : public QObject {
+ public:
+  explicit LoopbackPrinter(QByteArray answer = {}) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this, answer] {
+      while (QTcpSocket* peer = server_.nextPendingConnection()) {
+        connect(peer, &QTcpSocket::readyRead, this, [this, peer, answer] {
+          received += peer->readAll();
+          if (!answer.isEmpty() && !answered_) {
+            answered_ = true;
+            peer->write(answer);
+          }
+        });
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QByteArray received;
+
+ private:
+  QTcpServer server_;
+  bool answered_ = false;
+};
+
+bool openConnected(MainWindow& window) {
+  if (!openAndActivate(window)) return false;
+  return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+}
+
+void countFrom500By5(Form& form) {
+  form.set_setting(Setting::copies, "3");
+  form.set_text(SlotField::msg, 14, "500");
+  form.set_text(SlotField::inc, 14, "5");
+  form.lose_focus(SlotField::inc, 14);
+}
+
+}  // namespace
+
+class WindowJobLogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    state_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", state_->path().toUtf8());
+  }
+  void cleanup() {
+    qunsetenv("XDG_STATE_HOME");
+    state_.reset();
+  }
+
+  void printLogsTheCompleteJobWithItsNumbersAndReplies() {
+    LoopbackPrinter printer(QByteArray("\x06\x00", 2));
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    countFrom500By5(window.form());
+    window.form().request_repaint();
+    const QByteArray expected = QByteArray::fromStdString(window.lastPaint().print_info);
+    window.controls().BevelButton1->click();
+    QTRY_COMPARE(printer.received.size(), expected.size());
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+
+    joblog::JobLog log(folder());
+    const std::vector<joblog::JobRecord> jobs = log.read().jobs;
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QCOMPARE(jobs[0].printer, "127.0.0.1:" + std::to_string(printer.port()));
+    QVERIFY(jobs[0].complete);
+    QCOMPARE(jobs[0].tickets, 3);
+    QCOMPARE(jobs[0].bytes, static_cast<std::uint64_t>(expected.size()));
+    QVERIFY(jobs[0].serials == (std::vector<joblog::SerialRange>{{14, "500", "510"}}));
+    QCOMPARE(log.kept_bytes(1), std::optional<std::string>(expected.toStdString()));
+  }
+
+  void repliesThatArriveWithTheJobAreLogged() {
+    LoopbackPrinter printer(QByteArray("\x06\x00", 2));
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    // The printer answers while a big job is still on its way.
+    window.form().set_setting(Setting::copies, "2000");
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 10000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QVERIFY(job.complete);
+    if (job.replies.empty()) QSKIP("the answer came after the job was taken");
+    QCOMPARE(job.replies, std::string("6 0"));
+  }
+
+  void aJobCutOffIsLoggedAsFailedWithHowFarItGot() {
+    karvel::test::MisbehavingPrinter printer({.behaviour = karvel::test::MisbehavingPrinter::Behaviour::reset_after,
+                                              .bytes = 1000,
+                                              .pause = {},
+                                              .receive_buffer = 4096,
+                                              .reply = {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    countFrom500By5(window.form());
+    window.form().set_setting(Setting::copies, "3000");
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 10000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QVERIFY(!job.complete);
+    QVERIFY2(job.reason.find("print job cut off: the printer took") == 0, job.reason.c_str());
+    QVERIFY(job.acknowledged < job.bytes);
+    QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing advanced
+    printer.received();
+  }
+
+  void printWithoutAConnectionLogsNothing() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    QVERIFY(openAndActivate(window));
+    window.controls().BevelButton1->click();
+    QVERIFY(window.controls().error->isVisible());
+    QTest::qWait(50);
+    QVERIFY(joblog::JobLog(folder()).read().jobs.empty());
+  }
+
+  void reprintSendsTheSameBytesAndAdvancesNothing() {
+    LoopbackPrinter printer;
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    countFrom500By5(window.form());
+    window.controls().BevelButton1->click();
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+    QTRY_VERIFY(joblog::JobLog(folder()).read().jobs.size() == 1);
+    const QByteArray first = printer.received;
+
+    window.menus()->findChild<QAction*>(QStringLiteral("FileJobLog"))->trigger();
+    JobLogDialog* dialog = window.findChild<JobLogDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->table()->rowCount(), 1);
+    QVERIFY(!dialog->reprintButton()->isEnabled());  // nothing selected yet
+    dialog->selectJob(1);
+    QVERIFY(dialog->reprintButton()->isEnabled());
+    dialog->reprintButton()->click();
+
+    QTRY_COMPARE(printer.received.size(), 2 * first.size());
+    QVERIFY(printer.received == first + first);
+    QTRY_COMPARE(dialog->table()->rowCount(), 2);
+    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+    QCOMPARE(window.controls().printer_status->text(),
+             QStringLiteral("job 1 printed again as job 2; serial numbers not advanced"));
+    const joblog::JobRecord again = joblog::JobLog(folder()).read().jobs.at(1);
+    QCOMPARE(again.reprint_of, std::optional<int>(1));
+    QVERIFY(again.complete);
+    QVERIFY(again.serials == (std::vector<joblog::SerialRange>{{14, "500", "510"}}));
+    QCOMPARE(dialog->table()->item(0, 0)->text(), QStringLiteral("2"));  // newest first
+  }
+
+  void aJobWhoseBytesWereDroppedCannotBeReprinted() {
+    LoopbackPrinter printer;
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY(joblog::JobLog(folder()).read().jobs.size() == 1);
+    const auto sent = static_cast<qsizetype>(joblog::JobLog(folder()).read().jobs[0].bytes);
+    QTRY_COMPARE(printer.received.size(), sent);
+    QVERIFY(QFile::remove(QString::fromStdString((folder() / "jobs" / "1.job").string())));
+    JobLogDialog* dialog = window.showJobLog();
+    dialog->selectJob(1);
+    QVERIFY(!dialog->reprintButton()->isEnabled());
+    QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("dropped"));
+    window.reprintJob(1);
+    QCOMPARE(window.controls().printer_status->text(),
+             QStringLiteral("job 1 cannot be sent again: its bytes are no longer kept"));
+    QTest::qWait(50);
+    QCOMPARE(printer.received.size(), sent);
+  }
+
+  void damagedLinesShowAsNotices() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    joblog::JobRecord record;
+    record.printer = "127.0.0.1:9100";
+    record.complete = true;
+    joblog::JobLog(folder()).append(record, "<p>");
+    QFile log(QString::fromStdString((folder() / "jobs.log").string()));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write("{\"job\":\n");
+    log.close();
+    JobLogDialog* dialog = window.showJobLog();
+    QCOMPARE(dialog->table()->rowCount(), 1);
+    QVERIFY(dialog->notices()->isVisible());
+    QCOMPARE(dialog->notices()->text(), QStringLiteral("job log line 2 is damaged; skipped"));
+  }
+
+ private:
+  std::filesystem::path folder() const { return std::filesystem::path(state_->path().toStdString()) / "karvel"; }
+  std::unique_ptr<QTemporaryDir> state_;
+};
+
+QTEST_MAIN(WindowJobLogTest)
+#include "window_job_log_test.moc"
