@@ -4,8 +4,6 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "cli/drawing_handoff.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
+#include "cli/guarded_main.h"
 #include "cli/log_commands.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
@@ -193,15 +192,12 @@ int run(int argc, char** argv) {
     JobFacts facts;
     facts.tickets = copy_count(form.setting(Setting::copies));
     facts.serials = joblog::serial_ranges(increment_advance(form));
-#ifdef KARVEL_CLI_WITH_CUPS
     // The log keeps the job's bytes for a reprint, so the sent job is held whole once.
     const std::string whole = joined(print.runs);
+#ifdef KARVEL_CLI_WITH_CUPS
     if (!queue.empty()) return send_logged_to_queue(whole, queue, facts);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-#ifndef KARVEL_CLI_WITH_CUPS
-    const std::string whole = joined(print.runs);
-#endif
     return send_logged(whole, address, wait_close, facts);
   }
   return exit_usage;
@@ -209,21 +205,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A write past the file size limit then fails with EFBIG and is reported,
-  // instead of the signal ending the tool without a word.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // Whatever goes wrong, the tool ends with its one line and status 2.
-  try {
-    return run(argc, argv);
-  } catch (const CliError& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "karvel: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "karvel: unexpected error\n");
-  }
-  return exit_usage;
-}
+int main(int argc, char** argv) { return karvel::cli::guarded_main(run, argc, argv); }

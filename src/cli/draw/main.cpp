@@ -3,12 +3,9 @@
 // `karvel preview …`, and every message reads as karvel's.
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "cli/draw/drawing_command.h"
 #include "cli/drawing_commands.h"
 #include "cli/form_options.h"
+#include "cli/guarded_main.h"
 #include "karvel/version.h"
 
 namespace {
@@ -75,18 +73,4 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return run(argc, argv);
-  } catch (const CliError& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "karvel: out of memory\n");
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "karvel: unexpected error\n");
-  }
-  return exit_usage;
-}
+int main(int argc, char** argv) { return karvel::cli::guarded_main(run, argc, argv); }
