@@ -80,6 +80,7 @@ EncodedCopy encode_first_copy(const Form& form) {
     auto& range = copy.ranges[static_cast<std::size_t>(x)];
     range.begin = copy.job.size();
     copy.job += out.code;
+    copy.job += out.graphic;
     range.end = copy.job.size();
   }
   copy.job += "<p>";

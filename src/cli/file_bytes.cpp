@@ -1,11 +1,14 @@
 #include "cli/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -49,7 +52,34 @@ std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) 
 
 }  // namespace
 
+namespace {
+
+// A large buffer about to be filled is backed by huge pages where the
+// system offers them on request: filling a fresh 100 MB buffer page by page
+// costs more than reading the file into it.
+void advise_huge_pages(char* data, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  if (size < 4 * huge) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
+  const std::uintptr_t last = (start + size) & ~(huge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+}  // namespace
+
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
+  std::size_t room = 0;
+  return read_file_after_room(path, what, cap, [](std::uint64_t) { return std::size_t{0}; }, room);
+}
+
+FileRead read_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
+                              const std::function<std::size_t(std::uint64_t)>& room_for, std::size_t& room) {
   using Kind = FileError::Kind;
   // Non-blocking, so that opening a FIFO with no writer returns at once
   // instead of waiting for one; it is refused below.
@@ -60,21 +90,31 @@ FileRead read_file(const std::string& path, std::string_view what, std::uint64_t
   if (S_ISDIR(info.st_mode)) return system_error(Kind::not_regular, "read", what, path, EISDIR);
   if (!S_ISREG(info.st_mode)) return error(Kind::not_regular, "read", what, path, "not a regular file");
   auto too_large = [&] { return error(Kind::too_large, "read", what, path, "larger than " + cap_text(cap)); };
-  if (static_cast<std::uint64_t>(info.st_size) > cap) return too_large();
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > cap) return too_large();
 
-  // The size is only a hint: the file may grow while it is read, so the
+  // The bytes are read straight into the buffer the caller keeps. The size
+  // is only a hint: the file may grow or shrink while it is read, so the
   // cap is kept on the bytes actually read.
+  room = room_for(size);
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::vector<char> buffer(1 << 16);
+  bytes.reserve(room + static_cast<std::size_t>(size));
+  advise_huge_pages(bytes.data(), bytes.capacity());
+  bytes.resize(room + static_cast<std::size_t>(size));
+  std::size_t filled = room;
+  std::array<char, 1 << 14> beyond;  // for bytes the file gained since fstat
   for (;;) {
-    ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
+    const bool full = filled == bytes.size();
+    ssize_t n = full ? ::read(file.get(), beyond.data(), beyond.size())
+                     : ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return system_error(Kind::read_failed, "read", what, path, errno);
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > cap) return too_large();
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    if (full) bytes.append(beyond.data(), static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
+    if (filled - room > cap) return too_large();
   }
+  bytes.resize(filled);
   return bytes;
 }
 

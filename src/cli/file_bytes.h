@@ -4,7 +4,9 @@
 // device, a FIFO or a runaway file cannot block the tool or exhaust memory.
 // Writing replaces a file only once the new bytes are safely on disk.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,13 @@ class FileRead {
 // `what` names the file in messages ("layout file"); `cap` is the largest
 // size accepted, in bytes.
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
+
+// As read_file, with `room` bytes left before the file's bytes for a header
+// the caller writes there, so that the file is never copied to make room.
+// `room_for` gets the file's size as it stood when it was opened; `room` is
+// what it returned.
+FileRead read_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
+                              const std::function<std::size_t(std::uint64_t)>& room_for, std::size_t& room);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,

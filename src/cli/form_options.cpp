@@ -43,9 +43,12 @@ std::string read_or_throw(const std::string& path, std::string_view what, std::u
   return std::move(read.bytes());
 }
 
+// The file's bytes come after room for the slot's command header, so the
+// buffer read becomes the command without a copy.
 struct GraphicLoad {
   int slot;
   std::string bytes;
+  std::size_t room;
   std::string path;
 };
 
@@ -61,7 +64,12 @@ GraphicLoad parse_graphic(const std::string& text) {
     throw CliError("slot index out of range in --graphic '" + text + "': slots are 0 to 18");
   }
   std::string file = text.substr(equals + 1);
-  return {slot, read_or_throw(file, "graphic file", graphic_file_cap), std::filesystem::absolute(file).string()};
+  std::size_t room = 0;
+  FileRead read = read_file_after_room(
+      file, "graphic file", graphic_file_cap,
+      [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room);
+  if (!read.ok()) throw CliError(read.error().message);
+  return {slot, std::move(read.bytes()), room, std::filesystem::absolute(file).string()};
 }
 
 }  // namespace
@@ -87,11 +95,10 @@ Form build_form(const FormOptions& options) {
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);
-    import_graphic(form, load.slot, std::move(load.bytes), load.path);
+    import_graphic_in_place(form, load.slot, std::move(load.bytes), load.room, load.path);
   }
   // The file's bytes live on in the slot's graphic command, which is what
-  // the pass reads; the tool never needs the file's own copy again.
-  std::string().swap(form.file_data);
+  // the pass reads; the tool keeps no second copy as the file's data.
   return form;
 }
 

@@ -1,7 +1,9 @@
 #include "cli/log_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "cli/cli_error.h"
 #include "joblog/job_log.h"
@@ -14,9 +16,9 @@ namespace karvel::cli {
 
 namespace {
 
-joblog::JobRecord record_of(std::string_view job, const JobFacts& facts) {
+joblog::JobRecord record_of(std::uint64_t job_size, const JobFacts& facts) {
   joblog::JobRecord record;
-  record.bytes = job.size();
+  record.bytes = job_size;
   record.tickets = facts.tickets;
   record.serials = facts.serials;
   record.records = facts.records;
@@ -60,28 +62,61 @@ std::string listing_line(const joblog::JobRecord& job, bool kept) {
 
 int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
                 const JobFacts& facts) {
+  return send_logged(job.size(), [job] { return rawsend::chunks_of(job); }, printer, wait_close_seconds, facts);
+}
+
+int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
+                const PrinterAddress& printer, std::optional<double> wait_close_seconds, const JobFacts& facts) {
   rawsend::SendOptions options;
   if (wait_close_seconds) {
     options.wait_close = std::chrono::milliseconds(static_cast<std::int64_t>(*wait_close_seconds * 1000.0 + 0.5));
   }
+  joblog::JobLog log(joblog::JobLog::default_folder());
+  std::optional<joblog::KeptBytesWriter> kept;
+  std::string log_failure;
+  try {
+    kept.emplace(log, job_size);
+  } catch (const joblog::JobLogError& e) {
+    log_failure = e.what();
+  }
+  // The log keeps the job's bytes on a thread of its own while the job goes
+  // out, so that keeping them adds no time while the printer reads.
+  std::thread keeper;
+  if (kept) {
+    keeper = std::thread([&kept, &log_failure, source = pieces()] {
+      try {
+        for (std::string_view piece = source(); !piece.empty(); piece = source()) kept->write(piece);
+      } catch (const joblog::JobLogError& e) {
+        log_failure = e.what();
+      }
+    });
+  }
   const rawsend::Endpoint endpoint{printer.host, printer.port};
-  const rawsend::SendResult result = rawsend::send_job(endpoint, job, options);
+  const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
+  if (keeper.joinable()) keeper.join();
   if (!result.ok()) std::fprintf(stderr, "karvel: %s\n", result.message.c_str());
 
-  joblog::JobRecord record = record_of(job, facts);
+  joblog::JobRecord record = record_of(job_size, facts);
   record.printer = rawsend::endpoint_text(endpoint);
   record.complete = result.ok();
   if (!result.ok()) record.reason = result.message;
   record.acknowledged = result.acknowledged;
   record.replies = joblog::decimal_bytes(result.replies);
-  log_job(std::move(record), job);
+  if (log_failure.empty()) {
+    try {
+      log.append(std::move(record), *kept);
+    } catch (const joblog::JobLogError& e) {
+      log_failure = e.what();
+    }
+  }
+  if (!log_failure.empty()) std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
   return result.ok() ? 0 : 1;
 }
 
 #ifdef KARVEL_CLI_WITH_CUPS
 int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts) {
   const QueueOutcome outcome = send_to_queue_reporting(job, queue);
-  joblog::JobRecord record = record_of(job, facts);
+  joblog::JobRecord record = record_of(job.size(), facts);
   record.queue = queue;
   record.complete = outcome.exit_status == 0;
   record.reason = outcome.failure;

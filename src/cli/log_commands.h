@@ -3,6 +3,8 @@
 // printer, `karvel log` lists the log, and `karvel reprint N` sends a kept
 // job's exact bytes again.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "cli/printer_address.h"
 #include "joblog/job_record.h"
+#include "rawsend/raw_sender.h"
 
 namespace CLI {
 class App;
@@ -25,11 +28,17 @@ struct JobFacts {
   std::optional<int> reprint_of;
 };
 
-// `send_to_printer`, then the job logged. A log that cannot be written is
+// Sends the job to the printer and logs it. A log that cannot be written is
 // reported on standard error and changes nothing in the exit status, which
 // says what happened to the job.
 int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
                 const JobFacts& facts);
+
+// The same for a job handed out in pieces, never held whole: `pieces`
+// makes a fresh source of the job's pieces each time it is called, as many
+// times as needed. The log keeps the bytes as they are sent.
+int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
+                const PrinterAddress& printer, std::optional<double> wait_close_seconds, const JobFacts& facts);
 
 #ifdef KARVEL_CLI_WITH_CUPS
 // `send_to_queue`, then the job logged.

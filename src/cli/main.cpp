@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,6 @@
 #include "cli/merge_send.h"
 #include "cli/printer_address.h"
 #include "cli/run_pieces.h"
-#include "cli/send_command.h"
 #include "cli/serve_command.h"
 #include "files/settings_file.h"
 #include "joblog/job_facts.h"
@@ -192,13 +192,15 @@ int run(int argc, char** argv) {
     JobFacts facts;
     facts.tickets = copy_count(form.setting(Setting::copies));
     facts.serials = joblog::serial_ranges(increment_advance(form));
-    // The log keeps the job's bytes for a reprint, so the sent job is held whole once.
-    const std::string whole = joined(print.runs);
 #ifdef KARVEL_CLI_WITH_CUPS
-    if (!queue.empty()) return send_logged_to_queue(whole, queue, facts);
+    // The spooler takes the job whole.
+    if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, facts);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-    return send_logged(whole, address, wait_close, facts);
+    auto pieces = [&print]() -> rawsend::ChunkSource {
+      return [source = std::make_shared<RunPieces>(print.runs)] { return source->next(); };
+    };
+    return send_logged(print.size(), pieces, address, wait_close, facts);
   }
   return exit_usage;
 }

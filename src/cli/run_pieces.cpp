@@ -11,25 +11,32 @@ RunPieces::RunPieces(const std::vector<CopyRun>& runs, std::size_t piece_size)
 }
 
 std::string_view RunPieces::next() {
-  while (run_ < runs_.size() && (left_ == 0 || runs_[run_].text.empty())) {
+  while (run_ < runs_.size() && (left_ == 0 || runs_[run_].copy_size() == 0)) {
     ++run_;
     left_ = run_ < runs_.size() ? runs_[run_].times : 0;
+    piece_ = 0;
     repeats_.clear();
   }
   if (run_ == runs_.size()) return {};
-  const std::string& text = runs_[run_].text;
-  // A copy as large as a piece goes out from the run itself.
-  if (text.size() * 2 > piece_size_ || left_ == 1) {
-    --left_;
-    return text;
+  const CopyRun& run = runs_[run_];
+  const std::size_t copy_size = run.copy_size();
+  // A copy as large as a piece goes out from the run itself, piece by piece.
+  if (copy_size * 2 > piece_size_ || left_ == 1) {
+    std::string_view piece = run.pieces[piece_].bytes();
+    if (++piece_ == run.pieces.size()) {
+      piece_ = 0;
+      --left_;
+    }
+    return piece.empty() ? next() : piece;
   }
-  std::size_t per_piece = std::min(left_, piece_size_ / text.size());
-  if (repeats_.size() < per_piece * text.size()) {
-    repeats_.reserve(per_piece * text.size());
-    while (repeats_.size() < per_piece * text.size()) repeats_.append(text);
+  std::size_t per_piece = std::min(left_, piece_size_ / copy_size);
+  if (repeats_.size() < per_piece * copy_size) {
+    repeats_.reserve(per_piece * copy_size);
+    const std::string copy = run.copy_text();
+    while (repeats_.size() < per_piece * copy_size) repeats_.append(copy);
   }
   left_ -= per_piece;
-  return std::string_view(repeats_).substr(0, per_piece * text.size());
+  return std::string_view(repeats_).substr(0, per_piece * copy_size);
 }
 
 std::string joined(const std::vector<CopyRun>& runs) {

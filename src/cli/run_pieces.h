@@ -1,8 +1,8 @@
 #pragma once
 // A job held as runs of identical copies, handed out in pieces for writing
 // or sending: a short copy repeated many times is written from one buffer
-// of repeats, a long one straight from the run, so the job is never held
-// whole.
+// of repeats, a long one piece by piece straight from the run (and its
+// graphics from the form), so the job is never held whole.
 
 #include <cstddef>
 #include <string>
@@ -25,8 +25,9 @@ class RunPieces {
   const std::vector<CopyRun>& runs_;
   std::size_t piece_size_;
   std::size_t run_ = 0;
-  std::size_t left_ = 0;  // copies of the current run not yet handed out
-  std::string repeats_;   // whole copies of the current run, side by side
+  std::size_t left_ = 0;   // copies of the current run not yet handed out
+  std::size_t piece_ = 0;  // of the copy being handed out piece by piece
+  std::string repeats_;    // whole copies of the current run, side by side
 };
 
 // The whole job in one string, for a consumer that needs it at once.

@@ -9,7 +9,8 @@ void GraphicEncoder::screen_font(const SlotInput&, CarriedState&, SlotRun& run) 
 }
 
 void GraphicEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
-  append_pieces(out, {run.position, run.magnification_piece, run.rotation_piece, run.graphic_position, in.graphic});
+  append_pieces(out, {run.position, run.magnification_piece, run.rotation_piece, run.graphic_position});
+  out.graphic = in.graphic;
   out.reaches_ticket_code = false;
 
   // A translucent block of the last imported graphic's size; the pen is half

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/display_list.h"
@@ -13,6 +14,10 @@ namespace karvel {
 // clear() keeps the memory.
 struct SlotOutput {
   std::string code;                 // the slot's pieces, in order
+  // A graphic slot's command with the file's bytes, read in place from the
+  // form; it follows `code`. Left out of `code` so that a large graphic is
+  // copied only where the whole print text is built in one string.
+  std::string_view graphic;
   bool reaches_ticket_code = true;  // graphic slots go to the print text only
   DisplayList preview;              // empty unless the slot is drawn
   std::vector<FieldWrite> writes;   // field writes the slot asks for, in order
@@ -20,11 +25,14 @@ struct SlotOutput {
 
   void clear() {
     code.clear();
+    graphic = {};
     reaches_ticket_code = true;
     preview.clear();
     writes.clear();
     next_message.reset();
   }
+
+  std::size_t size() const { return code.size() + graphic.size(); }
 };
 
 }  // namespace karvel

@@ -1,5 +1,7 @@
 #include "files/graphic_import.h"
 
+#include <algorithm>
+
 #include "form/form.h"
 
 namespace karvel {
@@ -22,35 +24,64 @@ void clear_graphic(Form& form, int slot) {
 
 namespace {
 
-std::string graphic_command(std::string_view tag, std::string_view bytes) {
-  std::string command;
-  std::string count = std::to_string(bytes.size());
-  command.reserve(tag.size() + count.size() + 1 + bytes.size());
-  command.append(tag).append(count).append(">").append(bytes);
-  return command;
+std::string_view header_tag(std::string_view kind) {
+  if (kind == "BMP") return "<bmp><G";
+  if (kind == "PCX") return "<pcx><G";
+  return {};
+}
+
+std::string graphic_header(std::string_view tag, std::size_t file_size) {
+  return std::string(tag).append(std::to_string(file_size)).append(">");
+}
+
+// The message, the file's length and, for BMP and PCX, its dimensions.
+// Returns the header tag of the slot's kind, empty for other kinds.
+std::string_view record_file(Form& form, int slot, std::string_view file, std::string_view path) {
+  form.set_text(SlotField::msg, slot, "");
+  form.set_text(SlotField::msg, slot, std::string(path));
+  form.file_length = static_cast<std::int64_t>(file.size());
+
+  const std::string& kind = form.slot(slot).font;
+  if (kind == "BMP") {
+    // The info header's width and height, read unsigned: a top-down image's
+    // negative height comes out as 2^32 minus its magnitude.
+    form.gwidth = read_le(file, 18, 4);
+    form.gheight = read_le(file, 22, 4);
+  } else if (kind == "PCX") {
+    // XMax and YMax as they stand, not XMax - XMin + 1.
+    form.gwidth = read_le(file, 8, 2);
+    form.gheight = read_le(file, 10, 2);
+  }
+  return header_tag(kind);
 }
 
 }  // namespace
 
+std::size_t graphic_header_size(std::size_t file_size) {
+  return graphic_header("<bmp><G", file_size).size();
+}
+
 void import_graphic(Form& form, int slot, std::string bytes, std::string_view path) {
   form.file_data = std::move(bytes);
-  form.set_text(SlotField::msg, slot, "");
-  form.set_text(SlotField::msg, slot, std::string(path));
-  form.file_length = static_cast<std::int64_t>(form.file_data.size());
+  const std::string_view tag = record_file(form, slot, form.file_data, path);
+  if (!tag.empty()) {
+    std::string& entry = form.graphics.at(static_cast<std::size_t>(slot));
+    entry.clear();
+    entry.reserve(graphic_header_size(form.file_data.size()) + form.file_data.size());
+    entry.append(graphic_header(tag, form.file_data.size())).append(form.file_data);
+  }
+  form.request_repaint();
+}
 
-  const std::string& kind = form.slot(slot).font;
-  std::string& entry = form.graphics.at(static_cast<std::size_t>(slot));
-  if (kind == "BMP") {
-    // The info header's width and height, read unsigned: a top-down image's
-    // negative height comes out as 2^32 minus its magnitude.
-    form.gwidth = read_le(form.file_data, 18, 4);
-    form.gheight = read_le(form.file_data, 22, 4);
-    entry = graphic_command("<bmp><G", form.file_data);
-  } else if (kind == "PCX") {
-    // XMax and YMax as they stand, not XMax - XMin + 1.
-    form.gwidth = read_le(form.file_data, 8, 2);
-    form.gheight = read_le(form.file_data, 10, 2);
-    entry = graphic_command("<pcx><G", form.file_data);
+void import_graphic_in_place(Form& form, int slot, std::string buffer, std::size_t room, std::string_view path) {
+  form.file_data.clear();
+  const std::string_view file = std::string_view(buffer).substr(std::min(room, buffer.size()));
+  const std::string_view tag = record_file(form, slot, file, path);
+  if (!tag.empty()) {
+    // A room of the header's size is filled in place; any other size costs
+    // a move of the file's bytes, never wrong ones.
+    buffer.replace(0, std::min(room, buffer.size()), graphic_header(tag, file.size()));
+    form.graphics.at(static_cast<std::size_t>(slot)) = std::move(buffer);
   }
   form.request_repaint();
 }

@@ -3,6 +3,7 @@
 // is a short header with the byte count followed by the file's bytes
 // unchanged; only the width and height fields of the header are read.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,18 @@ void clear_graphic(Form& form, int slot);
 // file, reads the dimensions and stores the command for BMP and PCX kinds,
 // then requests a repaint.
 void import_graphic(Form& form, int slot, std::string bytes, std::string_view path);
+
+// How many bytes the command's header takes before a file of `file_size`
+// bytes: "<bmp><G" or "<pcx><G", the count, ">".
+std::size_t graphic_header_size(std::size_t file_size);
+
+// import_graphic for a caller that read the file straight into the
+// command's place: `buffer` holds graphic_header_size(n) bytes of room,
+// then the file's n bytes. The header is written into the room and the
+// buffer becomes the slot's command, so a large graphic is held once; the
+// last file's data (`file_data`) is left empty. Everything else is as
+// import_graphic does it.
+void import_graphic_in_place(Form& form, int slot, std::string buffer, std::size_t room, std::string_view path);
 
 // Unsigned little-endian field of `size` bytes at `offset`; bytes past the
 // end of a short file count as 0.

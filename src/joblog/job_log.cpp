@@ -83,7 +83,58 @@ fs::path JobLog::default_folder() {
 
 fs::path JobLog::bytes_path(int id) const { return folder_ / "jobs" / (std::to_string(id) + ".job"); }
 
+KeptBytesWriter::KeptBytesWriter(const JobLog& log, std::uint64_t job_size) : expected_(job_size) {
+  if (job_size > log.limits_.bytes || log.limits_.jobs == 0) return;
+  const fs::path jobs = log.folder_ / "jobs";
+  std::error_code error;
+  fs::create_directories(jobs, error);
+  if (error) fail("create", jobs, error.value());
+#ifdef O_TMPFILE
+  fd_ = ::open(jobs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+  if (fd_ < 0) {
+    std::string name = (jobs / ".pending-XXXXXX").string();
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) fail("create a file in", jobs, errno);
+    named_ = name;
+  }
+}
+
+KeptBytesWriter::~KeptBytesWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  std::error_code error;
+  if (!named_.empty()) fs::remove(named_, error);
+}
+
+void KeptBytesWriter::write(std::string_view bytes) {
+  written_ += bytes.size();
+  if (fd_ >= 0) write_all(fd_, bytes, named_.empty() ? fs::path("kept job bytes") : named_);
+}
+
+bool KeptBytesWriter::keep_as(const fs::path& path) {
+  if (fd_ < 0 || written_ != expected_) return true;  // nothing to keep
+  if (!named_.empty()) {
+    if (::rename(named_.c_str(), path.c_str()) != 0) return false;
+    named_.clear();
+    return true;
+  }
+  // An unnamed file is linked in through /proc, or directly where the
+  // process may.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+#ifdef AT_EMPTY_PATH
+  if (::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+#endif
+  return false;
+}
+
 JobRecord JobLog::append(JobRecord record, std::string_view bytes) {
+  KeptBytesWriter kept(*this, bytes.size());
+  kept.write(bytes);
+  return append(std::move(record), kept);
+}
+
+JobRecord JobLog::append(JobRecord record, KeptBytesWriter& kept) {
   std::error_code error;
   fs::create_directories(folder_ / "jobs", error);
   if (error) fail("create", folder_ / "jobs", error.value());
@@ -96,7 +147,9 @@ JobRecord JobLog::append(JobRecord record, std::string_view bytes) {
   record.id = last + 1;
   if (record.time.empty()) record.time = utc_now();
 
-  keep(record.id, bytes);
+  // Bytes left behind by a job whose line was lost would stand for this one.
+  fs::remove(bytes_path(record.id), error);
+  if (!kept.keep_as(bytes_path(record.id))) fail("keep the bytes as", bytes_path(record.id), errno);
   Descriptor log(::open(log_path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
   if (log.get() < 0) fail("open", log_path(), errno);
   // A line cut short by a crash must not swallow this one.
@@ -110,20 +163,6 @@ JobRecord JobLog::append(JobRecord record, std::string_view bytes) {
   write_all(log.get(), line, log_path());
   prune();
   return record;
-}
-
-void JobLog::keep(int id, std::string_view bytes) const {
-  if (bytes.size() > limits_.bytes || limits_.jobs == 0) return;
-  const fs::path path = bytes_path(id);
-  const fs::path part = path.string() + ".part";
-  {
-    Descriptor file(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.get() < 0) fail("open", part, errno);
-    write_all(file.get(), bytes, part);
-  }
-  std::error_code error;
-  fs::rename(part, path, error);
-  if (error) fail("rename", part, error.value());
 }
 
 // Oldest first, until both bounds hold.

@@ -37,6 +37,35 @@ struct LogReading {
   std::vector<std::string> notices;  // one per damaged line skipped
 };
 
+class JobLog;
+
+// The bytes of a job kept as they are sent, so that a large job is never
+// held whole to be logged: they go to an unnamed file in the log's folder
+// (a named one where the file system has none), which becomes the job's
+// kept bytes when the job is logged, and vanishes if it never is. A job
+// too large to keep writes nothing.
+class KeptBytesWriter {
+ public:
+  // Throws JobLogError when the file cannot be made.
+  KeptBytesWriter(const JobLog& log, std::uint64_t job_size);
+  ~KeptBytesWriter();
+  KeptBytesWriter(const KeptBytesWriter&) = delete;
+  KeptBytesWriter& operator=(const KeptBytesWriter&) = delete;
+
+  // The next bytes of the job. Throws JobLogError.
+  void write(std::string_view bytes);
+
+ private:
+  friend class JobLog;
+  // Gives the file the name `path`; false, with errno, when it cannot.
+  bool keep_as(const std::filesystem::path& path);
+
+  int fd_ = -1;
+  std::filesystem::path named_;  // the named fallback, removed unless kept
+  std::uint64_t expected_ = 0;
+  std::uint64_t written_ = 0;
+};
+
 class JobLog {
  public:
   explicit JobLog(std::filesystem::path folder, KeepLimits limits = {});
@@ -50,6 +79,9 @@ class JobLog {
   // oldest kept bytes past the bounds. Returns the record as logged.
   // Throws JobLogError when the log cannot be written.
   JobRecord append(JobRecord record, std::string_view bytes);
+  // The same for bytes written as the job went out; they are kept only if
+  // the writer took the whole job.
+  JobRecord append(JobRecord record, KeptBytesWriter& kept);
 
   // Every readable record; a damaged line is skipped with a notice.
   LogReading read() const;
@@ -60,8 +92,8 @@ class JobLog {
 
  private:
   std::filesystem::path log_path() const { return folder_ / "jobs.log"; }
+  friend class KeptBytesWriter;
   std::filesystem::path bytes_path(int id) const;
-  void keep(int id, std::string_view bytes) const;
   void prune() const;
 
   std::filesystem::path folder_;

@@ -23,16 +23,43 @@ PreviewRect ticket_outline(const Form& form, const Surface& surface) {
   return outline;
 }
 
+// One copy's print text as the slots hand it over: closed pieces, and the
+// text after the last of them.
+struct CopyText {
+  std::vector<CopyPiece> pieces;
+  std::string tail;
+  std::size_t size = 0;
+
+  void append(std::string_view text) {
+    tail.append(text);
+    size += text.size();
+  }
+  void borrow(std::string_view bytes) {
+    close_tail();
+    pieces.push_back(CopyPiece::borrowed(bytes));
+    size += bytes.size();
+  }
+  void close_tail() {
+    if (!tail.empty()) pieces.push_back(CopyPiece::own(std::move(tail)));
+    tail.clear();
+  }
+  void clear() {
+    pieces.clear();
+    tail.clear();
+    size = 0;
+  }
+};
+
 // The slot's pieces go to the copy text and, but for graphics, to the ticket
 // code; its field writes go through the setters, so the window hears of them.
-void take_slot_output(Form& form, SlotOutput& out, std::string& copy_text, PaintResult& result) {
+// `borrow`: graphic bytes are referred to, not copied.
+void take_slot_output(Form& form, SlotOutput& out, CopyText& copy, PaintResult& result, bool borrow) {
   if (out.reaches_ticket_code) result.ticket_code.append(out.code);
-  // The first piece of a copy is taken over rather than copied: it may be a
-  // large graphic.
-  if (copy_text.empty()) {
-    copy_text.swap(out.code);
+  copy.append(out.code);
+  if (borrow && !out.graphic.empty()) {
+    copy.borrow(out.graphic);
   } else {
-    copy_text.append(out.code);
+    copy.append(out.graphic);
   }
   for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
   for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
@@ -60,11 +87,13 @@ namespace {
 class PrintSink {
  public:
   virtual ~PrintSink() = default;
+  // Whether copies may refer to the form's graphics instead of copying them.
+  virtual bool borrows_graphics() const = 0;
   // The first copy's text and the number of copies the pass will make, so
   // the whole text can be sized once instead of grown copy by copy.
   virtual void first_copy(std::size_t copy_size, std::size_t copies) = 0;
-  // One copy, closed by <p>; the sink may take the string's memory.
-  virtual void copy(std::string& text) = 0;
+  // One copy, closed by <p>; the sink may take its memory.
+  virtual void copy(CopyText& text) = 0;
   // The last copy again, `times` more times.
   virtual void repeat_last(std::size_t times) = 0;
 };
@@ -72,10 +101,12 @@ class PrintSink {
 class AppendingSink final : public PrintSink {
  public:
   explicit AppendingSink(std::string& text) : text_(text) {}
+  bool borrows_graphics() const override { return false; }
   void first_copy(std::size_t copy_size, std::size_t copies) override { text_.reserve(copy_size * copies); }
-  void copy(std::string& text) override {
-    text_.append(text);
-    last_size_ = text.size();
+  void copy(CopyText& text) override {
+    for (const CopyPiece& piece : text.pieces) text_.append(piece.bytes());
+    text_.append(text.tail);
+    last_size_ = text.size;
   }
   void repeat_last(std::size_t times) override {
     // Sized first, so the appends never move the copy they read.
@@ -92,10 +123,12 @@ class AppendingSink final : public PrintSink {
 class RunSink final : public PrintSink {
  public:
   explicit RunSink(std::vector<CopyRun>& runs) : runs_(runs) {}
+  bool borrows_graphics() const override { return true; }
   void first_copy(std::size_t, std::size_t) override {}
-  // A copy's text moves into its run: a copy holding a large graphic is
-  // never held twice.
-  void copy(std::string& text) override { runs_.push_back({std::move(text), 1}); }
+  void copy(CopyText& text) override {
+    text.close_tail();
+    runs_.push_back({std::move(text.pieces), 1});
+  }
   void repeat_last(std::size_t times) override { runs_.back().times += times; }
 
  private:
@@ -128,7 +161,8 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   // encoder state as the one before produces the same text, so the rest of
   // the run is that text repeated.
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
-  std::string copy_text;
+  CopyText copy_text;
+  const bool borrow = sink.borrows_graphics();
   std::size_t printed = 0;  // bytes of print text so far
   std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
@@ -159,22 +193,22 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
       auto& msg = messages[static_cast<std::size_t>(x)];
       SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
       encode_slot(in, carry, out);
-      take_slot_output(form, out, copy_text, result);
+      take_slot_output(form, out, copy_text, result, borrow);
       if (out.next_message) msg = std::move(*out.next_message);
     }
-    if (printed + copy_text.size() + 3 > print_limit) {
+    if (printed + copy_text.size + 3 > print_limit) {
       result.ticket_code.resize(code_before_copy);
       result.copies_left_out = copy_count(form.setting(Setting::copies)) - copy;
       break;
     }
     if (copy == 0) {
       std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
-      copies = std::min(copies, print_limit / (copy_text.size() + 3));
-      sink.first_copy(copy_text.size() + 3, copies);
+      copies = std::min(copies, print_limit / (copy_text.size + 3));
+      sink.first_copy(copy_text.size + 3, copies);
       if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
     copy_text.append("<p>");
-    last_copy_size = copy_text.size();
+    last_copy_size = copy_text.size;
     printed += last_copy_size;
     sink.copy(copy_text);
     copy_text.clear();
@@ -191,9 +225,22 @@ void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
   run_pass(form, socket, result, print_limit, sink, true);
 }
 
+std::size_t CopyRun::copy_size() const {
+  std::size_t size = 0;
+  for (const CopyPiece& piece : pieces) size += piece.bytes().size();
+  return size;
+}
+
+std::string CopyRun::copy_text() const {
+  std::string text;
+  text.reserve(copy_size());
+  for (const CopyPiece& piece : pieces) text.append(piece.bytes());
+  return text;
+}
+
 std::uint64_t PrintRuns::size() const {
   std::uint64_t total = 0;
-  for (const CopyRun& run : runs) total += run.text.size() * run.times;
+  for (const CopyRun& run : runs) total += std::uint64_t{run.copy_size()} * run.times;
   return total;
 }
 

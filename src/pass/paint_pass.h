@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form/copies.h"
@@ -43,17 +45,40 @@ PaintResult paint_pass(Form& form, const SocketState& socket = {});
 void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
                      std::size_t print_limit = max_print_bytes);
 
+// A piece of one copy's print text: text of its own, or a graphic's bytes
+// read in place from the form the pass ran on.
+class CopyPiece {
+ public:
+  static CopyPiece own(std::string text) { return CopyPiece(std::move(text), {}, false); }
+  static CopyPiece borrowed(std::string_view bytes) { return CopyPiece({}, bytes, true); }
+
+  std::string_view bytes() const { return borrowed_ ? view_ : std::string_view(text_); }
+
+ private:
+  CopyPiece(std::string text, std::string_view view, bool borrowed)
+      : text_(std::move(text)), view_(view), borrowed_(borrowed) {}
+
+  std::string text_;
+  std::string_view view_;
+  bool borrowed_ = false;
+};
+
 // Copies of the print text that are alike, held once with how often they
 // repeat.
 struct CopyRun {
-  std::string text;  // one copy, closed by <p>
+  std::vector<CopyPiece> pieces;  // one copy, closed by <p>
   std::size_t times = 0;
+
+  std::size_t copy_size() const;
+  std::string copy_text() const;  // the pieces joined
 };
 
 // The print text of a pass as runs of copies, for a job that is written or
 // sent as it is read instead of being held whole: identical copies take
-// the memory of one. `pass.print_info` stays empty, and `pass.ticket_code`
-// holds the code of the copies made one by one, not of the repeated ones.
+// the memory of one, and graphic bytes are not copied at all. The runs
+// borrow the graphics from the form, which must outlive them unchanged.
+// `pass.print_info` stays empty, and `pass.ticket_code` holds the code of
+// the copies made one by one, not of the repeated ones.
 struct PrintRuns {
   PaintResult pass;
   std::vector<CopyRun> runs;

@@ -184,6 +184,34 @@ TEST(KarvelLog, DamagedLineIsSkippedWithANotice) {
   EXPECT_EQ(listing.out.substr(listing.out.rfind('\n', listing.out.size() - 2) + 1, 2), "2\t");
 }
 
+// A graphic larger than a piece is sent and kept straight from the file's
+// buffer, copy after copy; the printer and the log get the job `job` writes.
+TEST(KarvelSend, ALargeGraphicIsSentAndKeptWhole) {
+  StateFolder state;
+  TempDir dir;
+  std::string image = "BM";
+  image.resize(3 << 20);
+  for (std::size_t i = 2; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
+  write_bytes(dir.file("large.bmp"), image);
+  const Args form = {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER",
+                     "--graphic", "0=" + dir.file("large.bmp")};
+  CliRun one = run_karvel(with({"job"}, form));
+  ASSERT_EQ(one.exit_status, 0) << one.err;
+  EXPECT_NE(one.out.find("<bmp><G" + std::to_string(image.size()) + ">" + image), std::string::npos);
+  CliRun job = run_karvel(with(with({"job"}, form), {"--set", "copies=3"}));
+  ASSERT_EQ(job.exit_status, 0) << job.err;
+  EXPECT_TRUE(job.out == one.out + one.out + one.out);
+
+  LoopbackServer printer;
+  CliRun send = run_karvel(with(with({"send", "--printer", loopback(printer.port())}, form), {"--set", "copies=3"}));
+  EXPECT_EQ(send.exit_status, 0) << send.err;
+  EXPECT_TRUE(printer.received() == job.out);
+  EXPECT_TRUE(read_bytes(state.kept(1)) == job.out);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(state.kept(1)).parent_path())) ++files;
+  EXPECT_EQ(files, 1u);  // nothing else left in the kept folder
+}
+
 TEST(KarvelLog, AnUnwritableLogDoesNotFailTheJob) {
   StateFolder state;
   TempDir blocker;

@@ -24,7 +24,7 @@ EncodedPass encode_copy_by_copy(Form& form) {
       auto& msg = messages[static_cast<std::size_t>(x)];
       SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
       encode_slot(in, carry, slot_out);
-      const std::string& code = slot_out.code;
+      const std::string code = slot_out.code + std::string(slot_out.graphic);
       slots.push_back({code, slot_out.reaches_ticket_code ? code : std::string()});
       copy_text += code;
       out.ticket_code += slots.back().ticket_code;

@@ -84,6 +84,30 @@ TEST_P(GraphicImport, StoresTheCommandAndReadsTheHeader) {
   }
 }
 
+// The command tool reads the file straight after room for the header; the
+// slot ends as import_graphic leaves it, without the file's own copy. A
+// room of the wrong size still gives the right command.
+TEST_P(GraphicImport, InPlaceEndsAsTheImportDoes) {
+  const ImportCase& c = GetParam();
+  Form imported = form_with_kind(3, c.kind);
+  import_graphic(imported, 3, c.bytes, "/images/ticket logo.img");
+  const std::size_t right_room = graphic_header_size(c.bytes.size());
+  for (std::size_t room : {right_room, std::size_t{0}, right_room + 3}) {
+    SCOPED_TRACE(room);
+    Form in_place = form_with_kind(3, c.kind);
+    int repaints = 0;
+    in_place.on_repaint_request([&] { ++repaints; });
+    import_graphic_in_place(in_place, 3, std::string(room, '?') + c.bytes, room, "/images/ticket logo.img");
+    EXPECT_EQ(in_place.graphics, imported.graphics);
+    EXPECT_EQ(in_place.gwidth, imported.gwidth);
+    EXPECT_EQ(in_place.gheight, imported.gheight);
+    EXPECT_EQ(in_place.slot(3).msg, imported.slot(3).msg);
+    EXPECT_EQ(in_place.file_length, imported.file_length);
+    EXPECT_EQ(in_place.file_data, "");
+    EXPECT_GE(repaints, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, GraphicImport,
     testing::Values(

@@ -61,6 +61,43 @@ TEST(JobLog, NumbersJobsAndKeepsTheirBytes) {
   EXPECT_EQ(log.kept_bytes(3), std::nullopt);
 }
 
+// Bytes kept as a job goes out become its kept bytes only once it is logged
+// and only if the writer took the whole job; a writer dropped unlogged
+// leaves nothing behind in the log's folder.
+TEST(JobLog, BytesKeptAsTheyGoOut) {
+  ScratchFolder scratch;
+  JobLog log(scratch.path());
+  auto files_in_jobs = [&] {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path() / "jobs")) ++count;
+    return count;
+  };
+  {
+    KeptBytesWriter dropped(log, 6);
+    dropped.write("<p>");
+  }
+  EXPECT_EQ(files_in_jobs(), 0u);
+
+  KeptBytesWriter whole(log, 6);
+  whole.write(std::string_view("A\0B", 3));
+  whole.write("<p>");
+  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), whole).id, 1);
+  EXPECT_EQ(log.kept_bytes(1), std::string("A\0B<p>", 6));
+
+  KeptBytesWriter short_of_the_job(log, 6);
+  short_of_the_job.write("<p>");
+  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), short_of_the_job).id, 2);
+  EXPECT_FALSE(log.has_kept_bytes(2));
+  EXPECT_EQ(files_in_jobs(), 1u);
+
+  // Bytes left by a job whose line was lost do not stand for the next one.
+  { std::ofstream stale(scratch.path() / "jobs" / "3.job"); stale << "stale"; }
+  KeptBytesWriter next(log, 3);
+  next.write("<p>");
+  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), next).id, 3);
+  EXPECT_EQ(log.kept_bytes(3), "<p>");
+}
+
 TEST(JobLog, DamagedLinesAreSkippedWithANotice) {
   ScratchFolder scratch;
   JobLog log(scratch.path());

@@ -242,7 +242,7 @@ std::string joined_runs(const PrintRuns& print) {
   std::string text;
   for (const CopyRun& run : print.runs) {
     EXPECT_GT(run.times, 0u);
-    for (std::size_t r = 0; r < run.times; ++r) text.append(run.text);
+    for (std::size_t r = 0; r < run.times; ++r) text.append(run.copy_text());
   }
   return text;
 }
@@ -373,6 +373,36 @@ TEST(PaintPass, PrintTextStopsAtTheSizeLimitAndSaysSo) {
     EXPECT_EQ(none.copies_left_out, 10);
     EXPECT_EQ(none.print_info, "");
   }
+}
+
+// Runs of copies refer to a graphic's bytes in the form instead of copying
+// them, so a job with a large graphic is held once however it is streamed.
+TEST(PaintPass, RunsBorrowGraphicBytesFromTheForm) {
+  Form form = testing::blank_form();
+  form.set_text(SlotField::font, 0, "BMP");
+  import_graphic(form, 0, std::string(1 << 20, 'B'), "/tmp/big.bmp");
+  form.set_text(SlotField::msg, 1, "AFTER");
+  form.set_setting(Setting::copies, "3");
+  const std::string& command = form.graphics[0];
+
+  PrintRuns print = paint_print_runs(form);
+  std::size_t copies = 0;
+  std::string joined;
+  for (const CopyRun& run : print.runs) {
+    int borrowed = 0;
+    for (const CopyPiece& piece : run.pieces) {
+      if (piece.bytes().data() == command.data()) {
+        EXPECT_EQ(piece.bytes().size(), command.size());
+        ++borrowed;
+      }
+    }
+    EXPECT_EQ(borrowed, 1);
+    copies += run.times;
+    for (std::size_t r = 0; r < run.times; ++r) joined += run.copy_text();
+  }
+  EXPECT_EQ(copies, 3u);
+  Form whole = form;
+  EXPECT_EQ(joined, paint_pass(whole).print_info);
 }
 
 }  // namespace
