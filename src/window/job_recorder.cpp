@@ -1,11 +1,14 @@
 #include "window/job_recorder.h"
 
+#include <utility>
+
 #include "joblog/job_log.h"
 
 namespace karvel {
 
-void JobRecorder::start(const QByteArray& bytes, joblog::JobRecord facts) {
+void JobRecorder::start(const QByteArray& bytes, joblog::JobRecord facts, std::shared_ptr<const void> owner) {
   bytes_ = bytes;
+  owner_ = std::move(owner);
   record_ = std::move(facts);
   record_.bytes = static_cast<std::uint64_t>(bytes.size());
   active_ = true;
@@ -14,6 +17,7 @@ void JobRecorder::start(const QByteArray& bytes, joblog::JobRecord facts) {
 void JobRecorder::cancel() {
   active_ = false;
   bytes_.clear();
+  owner_.reset();
 }
 
 void JobRecorder::addReply(const QString& decimal) {
@@ -29,6 +33,7 @@ int JobRecorder::finish(bool complete, const QString& reason, qint64 acknowledge
   record_.reason = complete ? std::string() : reason.toStdString();
   record_.acknowledged = static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0));
   const QByteArray bytes = std::exchange(bytes_, QByteArray());
+  const std::shared_ptr<const void> owner = std::exchange(owner_, nullptr);
   try {
     joblog::JobLog log(folder());
     return log.append(record_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).id;

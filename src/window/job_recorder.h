@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
+#include <memory>
 
 #include "joblog/job_record.h"
 
@@ -18,7 +19,9 @@ class JobRecorder {
   explicit JobRecorder(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
 
   // A job is about to go; `facts` names its target, tickets and serials.
-  void start(const QByteArray& bytes, joblog::JobRecord facts);
+  // `owner` keeps the bytes of an array made with QByteArray::fromRawData
+  // alive until the job is logged, so the log needs no copy of its own.
+  void start(const QByteArray& bytes, joblog::JobRecord facts, std::shared_ptr<const void> owner = {});
   // The job never left (no connection): nothing is logged.
   void cancel();
   bool active() const { return active_; }
@@ -36,6 +39,7 @@ class JobRecorder {
  private:
   std::filesystem::path folder_;
   QByteArray bytes_;
+  std::shared_ptr<const void> owner_;
   joblog::JobRecord record_;
   bool active_ = false;
 };

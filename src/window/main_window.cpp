@@ -584,8 +584,8 @@ void MainWindow::print() {
   }
 #endif
   facts.printer = printer_->peerText().toStdString();
-  // The log keeps the job's bytes past the writer's hold on them.
-  recorder_.start(QByteArray(job->data(), static_cast<qsizetype>(job->size())), std::move(facts));
+  // The log reads the same bytes, held until the job is logged.
+  recorder_.start(bytes, std::move(facts), job);
   if (!printer_->printPressed(bytes, job)) {
     jobInFlight_ = false;
     inFlightAdvance_.clear();
