@@ -3,6 +3,7 @@
 // of the same size.
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <string>
@@ -117,6 +118,29 @@ void BM_MemcpyOfTheTenThousandCopyPrintText(benchmark::State& state) {
   state.counters["print_text_bytes"] = static_cast<double>(source.size());
 }
 BENCHMARK(BM_MemcpyOfTheTenThousandCopyPrintText)->Unit(benchmark::kMicrosecond);
+
+// The same copy into pages the process has never touched, as a pass with a
+// fresh result writes its texts once the allocator has handed their memory
+// back to the system: the floor such a pass cannot go below. A pass writes
+// two texts this size (the ticket code and the print text).
+void BM_MemcpyOfTheTenThousandCopyPrintTextIntoFreshPages(benchmark::State& state) {
+  Form form = text_ticket(10000);
+  const std::string source = karvel::paint_pass(form).print_info;
+  for (auto _ : state) {
+    void* target = ::mmap(nullptr, source.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (target == MAP_FAILED) {
+      state.SkipWithError("mmap failed");
+      break;
+    }
+    std::memcpy(target, source.data(), source.size());
+    benchmark::DoNotOptimize(target);
+    benchmark::ClobberMemory();
+    ::munmap(target, source.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+  state.counters["print_text_bytes"] = static_cast<double>(source.size());
+}
+BENCHMARK(BM_MemcpyOfTheTenThousandCopyPrintTextIntoFreshPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

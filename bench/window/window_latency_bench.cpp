@@ -59,6 +59,14 @@ void typeAndDraw(benchmark::State& state, karvel::MainWindow& window, Draw draw)
   QLineEdit* msg = window.controls().lines[0].msg;
   msg->setFocus();
   msg->end(false);
+  // One keystroke and its undoing first: the pass's buffers grow once to
+  // the longer text, which an operator pays on the first keystroke after
+  // raising the copies, not on every one.
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
+    QTest::keyClick(msg, key);
+    QApplication::processEvents();
+    draw();
+  }
   bool typed = false;
   for (auto _ : state) {
     QTest::keyClick(msg, typed ? Qt::Key_Backspace : Qt::Key_A);
