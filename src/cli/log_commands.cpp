@@ -8,7 +8,7 @@
 #include "cli/cli_error.h"
 #include "joblog/job_log.h"
 #include "rawsend/raw_sender.h"
-#ifdef KARVEL_CLI_WITH_CUPS
+#ifdef KARVEL_CLI_SPOOL_HERE
 #include "cli/spool_commands.h"
 #endif
 
@@ -26,6 +26,7 @@ joblog::JobRecord record_of(std::uint64_t job_size, const JobFacts& facts) {
   return record;
 }
 
+#ifdef KARVEL_CLI_SPOOL_HERE
 std::optional<joblog::JobRecord> log_job(joblog::JobRecord record, std::string_view job) {
   try {
     return joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
@@ -34,6 +35,7 @@ std::optional<joblog::JobRecord> log_job(joblog::JobRecord record, std::string_v
     return std::nullopt;
   }
 }
+#endif
 
 std::string serials_text(const std::vector<joblog::SerialRange>& serials) {
   std::string text;
@@ -113,7 +115,7 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   return result.ok() ? 0 : 1;
 }
 
-#ifdef KARVEL_CLI_WITH_CUPS
+#ifdef KARVEL_CLI_SPOOL_HERE
 int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts) {
   const QueueOutcome outcome = send_to_queue_reporting(job, queue);
   joblog::JobRecord record = record_of(job.size(), facts);

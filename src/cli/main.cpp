@@ -21,6 +21,7 @@
 #include "cli/printer_address.h"
 #include "cli/run_pieces.h"
 #include "cli/serve_command.h"
+#include "cli/tool_handoff.h"
 #include "files/settings_file.h"
 #include "joblog/job_facts.h"
 #include "karvel/version.h"
@@ -58,6 +59,7 @@ int write_stdout(const std::string& bytes) {
 }
 
 int run(int argc, char** argv) {
+  remember_command_line(argv);
 #ifdef KARVEL_CLI_WITH_DRAWING
   // Drawing commands run in karvel-draw, which alone loads Qt.
   if (argc > 1 && is_drawing_command(argv[1])) return hand_to_drawing_tool(argv);

@@ -587,5 +587,21 @@ TEST(KarvelPreview, WithoutTheDrawingToolSaysWhereItLooked) {
 }
 #endif
 
+#ifdef KARVEL_CLI_WITH_CUPS
+// karvel reaches the spooler through karvel-spool beside it, and says so
+// when it is missing; a job for a queue is then neither sent nor logged.
+TEST(KarvelQueues, WithoutTheSpoolerToolSaysWhereItLooked) {
+  TempDir dir;
+  const std::string alone = dir.file("karvel");
+  for (const Args& args : {Args{"queues"}, Args{"send", "--queue", "tickets"}}) {
+    CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"", args);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "karvel: cannot run '" + dir.file("karvel-spool") +
+                           "' for the spooler: No such file or directory (it is installed beside karvel)\n");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace karvel::test

@@ -24,6 +24,8 @@ check_tree() {
   [[ -e $build/src/window/karvel-viewer ]] && files+=("${with_viewer[@]}")
   # The drawing commands come with Qt, in karvel-draw beside karvel.
   [[ -e $build/src/cli/karvel-draw ]] && files+=(bin/karvel-draw)
+  # The spooler commands come with the spooler's library, in karvel-spool.
+  [[ -e $build/src/cli/karvel-spool ]] && files+=(bin/karvel-spool)
   for f in "${files[@]}"; do
     [[ -f $root/$f ]] || fail "$root/$f is not installed"
   done
