@@ -36,6 +36,7 @@ bench: deps
 	@for b in build/release/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then $$b || exit 1; fi; \
 	done
+	bash bench/compare.sh build/release/src/cli/karvel
 
 package: deps
 	cmake --preset release >/dev/null
