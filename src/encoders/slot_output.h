@@ -16,7 +16,7 @@ struct SlotOutput {
   std::string code;                 // the slot's pieces, in order
   // A graphic slot's command with the file's bytes, read in place from the
   // form; it follows `code`. Left out of `code` so that a large graphic is
-  // copied only where the whole print text is built in one string.
+  // copied only where the print text is built as one string.
   std::string_view graphic;
   bool reaches_ticket_code = true;  // graphic slots go to the print text only
   DisplayList preview;              // empty unless the slot is drawn
@@ -31,8 +31,6 @@ struct SlotOutput {
     writes.clear();
     next_message.reset();
   }
-
-  std::size_t size() const { return code.size() + graphic.size(); }
 };
 
 }  // namespace karvel

@@ -52,15 +52,12 @@ struct CopyText {
 
 // The slot's pieces go to the copy text and, but for graphics, to the ticket
 // code; its field writes go through the setters, so the window hears of them.
-// `borrow`: graphic bytes are referred to, not copied.
-void take_slot_output(Form& form, SlotOutput& out, CopyText& copy, PaintResult& result, bool borrow) {
+// A graphic is referred to, not copied: the pass never changes the form's
+// graphics, so the view holds for as long as the form is left alone.
+void take_slot_output(Form& form, SlotOutput& out, CopyText& copy, PaintResult& result) {
   if (out.reaches_ticket_code) result.ticket_code.append(out.code);
   copy.append(out.code);
-  if (borrow && !out.graphic.empty()) {
-    copy.borrow(out.graphic);
-  } else {
-    copy.append(out.graphic);
-  }
+  if (!out.graphic.empty()) copy.borrow(out.graphic);
   for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
   for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
 }
@@ -87,8 +84,6 @@ namespace {
 class PrintSink {
  public:
   virtual ~PrintSink() = default;
-  // Whether copies may refer to the form's graphics instead of copying them.
-  virtual bool borrows_graphics() const = 0;
   // The first copy's text and the number of copies the pass will make, so
   // the whole text can be sized once instead of grown copy by copy.
   virtual void first_copy(std::size_t copy_size, std::size_t copies) = 0;
@@ -101,7 +96,6 @@ class PrintSink {
 class AppendingSink final : public PrintSink {
  public:
   explicit AppendingSink(std::string& text) : text_(text) {}
-  bool borrows_graphics() const override { return false; }
   void first_copy(std::size_t copy_size, std::size_t copies) override { text_.reserve(copy_size * copies); }
   void copy(CopyText& text) override {
     for (const CopyPiece& piece : text.pieces) text_.append(piece.bytes());
@@ -123,7 +117,6 @@ class AppendingSink final : public PrintSink {
 class RunSink final : public PrintSink {
  public:
   explicit RunSink(std::vector<CopyRun>& runs) : runs_(runs) {}
-  bool borrows_graphics() const override { return true; }
   void first_copy(std::size_t, std::size_t) override {}
   void copy(CopyText& text) override {
     text.close_tail();
@@ -162,7 +155,6 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   // the run is that text repeated.
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
   CopyText copy_text;
-  const bool borrow = sink.borrows_graphics();
   std::size_t printed = 0;  // bytes of print text so far
   std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
@@ -193,7 +185,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
       auto& msg = messages[static_cast<std::size_t>(x)];
       SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
       encode_slot(in, carry, out);
-      take_slot_output(form, out, copy_text, result, borrow);
+      take_slot_output(form, out, copy_text, result);
       if (out.next_message) msg = std::move(*out.next_message);
     }
     if (printed + copy_text.size + 3 > print_limit) {
