@@ -48,7 +48,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 compare() {
   local label=$1 a=$2 b=$3
   : >"$scratch/a" && : >"$scratch/b"
-  for _ in 1 2; do bash -c "$a" >/dev/null 2>&1 || true; done  # warm-up: files in the page cache
+  for _ in 1 2 3 4 5; do bash -c "$a" >/dev/null 2>&1 || true; done  # warm-up: files in the page cache
   for _ in $(seq "$runs"); do
     measure bash -c "$a" >>"$scratch/a"
     measure bash -c "$b" >>"$scratch/b"
