@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 #include "cli/cli_error.h"
@@ -82,13 +83,15 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
     log_failure = e.what();
   }
   // The log keeps the job's bytes on a thread of its own while the job goes
-  // out, so that keeping them adds no time while the printer reads.
-  std::thread keeper;
+  // out, so that keeping them adds no time while the printer reads. The
+  // thread is joined on every way out.
+  std::jthread keeper;
   if (kept) {
-    keeper = std::thread([&kept, &log_failure, source = pieces()] {
+    keeper = std::jthread([&kept, &log_failure, source = pieces()] {
+      // Nothing may leave the thread: a failure here loses the log, not the job.
       try {
         for (std::string_view piece = source(); !piece.empty(); piece = source()) kept->write(piece);
-      } catch (const joblog::JobLogError& e) {
+      } catch (const std::exception& e) {
         log_failure = e.what();
       }
     });
@@ -179,6 +182,10 @@ int LogCommands::reprint() const {
   const std::string number = std::to_string(job_);
   if (!original) throw CliError("there is no job " + number + " in the job log");
   const std::optional<std::string> bytes = log.kept_bytes(job_);
+  if (!bytes && original->bytes > joblog::KeepLimits{}.largest_job) {
+    throw CliError("job " + number + " was larger than " +
+                   std::to_string(joblog::KeepLimits{}.largest_job >> 20) + " MiB, so its bytes were not kept");
+  }
   if (!bytes) {
     throw CliError("the bytes of job " + number + " are no longer kept (only the latest jobs keep theirs)");
   }

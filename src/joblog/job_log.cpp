@@ -84,7 +84,8 @@ fs::path JobLog::default_folder() {
 fs::path JobLog::bytes_path(int id) const { return folder_ / "jobs" / (std::to_string(id) + ".job"); }
 
 KeptBytesWriter::KeptBytesWriter(const JobLog& log, std::uint64_t job_size) : expected_(job_size) {
-  if (job_size > log.limits_.bytes || log.limits_.jobs == 0) return;
+  const KeepLimits& limits = log.limits_;
+  if (job_size > limits.bytes || job_size > limits.largest_job || limits.jobs == 0) return;
   const fs::path jobs = log.folder_ / "jobs";
   std::error_code error;
   fs::create_directories(jobs, error);

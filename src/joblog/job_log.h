@@ -25,11 +25,14 @@ class JobLogError : public std::runtime_error {
 };
 
 // How many jobs keep their bytes, and how much they may take together.
-// The oldest kept bytes go first when either bound is passed; a job larger
-// than the whole size bound is logged but not kept.
+// The oldest kept bytes go first when either bound is passed. A job larger
+// than `largest_job` is logged but not kept: one such job would push out
+// the kept bytes of many ordinary ones, and writing it would cost about as
+// much as sending it.
 struct KeepLimits {
   std::size_t jobs = 50;
   std::uint64_t bytes = std::uint64_t{512} << 20;
+  std::uint64_t largest_job = std::uint64_t{64} << 20;
 };
 
 struct LogReading {

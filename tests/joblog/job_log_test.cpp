@@ -160,6 +160,16 @@ TEST(JobLog, TheSizeBoundDropsTheOldestBytes) {
   EXPECT_TRUE(log.has_kept_bytes(3));
 }
 
+TEST(JobLog, AJobPastTheLargestKeptIsLoggedWithoutItsBytes) {
+  ScratchFolder scratch;
+  JobLog log(scratch.path(), KeepLimits{50, 100, 30});
+  log.append(job_to("127.0.0.1:9100"), std::string(30, 'a'));
+  log.append(job_to("127.0.0.1:9100"), std::string(31, 'b'));
+  EXPECT_EQ(log.kept_bytes(1), std::string(30, 'a'));
+  EXPECT_FALSE(log.has_kept_bytes(2));
+  EXPECT_EQ(log.read().jobs.size(), 2u);  // logged all the same
+}
+
 TEST(JobLog, ProcessesLoggingAtOnceLoseNoLine) {
   ScratchFolder scratch;
   constexpr int writers = 4;
