@@ -7,6 +7,7 @@ src="${1:-$(dirname "$0")/../src}"
 
 allowed() {
   case "$1" in
+    posix) echo "posix" ;;
     form) echo "form" ;;
     encoders) echo "form encoders" ;;
     files) echo "form files" ;;
@@ -15,16 +16,16 @@ allowed() {
     render) echo "form render" ;;
     check) echo "form encoders pass render check" ;;
     merge) echo "form encoders files pass merge" ;;
-    rawsend) echo "rawsend" ;;
+    rawsend) echo "posix rawsend" ;;
     serve) echo "form render serve" ;;
     spool) echo "spool" ;;
-    joblog) echo "form encoders pass joblog" ;;
-    printer) echo "form encoders files pass rawsend printer" ;;
-    window) echo "form encoders files pass merge render check joblog painter rawsend spool printer window" ;;
-    cli) echo "form encoders files pass merge render check joblog painter rawsend serve spool printer cli" ;;
+    joblog) echo "posix form encoders pass joblog" ;;
+    printer) echo "posix form encoders files pass rawsend printer" ;;
+    window) echo "posix form encoders files pass merge render check joblog painter rawsend spool printer window" ;;
+    cli) echo "posix form encoders files pass merge render check joblog painter rawsend serve spool printer cli" ;;
   esac
 }
-known="form encoders files pass merge render check joblog rawsend serve spool painter printer window cli"
+known="posix form encoders files pass merge render check joblog rawsend serve spool painter printer window cli"
 
 status=0
 for folder in $known; do

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "posix/file_descriptor.h"
+
 namespace karvel::cli {
 namespace {
 
@@ -26,27 +28,7 @@ FileError system_error(FileError::Kind kind, std::string_view verb, std::string_
   return error(kind, verb, what, path, code != 0 ? std::strerror(code) : "I/O error");
 }
 
-// Closes the descriptor however the function ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that a late write error (NFS, quota) is seen. Returns
-  // the errno of a failed close, 0 when it succeeded.
-  int close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+using Descriptor = posix::FileDescriptor;
 
 std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
 

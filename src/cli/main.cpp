@@ -18,6 +18,7 @@
 #include "cli/log_commands.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
+#include "cli/parse_command_line.h"
 #include "cli/printer_address.h"
 #include "cli/run_pieces.h"
 #include "cli/serve_command.h"
@@ -130,18 +131,7 @@ int run(int argc, char** argv) {
       "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
   add_serve_options(*serve, serve_options);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
-    return exit_usage;
-  }
+  if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
 
   if (serve->parsed()) return run_serve(serve_options);
 

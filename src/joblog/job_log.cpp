@@ -11,6 +11,8 @@
 #include <fstream>
 #include <map>
 
+#include "posix/file_descriptor.h"
+
 namespace karvel::joblog {
 
 namespace fs = std::filesystem;
@@ -21,20 +23,7 @@ namespace {
   throw JobLogError("job log: cannot " + what + " " + path.string() + ": " + std::strerror(error));
 }
 
-// A descriptor closed on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Descriptor = posix::FileDescriptor;
 
 // Holds the log's lock file for as long as it lives.
 class ExclusiveLock {
@@ -91,29 +80,28 @@ KeptBytesWriter::KeptBytesWriter(const JobLog& log, std::uint64_t job_size) : ex
   fs::create_directories(jobs, error);
   if (error) fail("create", jobs, error.value());
 #ifdef O_TMPFILE
-  fd_ = ::open(jobs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  file_ = posix::FileDescriptor(::open(jobs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
 #endif
-  if (fd_ < 0) {
+  if (!file_.valid()) {
     std::string name = (jobs / ".pending-XXXXXX").string();
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) fail("create a file in", jobs, errno);
+    file_ = posix::FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (!file_.valid()) fail("create a file in", jobs, errno);
     named_ = name;
   }
 }
 
 KeptBytesWriter::~KeptBytesWriter() {
-  if (fd_ >= 0) ::close(fd_);
   std::error_code error;
   if (!named_.empty()) fs::remove(named_, error);
 }
 
 void KeptBytesWriter::write(std::string_view bytes) {
   written_ += bytes.size();
-  if (fd_ >= 0) write_all(fd_, bytes, named_.empty() ? fs::path("kept job bytes") : named_);
+  if (file_.valid()) write_all(file_.get(), bytes, named_.empty() ? fs::path("kept job bytes") : named_);
 }
 
 bool KeptBytesWriter::keep_as(const fs::path& path) {
-  if (fd_ < 0 || written_ != expected_) return true;  // nothing to keep
+  if (!file_.valid() || written_ != expected_) return true;  // nothing to keep
   if (!named_.empty()) {
     if (::rename(named_.c_str(), path.c_str()) != 0) return false;
     named_.clear();
@@ -121,10 +109,10 @@ bool KeptBytesWriter::keep_as(const fs::path& path) {
   }
   // An unnamed file is linked in through /proc, or directly where the
   // process may.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
 #ifdef AT_EMPTY_PATH
-  if (::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (::linkat(file_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
 #endif
   return false;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "joblog/job_record.h"
+#include "posix/file_descriptor.h"
 
 namespace karvel::joblog {
 
@@ -63,7 +64,7 @@ class KeptBytesWriter {
   // Gives the file the name `path`; false, with errno, when it cannot.
   bool keep_as(const std::filesystem::path& path);
 
-  int fd_ = -1;
+  posix::FileDescriptor file_;
   std::filesystem::path named_;  // the named fallback, removed unless kept
   std::uint64_t expected_ = 0;
   std::uint64_t written_ = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <variant>
 
+#include "posix/file_descriptor.h"
 #include "rawsend/send_queue.h"
 
 namespace karvel::rawsend {
@@ -31,20 +32,6 @@ constexpr int send_flags = MSG_NOSIGNAL;  // a reset printer must not kill the p
 #else
 constexpr int send_flags = 0;
 #endif
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string seconds_text(milliseconds time) {
   if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
@@ -302,8 +289,8 @@ SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const Chunk
   }
   auto connected = connect_to(printer, *address, options.connect_timeout, job_size);
   if (auto* failure = std::get_if<SendResult>(&connected)) return std::move(*failure);
-  Socket socket(std::get<int>(connected));
-  return Transfer(printer, socket.fd(), job_size, options).run(source);
+  const posix::FileDescriptor socket(std::get<int>(connected));
+  return Transfer(printer, socket.get(), job_size, options).run(source);
 }
 
 SendResult send_job(const Endpoint& printer, std::string_view job, const SendOptions& options) {

@@ -257,11 +257,7 @@ void MainWindow::createDocumentParts() {
   font.setPointSize(9);
   fileName->setFont(font);
   FormFiles::Hooks hooks{[this]() -> FileDialogs& { return *dialogs_; }, [this] { showForm(); },
-                         [this](const QString& problem) {
-                           clearStatus(fileNotice_);
-                           fileNotice_ = problem;
-                           showStatus(fileNotice_);
-                         }};
+                         [this](const QString& problem) { showFileNotice(problem); }};
   files_ = new FormFiles(form_, *history_, fileName, std::move(hooks), this);
 
   auto* readout = new QLabel(surface_);
@@ -730,27 +726,40 @@ void MainWindow::savePressed() {
   const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                      file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
                      file.commit();
-  clearStatus(fileNotice_);
   if (!saved) {
-    fileNotice_ = tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    showStatus(fileNotice_);
+    showFileNotice(tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
+  clearStatus(fileNotice_);
   files_->setCurrentFile(path);
+}
+
+// A file error replaces the last one in the status line.
+void MainWindow::showFileNotice(const QString& notice) {
+  clearStatus(fileNotice_);
+  fileNotice_ = notice;
+  showStatus(fileNotice_);
+}
+
+// The file's bytes; nullopt once its error is in the status line. A file
+// read clears the last file error.
+std::optional<std::string> MainWindow::readFile(const QString& path) {
+  ReadResult read = readWhole(path);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    showFileNotice(error->message);
+    return std::nullopt;
+  }
+  clearStatus(fileNotice_);
+  return std::move(std::get<std::string>(read));
 }
 
 void MainWindow::restorePressed() {
   QString path = dialogs_->openFileName(settings_filter);
   if (path.isEmpty()) return;
-  ReadResult read = readWhole(path);
-  clearStatus(fileNotice_);
-  if (const auto* error = std::get_if<ReadError>(&read)) {
-    fileNotice_ = error->message;
-    showStatus(fileNotice_);
-    return;
-  }
+  const std::optional<std::string> bytes = readFile(path);
+  if (!bytes) return;
   historyStep([&] {
-    restore_settings(form_, std::get<std::string>(read));
+    restore_settings(form_, *bytes);
     showForm();
   });
   files_->setCurrentFile(path);
@@ -762,14 +771,9 @@ void MainWindow::getFilePressed(int slot) {
   clear_graphic(form_, slot);
   QString path = dialogs_->openFileName(graphics_filter);
   if (path.isEmpty()) return;
-  ReadResult read = readWhole(path);
-  clearStatus(fileNotice_);
-  if (const auto* error = std::get_if<ReadError>(&read)) {
-    fileNotice_ = error->message;
-    showStatus(fileNotice_);
-    return;
-  }
-  import_graphic(form_, slot, std::move(std::get<std::string>(read)), formBytes(QDir::toNativeSeparators(path)));
+  std::optional<std::string> bytes = readFile(path);
+  if (!bytes) return;
+  import_graphic(form_, slot, std::move(*bytes), formBytes(QDir::toNativeSeparators(path)));
   history_->commit();
 }
 

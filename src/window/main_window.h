@@ -119,6 +119,8 @@ class MainWindow : public QMainWindow {
   void showCopiesCap();
   void showStatus(const QString& text);
   void clearStatus(const QString& notice);
+  void showFileNotice(const QString& notice);
+  std::optional<std::string> readFile(const QString& path);
   void forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store);
   bool isEcho(const QWidget* control, const std::string& value) const;
   template <typename Control, typename Signal>

@@ -27,20 +27,6 @@
 using namespace karvel;
 using namespace karvel::testing;
 
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
 class FormFilesTest : public QObject {
   Q_OBJECT
 

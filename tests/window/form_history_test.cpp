@@ -20,26 +20,6 @@
 using namespace karvel;
 using namespace karvel::testing;
 
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray bmpFile(quint32 width, quint32 height) {
-  QByteArray bytes(62, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  for (int k = 0; k < 4; ++k) {
-    bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
-    bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
-  }
-  return bytes;
-}
-
-}  // namespace
-
 class FormHistoryTest : public QObject {
   Q_OBJECT
 

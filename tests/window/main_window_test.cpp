@@ -37,28 +37,6 @@ namespace {
 
 const std::string demo_start = "<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2<RC60,10><F9>";
 
-// A BMP file's first bytes: width at offset 18, height at 22, little-endian.
-QByteArray bmpFile(quint32 width, quint32 height, int size = 62) {
-  QByteArray bytes(size, '\0');
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  for (int k = 0; k < 4; ++k) {
-    if (18 + k < size) bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
-    if (22 + k < size) bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
-  }
-  return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {

@@ -25,11 +25,6 @@ using namespace karvel::testing;
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 std::unique_ptr<MainWindow> openWindow() {
   auto window = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
   useFakeDialogs(*window);

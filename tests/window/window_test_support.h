@@ -3,6 +3,8 @@
 // and the controls reached by name.
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
@@ -56,6 +58,29 @@ inline bool openAndActivate(MainWindow& window) {
   window.open();
   window.activateWindow();
   return QTest::qWaitForWindowActive(&window);
+}
+
+// Files for the tests to open, and what the window wrote.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A BMP file's first bytes: width at offset 18, height at 22, little-endian.
+inline QByteArray bmpFile(quint32 width, quint32 height, int size = 62) {
+  QByteArray bytes(size, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  for (int k = 0; k < 4; ++k) {
+    if (18 + k < size) bytes[18 + k] = static_cast<char>((width >> (8 * k)) & 0xFF);
+    if (22 + k < size) bytes[22 + k] = static_cast<char>((height >> (8 * k)) & 0xFF);
+  }
+  return bytes;
 }
 
 }  // namespace karvel::testing

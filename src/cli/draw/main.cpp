@@ -3,7 +3,6 @@
 // `karvel preview …`, and every message reads as karvel's.
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "cli/drawing_commands.h"
 #include "cli/form_options.h"
 #include "cli/guarded_main.h"
+#include "cli/parse_command_line.h"
 #include "karvel/version.h"
 
 namespace {
@@ -45,18 +45,7 @@ int run(int argc, char** argv) {
     add_form_options(*subcommand, form_options);
   }
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "karvel: %s (see karvel --help)\n", e.what());
-    return exit_usage;
-  }
+  if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
 
   for (Bound& bound : commands) {
     if (!bound.subcommand->parsed()) continue;
