@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "posix/file_descriptor.h"
 
@@ -31,10 +30,6 @@ FileError system_error(FileError::Kind kind, std::string_view verb, std::string_
 using Descriptor = posix::FileDescriptor;
 
 std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
-
-}  // namespace
-
-namespace {
 
 // A large buffer about to be filled is backed by huge pages where the
 // system offers them on request: filling a fresh 100 MB buffer page by page
