@@ -1,7 +1,6 @@
 #include "cli/file_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/mapped_files.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::cli {
@@ -31,32 +31,17 @@ using Descriptor = posix::FileDescriptor;
 
 std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
 
-// A large buffer about to be filled is backed by huge pages where the
-// system offers them on request: filling a fresh 100 MB buffer page by page
-// costs more than reading the file into it.
-void advise_huge_pages(char* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-  if (size < 4 * huge) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
-  const std::uintptr_t last = (start + size) & ~(huge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only
-#else
-  (void)data;
-  (void)size;
-#endif
+FileError too_large(std::string_view what, const std::string& path, std::uint64_t cap) {
+  return error(FileError::Kind::too_large, "read", what, path, "larger than " + cap_text(cap));
 }
 
-}  // namespace
+// A regular file open for reading, and its size as it stood then.
+struct OpenFile {
+  Descriptor file;
+  std::uint64_t size;
+};
 
-FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
-  std::size_t room = 0;
-  return read_file_after_room(path, what, cap, [](std::uint64_t) { return std::size_t{0}; }, room);
-}
-
-FileRead read_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                              const std::function<std::size_t(std::uint64_t)>& room_for, std::size_t& room) {
+std::variant<OpenFile, FileError> open_regular(const std::string& path, std::string_view what, std::uint64_t cap) {
   using Kind = FileError::Kind;
   // Non-blocking, so that opening a FIFO with no writer returns at once
   // instead of waiting for one; it is refused below.
@@ -66,33 +51,57 @@ FileRead read_file_after_room(const std::string& path, std::string_view what, st
   if (::fstat(file.get(), &info) != 0) return system_error(Kind::read_failed, "read", what, path, errno);
   if (S_ISDIR(info.st_mode)) return system_error(Kind::not_regular, "read", what, path, EISDIR);
   if (!S_ISREG(info.st_mode)) return error(Kind::not_regular, "read", what, path, "not a regular file");
-  auto too_large = [&] { return error(Kind::too_large, "read", what, path, "larger than " + cap_text(cap)); };
   const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size > cap) return too_large();
+  if (size > cap) return too_large(what, path, cap);
+  return OpenFile{std::move(file), size};
+}
 
-  // The bytes are read straight into the buffer the caller keeps. The size
-  // is only a hint: the file may grow or shrink while it is read, so the
-  // cap is kept on the bytes actually read.
-  room = room_for(size);
-  std::string bytes;
-  bytes.reserve(room + static_cast<std::size_t>(size));
-  advise_huge_pages(bytes.data(), bytes.capacity());
-  bytes.resize(room + static_cast<std::size_t>(size));
+// Reads the whole of `open` into a buffer after `room` bytes. The size is
+// only a hint: the file may grow or shrink while it is read, so the cap is
+// kept on the bytes actually read.
+FileRead read_after_room(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
+                         std::size_t room) {
+  std::string bytes(room + static_cast<std::size_t>(open.size), '\0');
   std::size_t filled = room;
   std::array<char, 1 << 14> beyond;  // for bytes the file gained since fstat
   for (;;) {
     const bool full = filled == bytes.size();
-    ssize_t n = full ? ::read(file.get(), beyond.data(), beyond.size())
-                     : ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    ssize_t n = full ? ::read(open.file.get(), beyond.data(), beyond.size())
+                     : ::read(open.file.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return system_error(Kind::read_failed, "read", what, path, errno);
+    if (n < 0) return system_error(FileError::Kind::read_failed, "read", what, path, errno);
     if (n == 0) break;
     if (full) bytes.append(beyond.data(), static_cast<std::size_t>(n));
     filled += static_cast<std::size_t>(n);
-    if (filled - room > cap) return too_large();
+    if (filled - room > cap) return too_large(what, path, cap);
   }
   bytes.resize(filled);
   return bytes;
+}
+
+}  // namespace
+
+FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
+  auto opened = open_regular(path, what, cap);
+  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
+  return read_after_room(std::get<OpenFile>(opened), path, what, cap, 0);
+}
+
+FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
+                                             const std::function<std::size_t(std::uint64_t)>& room_for,
+                                             std::size_t& room) {
+  auto opened = open_regular(path, what, cap);
+  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
+  OpenFile& open = std::get<OpenFile>(opened);
+  room = room_for(open.size);
+  if (open.size >= map_from_size) {
+    if (std::optional<GraphicBytes> mapped = map_after_room(open.file.get(), path, open.size, room)) {
+      return std::move(*mapped);
+    }
+  }
+  FileRead read = read_after_room(open, path, what, cap, room);
+  if (!read.ok()) return read.error();
+  return GraphicBytes(std::move(read.bytes()));
 }
 
 namespace {

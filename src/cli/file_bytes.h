@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "form/graphic_bytes.h"
+
 namespace karvel::cli {
 
 inline constexpr std::uint64_t mebibyte = 1024 * 1024;
@@ -25,29 +27,33 @@ struct FileError {
 };
 
 // The bytes of a file, or why there are none.
-class FileRead {
+template <typename Bytes>
+class FileBytes {
  public:
-  FileRead(std::string bytes) : value_(std::move(bytes)) {}
-  FileRead(FileError error) : value_(std::move(error)) {}
+  FileBytes(Bytes bytes) : value_(std::move(bytes)) {}
+  FileBytes(FileError error) : value_(std::move(error)) {}
 
-  bool ok() const { return std::holds_alternative<std::string>(value_); }
-  std::string& bytes() { return std::get<std::string>(value_); }
+  bool ok() const { return std::holds_alternative<Bytes>(value_); }
+  Bytes& bytes() { return std::get<Bytes>(value_); }
   const FileError& error() const { return std::get<FileError>(value_); }
 
  private:
-  std::variant<std::string, FileError> value_;
+  std::variant<Bytes, FileError> value_;
 };
+using FileRead = FileBytes<std::string>;
 
 // `what` names the file in messages ("layout file"); `cap` is the largest
 // size accepted, in bytes.
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
 
-// As read_file, with `room` bytes left before the file's bytes for a header
-// the caller writes there, so that the file is never copied to make room.
+// As read_file, with `room` writable bytes left before the file's bytes for a
+// header the caller writes there, so that the file is never copied to make
+// room. A large file is mapped rather than read (see mapped_files.h).
 // `room_for` gets the file's size as it stood when it was opened; `room` is
 // what it returned.
-FileRead read_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                              const std::function<std::size_t(std::uint64_t)>& room_for, std::size_t& room);
+FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
+                                             const std::function<std::size_t(std::uint64_t)>& room_for,
+                                             std::size_t& room);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,

@@ -47,7 +47,7 @@ std::string read_or_throw(const std::string& path, std::string_view what, std::u
 // buffer read becomes the command without a copy.
 struct GraphicLoad {
   int slot;
-  std::string bytes;
+  GraphicBytes bytes;
   std::size_t room;
   std::string path;
 };
@@ -65,7 +65,7 @@ GraphicLoad parse_graphic(const std::string& text) {
   }
   std::string file = text.substr(equals + 1);
   std::size_t room = 0;
-  FileRead read = read_file_after_room(
+  FileBytes<GraphicBytes> read = load_file_after_room(
       file, "graphic file", graphic_file_cap,
       [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room);
   if (!read.ok()) throw CliError(read.error().message);

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "cli/cli_error.h"
+#include "cli/mapped_files.h"
 #include "joblog/job_log.h"
 #include "rawsend/raw_sender.h"
 #ifdef KARVEL_CLI_SPOOL_HERE
@@ -74,6 +77,13 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   if (wait_close_seconds) {
     options.wait_close = std::chrono::milliseconds(static_cast<std::int64_t>(*wait_close_seconds * 1000.0 + 0.5));
   }
+  // A graphic mapped from its file goes out from the file, not through
+  // the tool's memory.
+  options.file_behind = [](std::string_view piece) -> std::optional<rawsend::FileSpan> {
+    const std::optional<MappedSpan> span = mapped_span(piece);
+    if (!span) return std::nullopt;
+    return rawsend::FileSpan{span->at, span->fd, span->offset};
+  };
   joblog::JobLog log(joblog::JobLog::default_folder());
   std::optional<joblog::KeptBytesWriter> kept;
   std::string log_failure;
@@ -100,11 +110,17 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
   if (keeper.joinable()) keeper.join();
   if (!result.ok()) std::fprintf(stderr, "karvel: %s\n", result.message.c_str());
+  // A graphic mapped from a file that moved while it went out may have
+  // given the printer mixed bytes: the job is not logged as complete.
+  const std::optional<std::string> changed = changed_mapped_file();
+  if (changed) std::fprintf(stderr, "karvel: %s\n", changed->c_str());
+  const bool complete = result.ok() && !changed;
 
   joblog::JobRecord record = record_of(job_size, facts);
   record.printer = rawsend::endpoint_text(endpoint);
-  record.complete = result.ok();
+  record.complete = complete;
   if (!result.ok()) record.reason = result.message;
+  else if (changed) record.reason = *changed;
   record.acknowledged = result.acknowledged;
   record.replies = joblog::decimal_bytes(result.replies);
   if (log_failure.empty()) {
@@ -115,7 +131,7 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
     }
   }
   if (!log_failure.empty()) std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
-  return result.ok() ? 0 : 1;
+  return complete ? 0 : 1;
 }
 
 #ifdef KARVEL_CLI_SPOOL_HERE

@@ -65,22 +65,27 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
   form.file_data = std::move(bytes);
   const std::string_view tag = record_file(form, slot, form.file_data, path);
   if (!tag.empty()) {
-    std::string& entry = form.graphics.at(static_cast<std::size_t>(slot));
-    entry.clear();
-    entry.reserve(graphic_header_size(form.file_data.size()) + form.file_data.size());
-    entry.append(graphic_header(tag, form.file_data.size())).append(form.file_data);
+    std::string command;
+    command.reserve(graphic_header_size(form.file_data.size()) + form.file_data.size());
+    command.append(graphic_header(tag, form.file_data.size())).append(form.file_data);
+    form.graphics.at(static_cast<std::size_t>(slot)) = std::move(command);
   }
   form.request_repaint();
 }
 
-void import_graphic_in_place(Form& form, int slot, std::string buffer, std::size_t room, std::string_view path) {
+void import_graphic_in_place(Form& form, int slot, GraphicBytes buffer, std::size_t room, std::string_view path) {
   form.file_data.clear();
-  const std::string_view file = std::string_view(buffer).substr(std::min(room, buffer.size()));
+  const std::string_view file = buffer.view().substr(std::min(room, buffer.size()));
   const std::string_view tag = record_file(form, slot, file, path);
   if (!tag.empty()) {
     // A room of the header's size is filled in place; any other size costs
-    // a move of the file's bytes, never wrong ones.
-    buffer.replace(0, std::min(room, buffer.size()), graphic_header(tag, file.size()));
+    // a copy of the file's bytes, never wrong ones.
+    const std::string header = graphic_header(tag, file.size());
+    if (header.size() == room && room <= buffer.size()) {
+      std::copy(header.begin(), header.end(), buffer.head(room).begin());
+    } else {
+      buffer = std::string(header).append(file);
+    }
     form.graphics.at(static_cast<std::size_t>(slot)) = std::move(buffer);
   }
   form.request_repaint();

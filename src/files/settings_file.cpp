@@ -154,7 +154,7 @@ void restore_settings(Form& form, std::string_view file_bytes) {
   }
   // Graphic lines are bytes, never decoded.
   for (int i = 0; i < Form::slot_count; ++i) {
-    std::string& entry = form.graphics.at(static_cast<std::size_t>(i));
+    GraphicBytes& entry = form.graphics.at(static_cast<std::size_t>(i));
     entry.clear();
     entry = text_value(lines[graphic_lines + static_cast<std::size_t>(i)]);
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "form/field_change.h"
+#include "form/graphic_bytes.h"
 #include "form/slider.h"
 
 namespace karvel {
@@ -66,7 +67,7 @@ class Form {
   // printer link.
   std::string update;  // "no" silences every rule and the paint pass
   int skip = 0;        // 1 silences the message rule's repaint request
-  std::array<std::string, graphics_count> graphics{};  // per slot, the graphic command with the file's bytes
+  std::array<GraphicBytes, graphics_count> graphics{};  // per slot, the graphic command with the file's bytes
   std::int64_t gwidth = 0;
   std::int64_t gheight = 0;
   std::string file_data;

@@ -4,6 +4,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +41,37 @@ std::string seconds_text(milliseconds time) {
   return std::to_string(time.count()) + " ms";
 }
 
+// sendfile has no MSG_NOSIGNAL: while it may write, SIGPIPE is held back in
+// this thread and one that arose is taken, so that a printer that resets
+// the connection ends the send with a result instead of ending the process.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~PipeSignalHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t old_{};
+  bool was_pending_ = false;
+};
+
 int pending_error(int fd) {
   int error = 0;
   socklen_t length = sizeof error;
@@ -54,17 +88,11 @@ class Transfer {
   SendResult run(const ChunkSource& source) {
     last_progress_ = Clock::now();
     for (std::string_view piece = source(); !piece.empty(); piece = source()) {
-      while (!piece.empty()) {
-        if (auto failure = wait(POLLIN | POLLOUT)) return *failure;
-        if (!writable_) continue;
-        const ssize_t n = ::send(fd_, piece.data(), piece.size(), send_flags);
-        if (n < 0) {
-          if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-          return socket_failure(errno);
-        }
-        written_ += static_cast<std::uint64_t>(n);
-        piece.remove_prefix(static_cast<std::size_t>(n));
-        measure();
+      const std::optional<FileSpan> file = options_.file_behind ? options_.file_behind(piece) : std::nullopt;
+      const std::size_t own = file ? std::min(file->at, piece.size()) : piece.size();
+      if (auto failure = write(piece.substr(0, own))) return *failure;
+      if (own < piece.size()) {
+        if (auto failure = write_from_file(*file, piece.size() - own)) return *failure;
       }
     }
     const milliseconds wait_close = options_.wait_close.value_or(default_wait_close(total_));
@@ -73,6 +101,43 @@ class Transfer {
   }
 
  private:
+  std::optional<SendResult> write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (auto failure = wait(POLLIN | POLLOUT)) return failure;
+      if (!writable_) continue;
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), send_flags);
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+        return socket_failure(errno);
+      }
+      written_ += static_cast<std::uint64_t>(n);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      measure();
+    }
+    return std::nullopt;
+  }
+
+  std::optional<SendResult> write_from_file(const FileSpan& file, std::size_t length) {
+    auto offset = static_cast<off_t>(file.offset);
+    while (length > 0) {
+      if (auto failure = wait(POLLIN | POLLOUT)) return failure;
+      if (!writable_) continue;
+      const ssize_t n = ::sendfile(fd_, file.fd, &offset, length);
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+        return socket_failure(errno);
+      }
+      if (n == 0) {
+        return result(SendStatus::failed, "a file of the job ended before its bytes were sent" + progress() +
+                                              part_printed);
+      }
+      written_ += static_cast<std::uint64_t>(n);
+      length -= static_cast<std::size_t>(n);
+      measure();
+    }
+    return std::nullopt;
+  }
+
   // Waits a tick for the socket; a failure, or nullopt to go on.
   std::optional<SendResult> wait(short events) {
     pollfd waiting{fd_, events, 0};
@@ -290,6 +355,8 @@ SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const Chunk
   auto connected = connect_to(printer, *address, options.connect_timeout, job_size);
   if (auto* failure = std::get_if<SendResult>(&connected)) return std::move(*failure);
   const posix::FileDescriptor socket(std::get<int>(connected));
+  std::optional<PipeSignalHeld> held;
+  if (options.file_behind) held.emplace();
   return Transfer(printer, socket.get(), job_size, options).run(source);
 }
 

@@ -20,6 +20,14 @@ struct Endpoint {
   std::uint16_t port = 9100;
 };
 
+// Where the end of a piece of the job is also the bytes of an open file:
+// from byte `at` of the piece on, the file's bytes from `offset`.
+struct FileSpan {
+  std::size_t at = 0;
+  int fd = -1;
+  std::uint64_t offset = 0;
+};
+
 struct SendOptions {
   std::chrono::milliseconds connect_timeout{3000};
   // How long the printer may take no byte at all before the job is given up.
@@ -28,6 +36,11 @@ struct SendOptions {
   // connection. Unset: default_wait_close(job size). Zero: do not shut down
   // and wait; the job counts as taken once every byte was acknowledged.
   std::optional<std::chrono::milliseconds> wait_close;
+  // Tells, for a piece, whether its bytes lie in a file as well. Such bytes
+  // are handed to the kernel straight from the file (sendfile), so that a
+  // large graphic never passes through this process. The file must hold the
+  // same bytes as the piece; if it proves shorter, the send fails.
+  std::function<std::optional<FileSpan>(std::string_view piece)> file_behind;
 };
 
 // 10 s, and 1 s more for every MiB of the job.

@@ -10,7 +10,7 @@ constexpr std::array<SlotField, 7> text_fields = {SlotField::font, SlotField::he
 
 bool sameBytes(const SharedBytes& a, const SharedBytes& b) { return a == b || (a && b && *a == *b); }
 
-SharedBytes share(const std::string& bytes, const SharedBytes& earlier) {
+SharedBytes share(std::string_view bytes, const SharedBytes& earlier) {
   if (earlier && *earlier == bytes) return earlier;
   return std::make_shared<const std::string>(bytes);
 }

@@ -97,7 +97,7 @@ TEST_P(GraphicImport, InPlaceEndsAsTheImportDoes) {
     Form in_place = form_with_kind(3, c.kind);
     int repaints = 0;
     in_place.on_repaint_request([&] { ++repaints; });
-    import_graphic_in_place(in_place, 3, std::string(room, '?') + c.bytes, room, "/images/ticket logo.img");
+    import_graphic_in_place(in_place, 3, GraphicBytes(std::string(room, '?') + c.bytes), room, "/images/ticket logo.img");
     EXPECT_EQ(in_place.graphics, imported.graphics);
     EXPECT_EQ(in_place.gwidth, imported.gwidth);
     EXPECT_EQ(in_place.gheight, imported.gheight);

@@ -37,7 +37,7 @@ std::vector<std::string> saved_values(const Form& form) {
     values.push_back("row " + std::to_string(i) + " " + std::to_string(form.slot(i).row.value()));
     values.push_back("column " + std::to_string(i) + " " + std::to_string(form.slot(i).column.value()));
     for (SlotField field : text_fields) values.push_back(form.text(field, i));
-    values.push_back(form.graphics[static_cast<std::size_t>(i)]);
+    values.emplace_back(form.graphics[static_cast<std::size_t>(i)].view());
   }
   for (Setting s : saved_settings) values.push_back(form.setting(s));
   return values;

@@ -43,7 +43,7 @@ TEST(FormDefaults, SettingsAndWindowStateStartAsDesigned) {
   EXPECT_FALSE(form.updates_silenced());
   EXPECT_EQ(form.skip, 0);
   EXPECT_EQ(form.graphics.size(), 20u);
-  for (const std::string& g : form.graphics) EXPECT_EQ(g, "");
+  for (const GraphicBytes& g : form.graphics) EXPECT_EQ(g, "");
   EXPECT_EQ(form.gwidth, 0);
   EXPECT_EQ(form.gheight, 0);
   EXPECT_EQ(form.file_data, "");

@@ -383,7 +383,7 @@ TEST(PaintPass, RunsBorrowGraphicBytesFromTheForm) {
   import_graphic(form, 0, std::string(1 << 20, 'B'), "/tmp/big.bmp");
   form.set_text(SlotField::msg, 1, "AFTER");
   form.set_setting(Setting::copies, "3");
-  const std::string& command = form.graphics[0];
+  const std::string_view command = form.graphics[0];
 
   PrintRuns print = paint_print_runs(form);
   std::size_t copies = 0;

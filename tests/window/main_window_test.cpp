@@ -451,7 +451,7 @@ class MainWindowTest : public QObject {
     const Form& form = window_->form();
     QCOMPARE(form.gwidth, 200);
     QCOMPARE(form.gheight, 100);
-    QCOMPARE(form.graphics[13], "<bmp><G62>" + bmpFile(200, 100).toStdString());
+    QCOMPARE(std::string(form.graphics[13].view()), "<bmp><G62>" + bmpFile(200, 100).toStdString());
     QCOMPARE(line(13).msg->text(), QDir::toNativeSeparators(path("logo.bmp")));
     QVERIFY(window_->lastPaint().print_info.find("<bmp><G62>BM") != std::string::npos);
   }
@@ -464,7 +464,7 @@ class MainWindowTest : public QObject {
     line(13).get_file->click();
     QCOMPARE(window_->form().gwidth, 0x0201);
     QCOMPARE(window_->form().gheight, 0);
-    QCOMPARE(window_->form().graphics[13], "<bmp><G20>" + shortFile.toStdString());
+    QCOMPARE(std::string(window_->form().graphics[13].view()), "<bmp><G20>" + shortFile.toStdString());
   }
 
   void cancellingGetGraphicsDropsTheSlotsGraphic() {
