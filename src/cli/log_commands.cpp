@@ -82,7 +82,7 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   options.file_behind = [](std::string_view piece) -> std::optional<rawsend::FileSpan> {
     const std::optional<MappedSpan> span = mapped_span(piece);
     if (!span) return std::nullopt;
-    return rawsend::FileSpan{span->at, span->fd, span->offset};
+    return rawsend::FileSpan{span->at, span->length, span->fd, span->offset};
   };
   joblog::JobLog log(joblog::JobLog::default_folder());
   std::optional<joblog::KeptBytesWriter> kept;

@@ -154,9 +154,10 @@ std::optional<MappedSpan> mapped_span(std::string_view piece) {
     const Range& range = ranges[k];
     const auto begin = reinterpret_cast<std::uintptr_t>(range.begin.load());
     const auto end = reinterpret_cast<std::uintptr_t>(range.end.load());
-    if (begin == 0 || last <= begin || last > end) continue;
     const std::uintptr_t from = std::max(first, begin);
-    return MappedSpan{from - first, range.fd, from - begin};
+    const std::uintptr_t to = std::min(last, end);
+    if (begin == 0 || from >= to) continue;
+    return MappedSpan{from - first, to - from, range.fd, from - begin};
   }
   return std::nullopt;
 }

@@ -30,10 +30,12 @@ inline constexpr std::uint64_t map_from_size = 1024 * 1024;
 // the system will not map it; the caller then reads it.
 std::optional<GraphicBytes> map_after_room(int fd, const std::string& path, std::uint64_t size, std::size_t room);
 
-// Where a piece of a job runs on into a mapped file's bytes to its end: from
-// byte `at` of the piece, the bytes of the file open as `fd` from `offset`.
+// Where part of a piece of a job is a mapped file's bytes: the `length`
+// bytes from byte `at` of the piece are those of the file open as `fd` from
+// `offset`.
 struct MappedSpan {
   std::size_t at;
+  std::size_t length;
   int fd;
   std::uint64_t offset;
 };

@@ -89,11 +89,13 @@ class Transfer {
     last_progress_ = Clock::now();
     for (std::string_view piece = source(); !piece.empty(); piece = source()) {
       const std::optional<FileSpan> file = options_.file_behind ? options_.file_behind(piece) : std::nullopt;
-      const std::size_t own = file ? std::min(file->at, piece.size()) : piece.size();
-      if (auto failure = write(piece.substr(0, own))) return *failure;
-      if (own < piece.size()) {
-        if (auto failure = write_from_file(*file, piece.size() - own)) return *failure;
+      const std::size_t at = file ? std::min(file->at, piece.size()) : piece.size();
+      const std::size_t length = file ? std::min(file->length, piece.size() - at) : 0;
+      if (auto failure = write(piece.substr(0, at))) return *failure;
+      if (length > 0) {
+        if (auto failure = write_from_file(*file, length)) return *failure;
       }
+      if (auto failure = write(piece.substr(at + length))) return *failure;
     }
     const milliseconds wait_close = options_.wait_close.value_or(default_wait_close(total_));
     if (wait_close.count() == 0) return drain();

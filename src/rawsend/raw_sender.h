@@ -20,10 +20,11 @@ struct Endpoint {
   std::uint16_t port = 9100;
 };
 
-// Where the end of a piece of the job is also the bytes of an open file:
-// from byte `at` of the piece on, the file's bytes from `offset`.
+// Where part of a piece of the job is also the bytes of an open file: the
+// `length` bytes from byte `at` of the piece are the file's from `offset`.
 struct FileSpan {
   std::size_t at = 0;
+  std::size_t length = 0;
   int fd = -1;
   std::uint64_t offset = 0;
 };

@@ -6,6 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
 #include <string>
 #include <vector>
 
@@ -202,6 +207,93 @@ TEST(RawSender, NoWaitForTheCloseStillNeedsEveryByteAcknowledged) {
   const SendResult stuck =
       rawsend::send_job(loopback(full.port()), every_byte_value(4 * 1024 * 1024), quick(milliseconds(0), milliseconds(300)));
   EXPECT_EQ(stuck.status, SendStatus::stalled) << stuck.message;
+}
+
+// A file of the given bytes that no other test sees, gone with the object.
+class FileOfBytes {
+ public:
+  explicit FileOfBytes(std::string_view bytes) : file_(std::tmpfile()) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    std::fflush(file_);
+  }
+  ~FileOfBytes() { std::fclose(file_); }
+  int fd() const { return ::fileno(file_); }
+
+ private:
+  std::FILE* file_;
+};
+
+// A job of a header, a graphic and a trailer, whose graphic's bytes lie in a
+// file. The job's own copy of the graphic is blank, so the printer receives
+// the file's bytes only if they were taken from the file.
+struct JobOverAFile {
+  std::string header = "<bmp><G3145733>";
+  std::string graphic = every_byte_value(3 * 1024 * 1024 + 5);
+  std::string trailer = "<p>";
+  std::string blank = header + std::string(graphic.size(), '\0') + trailer;
+
+  std::string expected() const { return header + graphic + trailer; }
+  // Where the blank's graphic lies in the file, for pieces that end in it.
+  SendOptions from(const FileOfBytes& file, std::size_t file_size) const {
+    SendOptions options = quick(milliseconds(2000));
+    const std::string_view job = blank;
+    options.file_behind = [job, this, fd = file.fd(), file_size](std::string_view piece) -> std::optional<rawsend::FileSpan> {
+      const std::size_t begin = static_cast<std::size_t>(piece.data() - job.data());
+      const std::size_t from = std::max(begin, header.size());
+      const std::size_t to = std::min(begin + piece.size(), header.size() + file_size);
+      if (from >= to) return std::nullopt;
+      return rawsend::FileSpan{from - begin, to - from, fd, from - header.size()};
+    };
+    return options;
+  }
+};
+
+TEST(RawSender, BytesThatLieInAFileGoOutFromTheFile) {
+  const JobOverAFile job;
+  const FileOfBytes file(job.graphic);
+  // Pieces that cut through the graphic, the command line's (the header with
+  // the whole graphic, then the rest), and the whole job as one.
+  for (std::size_t piece_size :
+       {std::size_t{1} << 20, std::size_t{4093}, job.header.size() + job.graphic.size(), job.blank.size()}) {
+    SCOPED_TRACE(piece_size);
+    MisbehavingPrinter printer({.behaviour = Behaviour::read_all});
+    const SendResult result = rawsend::send_job(loopback(printer.port()), job.blank.size(),
+                                                rawsend::chunks_of(job.blank, piece_size), job.from(file, job.graphic.size()));
+    EXPECT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(result.acknowledged, job.blank.size());
+    EXPECT_TRUE(printer.received() == job.expected());
+  }
+}
+
+TEST(RawSender, AFileThatEndsEarlyOrAPrinterThatResetsEndsTheSendWithAResult) {
+  const JobOverAFile job;
+  // The file lost its last kibibyte after the job was made.
+  const FileOfBytes short_file(std::string_view(job.graphic).substr(0, job.graphic.size() - 1024));
+  MisbehavingPrinter reading({.behaviour = Behaviour::read_all});
+  const SendResult cut = rawsend::send_job(loopback(reading.port()), job.blank.size(), rawsend::chunks_of(job.blank),
+                                           job.from(short_file, job.graphic.size()));
+  EXPECT_EQ(cut.status, SendStatus::failed);
+  EXPECT_EQ(cut.message.substr(0, 51), "a file of the job ended before its bytes were sent ");
+  EXPECT_NE(cut.message.find("it may have printed part of the job"), std::string::npos) << cut.message;
+
+  // Writing from the file to a connection the printer has closed or reset
+  // raises SIGPIPE (sendfile cannot be told not to), which must neither end
+  // the process nor be left pending.
+  const FileOfBytes file(job.graphic);
+  const std::vector<MisbehavingPrinter::Setup> printers = {
+      {.behaviour = Behaviour::reset_after, .bytes = 64 * 1024, .receive_buffer = 4096},
+      {.behaviour = Behaviour::close_at_once},
+  };
+  for (const MisbehavingPrinter::Setup& setup : printers) {
+    MisbehavingPrinter printer(setup);
+    const SendResult lost = rawsend::send_job(loopback(printer.port()), job.blank.size(),
+                                              rawsend::chunks_of(job.blank, 1 << 16), job.from(file, job.graphic.size()));
+    EXPECT_FALSE(lost.ok());
+    EXPECT_TRUE(lost.status == SendStatus::reset || lost.status == SendStatus::closed_early) << lost.message;
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  }
 }
 
 TEST(RawSender, RefusedConnection) {
