@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/mapped_files.h"
 
 namespace karvel::cli {
 
@@ -46,18 +50,27 @@ std::string joined(const std::vector<CopyRun>& runs) {
   return job;
 }
 
+namespace {
+
+// A write from a mapped graphic fails with "Bad address" once its file was
+// cut short; the file is the news then, not standard output.
+int output_failed() {
+  if (std::optional<std::string> changed = changed_mapped_file()) {
+    std::fprintf(stderr, "karvel: %s\n", changed->c_str());
+  } else {
+    std::perror("karvel: standard output");
+  }
+  return 1;
+}
+
+}  // namespace
+
 int write_runs_to_stdout(const std::vector<CopyRun>& runs) {
   RunPieces pieces(runs);
   for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
-    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
-      std::perror("karvel: standard output");
-      return 1;
-    }
+    if (std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) return output_failed();
   }
-  if (std::fflush(stdout) != 0) {
-    std::perror("karvel: standard output");
-    return 1;
-  }
+  if (std::fflush(stdout) != 0) return output_failed();
   return 0;
 }
 
