@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "posix/file_descriptor.h"
+
 namespace karvel::cli {
 namespace {
 
@@ -39,7 +41,7 @@ struct FileStamp {
 // file's descriptor stays open for it after its mapping is gone.
 struct Watch {
   std::string path;
-  int fd;
+  posix::FileDescriptor file;
   FileStamp stamp;
 };
 std::vector<Watch>& watches() {
@@ -114,33 +116,29 @@ std::optional<GraphicBytes> map_after_room(int fd, const std::string& path, std:
   const std::size_t used = ranges_used.load();
   if (used == range_capacity) return std::nullopt;  // read instead: a cut would go unnamed
   // A descriptor of its own, open until the tool ends, for the check.
-  const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (kept < 0) return std::nullopt;
+  posix::FileDescriptor kept(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!kept.valid()) return std::nullopt;
 
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t room_pages = (room + page - 1) / page * page;
   const auto file_size = static_cast<std::size_t>(size);
   const std::size_t length = room_pages + file_size;
   void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) {
-    ::close(kept);
-    return std::nullopt;
-  }
+  if (base == MAP_FAILED) return std::nullopt;
   char* start = static_cast<char*>(base);
   if (::mmap(start + room_pages, file_size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
     ::munmap(base, length);
-    ::close(kept);
     return std::nullopt;
   }
 
   install_bus_handler();
   Range& range = ranges[used];
   range.message = "karvel: graphic file '" + path + "' was cut short while it was in use: stopped, the output is incomplete\n";
-  range.fd = kept;
+  range.fd = kept.get();
   range.begin.store(start + room_pages);
   range.end.store(start + length);
   ranges_used.store(used + 1);
-  watches().push_back({path, kept, FileStamp::of(info)});
+  watches().push_back({path, std::move(kept), FileStamp::of(info)});
 
   auto mapping = std::make_shared<const Mapping>(start, length, &range);
   return GraphicBytes(mapping, std::span<char>(start + room_pages - room, room + file_size));
@@ -165,7 +163,7 @@ std::optional<MappedSpan> mapped_span(std::string_view piece) {
 std::optional<std::string> changed_mapped_file() {
   for (const Watch& watch : watches()) {
     struct stat info {};
-    if (::fstat(watch.fd, &info) != 0 || !(FileStamp::of(info) == watch.stamp)) {
+    if (::fstat(watch.file.get(), &info) != 0 || !(FileStamp::of(info) == watch.stamp)) {
       return "graphic file '" + watch.path + "' changed while it was in use: the output may mix old and new bytes";
     }
   }
