@@ -80,9 +80,12 @@ void JobLogDialog::reload() {
   int row = 0;
   for (auto job = reading.jobs.rbegin(); job != reading.jobs.rend(); ++job, ++row) {
     const bool kept = log.has_kept_bytes(job->id);
+    // A job past the largest kept was never kept; others were dropped later.
+    const bool tooLarge = !kept && job->bytes > joblog::KeepLimits{}.largest_job;
+    const QString keeping = kept ? tr("kept") : tooLarge ? tr("too large") : tr("dropped");
     const QString cells[columnCount] = {
         QString::number(job->id), text(job->time),   text(job->target()),          QString::number(job->bytes),
-        QString::number(job->tickets), kept ? tr("kept") : tr("dropped"), resultText(*job)};
+        QString::number(job->tickets), keeping, resultText(*job)};
     for (int column = 0; column < columnCount; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setData(Qt::UserRole, job->id);

@@ -614,7 +614,14 @@ void MainWindow::reprintJob(int job) {
     if (logged.id == job) facts = logged;
   }
   if (!kept || facts.id != job) {
-    showPrinterStatus(tr("job %1 cannot be sent again: its bytes are no longer kept").arg(job));
+    const std::uint64_t largest = joblog::KeepLimits{}.largest_job;
+    if (facts.id == job && facts.bytes > largest) {
+      showPrinterStatus(tr("job %1 cannot be sent again: it was larger than %2 MiB, so its bytes were not kept")
+                            .arg(job)
+                            .arg(largest >> 20));
+    } else {
+      showPrinterStatus(tr("job %1 cannot be sent again: its bytes are no longer kept").arg(job));
+    }
     return;
   }
   facts.reprint_of = facts.reprint_of.value_or(job);

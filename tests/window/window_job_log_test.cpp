@@ -192,6 +192,22 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(printer.received.size(), sent);
   }
 
+  void aJobTooLargeToKeepSaysSo() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    joblog::JobLog log(folder());
+    joblog::JobRecord record;
+    record.printer = "127.0.0.1:9100";
+    record.complete = true;
+    record.bytes = joblog::KeepLimits{}.largest_job + 1;
+    joblog::KeptBytesWriter writer(log, record.bytes);  // takes nothing: the job's bytes are not kept
+    log.append(record, writer);
+    JobLogDialog* dialog = window.showJobLog();
+    QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("too large"));
+    window.reprintJob(1);
+    QCOMPARE(window.controls().printer_status->text(),
+             QStringLiteral("job 1 cannot be sent again: it was larger than 64 MiB, so its bytes were not kept"));
+  }
+
   void damagedLinesShowAsNotices() {
     MainWindow window(nullptr, unusedLoopbackPort());
     joblog::JobRecord record;
