@@ -79,11 +79,7 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   }
   // A graphic mapped from its file goes out from the file, not through
   // the tool's memory.
-  options.file_behind = [](std::string_view piece) -> std::optional<rawsend::FileSpan> {
-    const std::optional<MappedSpan> span = mapped_span(piece);
-    if (!span) return std::nullopt;
-    return rawsend::FileSpan{span->at, span->length, span->fd, span->offset};
-  };
+  options.file_behind = mapped_span;
   joblog::JobLog log(joblog::JobLog::default_folder());
   std::optional<joblog::KeptBytesWriter> kept;
   std::string log_failure;

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "posix/file_descriptor.h"
 
@@ -37,25 +36,17 @@ struct FileStamp {
   }
 };
 
-// Every file mapped in this run, for the check once the output is out. A
-// file's descriptor stays open for it after its mapping is gone.
-struct Watch {
-  std::string path;
-  posix::FileDescriptor file;
-  FileStamp stamp;
-};
-std::vector<Watch>& watches() {
-  static std::vector<Watch> all;
-  return all;
-}
-
-// The mapped ranges the SIGBUS handler knows, in slots it can read without
-// locks: a slot's message is written before its range is published.
+// Every file mapped in this run, in slots the SIGBUS handler can read
+// without locks: a slot is filled before its range is published. The file's
+// descriptor and stamp stay for the check once the output is out, after its
+// mapping is gone.
 struct Range {
   std::atomic<const char*> begin{nullptr};  // of the file's bytes
   std::atomic<const char*> end{nullptr};
-  std::string message;
-  int fd = -1;  // the file, kept open until the tool ends
+  std::string message;  // for a cut
+  std::string path;
+  posix::FileDescriptor file;
+  FileStamp stamp;
 };
 constexpr std::size_t range_capacity = 64;
 std::array<Range, range_capacity> ranges;
@@ -134,17 +125,18 @@ std::optional<GraphicBytes> map_after_room(int fd, const std::string& path, std:
   install_bus_handler();
   Range& range = ranges[used];
   range.message = "karvel: graphic file '" + path + "' was cut short while it was in use: stopped, the output is incomplete\n";
-  range.fd = kept.get();
+  range.path = path;
+  range.file = std::move(kept);
+  range.stamp = FileStamp::of(info);
   range.begin.store(start + room_pages);
   range.end.store(start + length);
   ranges_used.store(used + 1);
-  watches().push_back({path, std::move(kept), FileStamp::of(info)});
 
   auto mapping = std::make_shared<const Mapping>(start, length, &range);
   return GraphicBytes(mapping, std::span<char>(start + room_pages - room, room + file_size));
 }
 
-std::optional<MappedSpan> mapped_span(std::string_view piece) {
+std::optional<rawsend::FileSpan> mapped_span(std::string_view piece) {
   const auto first = reinterpret_cast<std::uintptr_t>(piece.data());
   const std::uintptr_t last = first + piece.size();
   const std::size_t used = ranges_used.load();
@@ -155,16 +147,18 @@ std::optional<MappedSpan> mapped_span(std::string_view piece) {
     const std::uintptr_t from = std::max(first, begin);
     const std::uintptr_t to = std::min(last, end);
     if (begin == 0 || from >= to) continue;
-    return MappedSpan{from - first, to - from, range.fd, from - begin};
+    return rawsend::FileSpan{from - first, to - from, range.file.get(), from - begin};
   }
   return std::nullopt;
 }
 
 std::optional<std::string> changed_mapped_file() {
-  for (const Watch& watch : watches()) {
+  const std::size_t used = ranges_used.load();
+  for (std::size_t k = 0; k < used; ++k) {
+    const Range& range = ranges[k];
     struct stat info {};
-    if (::fstat(watch.file.get(), &info) != 0 || !(FileStamp::of(info) == watch.stamp)) {
-      return "graphic file '" + watch.path + "' changed while it was in use: the output may mix old and new bytes";
+    if (::fstat(range.file.get(), &info) != 0 || !(FileStamp::of(info) == range.stamp)) {
+      return "graphic file '" + range.path + "' changed while it was in use: the output may mix old and new bytes";
     }
   }
   return std::nullopt;

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "form/graphic_bytes.h"
+#include "rawsend/raw_sender.h"
 
 namespace karvel::cli {
 
@@ -30,16 +31,9 @@ inline constexpr std::uint64_t map_from_size = 1024 * 1024;
 // the system will not map it; the caller then reads it.
 std::optional<GraphicBytes> map_after_room(int fd, const std::string& path, std::uint64_t size, std::size_t room);
 
-// Where part of a piece of a job is a mapped file's bytes: the `length`
-// bytes from byte `at` of the piece are those of the file open as `fd` from
-// `offset`.
-struct MappedSpan {
-  std::size_t at;
-  std::size_t length;
-  int fd;
-  std::uint64_t offset;
-};
-std::optional<MappedSpan> mapped_span(std::string_view piece);
+// Where part of a piece of a job is a mapped file's bytes, as the sender
+// takes it to hand them out straight from the file.
+std::optional<rawsend::FileSpan> mapped_span(std::string_view piece);
 
 // A line naming the first mapped file that changed since it was mapped, as
 // its size and times tell; nullopt when none did.

@@ -104,31 +104,30 @@ class Transfer {
 
  private:
   std::optional<SendResult> write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (auto failure = wait(POLLIN | POLLOUT)) return failure;
-      if (!writable_) continue;
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), send_flags);
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
-        return socket_failure(errno);
-      }
-      written_ += static_cast<std::uint64_t>(n);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      measure();
-    }
-    return std::nullopt;
+    return write_all(bytes.size(), [&](std::size_t left) {
+      return ::send(fd_, bytes.data() + (bytes.size() - left), left, send_flags);
+    });
   }
 
   std::optional<SendResult> write_from_file(const FileSpan& file, std::size_t length) {
     auto offset = static_cast<off_t>(file.offset);
+    return write_all(length, [&](std::size_t left) { return ::sendfile(fd_, file.fd, &offset, left); });
+  }
+
+  // Writes `length` bytes as the printer takes them; `write_some(left)`
+  // writes at most the `left` bytes still to go and returns how many it
+  // wrote, as send does.
+  template <typename WriteSome>
+  std::optional<SendResult> write_all(std::size_t length, WriteSome write_some) {
     while (length > 0) {
       if (auto failure = wait(POLLIN | POLLOUT)) return failure;
       if (!writable_) continue;
-      const ssize_t n = ::sendfile(fd_, file.fd, &offset, length);
+      const ssize_t n = write_some(length);
       if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
         return socket_failure(errno);
       }
+      // Only a file can run out: a socket that takes nothing says EAGAIN.
       if (n == 0) {
         return result(SendStatus::failed, "a file of the job ended before its bytes were sent" + progress() +
                                               part_printed);

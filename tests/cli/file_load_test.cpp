@@ -58,7 +58,9 @@ TEST(FileLoad, SmallFilesAreReadLargeOnesMappedWithTheSameBytes) {
       std::copy(header.begin(), header.end(), bytes.head(room).begin());
       const GraphicBytes copy = bytes;
       EXPECT_TRUE(copy.view() == header + file);
-      if (size >= map_from_size) EXPECT_EQ(copy.view().data(), bytes.view().data());
+      if (size >= map_from_size) {
+        EXPECT_EQ(copy.view().data(), bytes.view().data());
+      }
     }
   }
 }
@@ -109,7 +111,7 @@ TEST(FileLoad, APieceOfAJobFindsTheMappedFileInIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<cli::MappedSpan> span = cli::mapped_span(c.piece);
+    const std::optional<rawsend::FileSpan> span = cli::mapped_span(c.piece);
     ASSERT_EQ(span.has_value(), c.found);
     if (!span) continue;
     EXPECT_EQ(span->at, c.at);
