@@ -21,6 +21,8 @@ packages=(
   dpkg-dev file desktop-file-utils man-db
   # bench/compare.sh: CPU time and peak memory of whole processes
   time imagemagick
+  # reuses objects between builds of the same sources
+  ccache
 )
 
 missing=()
