@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts the viewer
 # make test  installs what is missing, builds under the sanitizers and runs every test
-#            then every fuzz target for 10 s on a scratch copy of its corpus
+#            in parallel while the fuzz targets build, then every fuzz target for
+#            10 s on a scratch copy of its corpus
 # make fuzz  builds the fuzz targets and runs each for FUZZ_SECONDS (60)
 # make bench builds the release preset and runs the benchmarks
 # make package builds the release preset and a Debian package of it
@@ -19,9 +20,7 @@ run: deps
 test: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	ctest --preset sanitize
-	$(MAKE) --no-print-directory fuzz-build
-	scripts/run-fuzzers.sh 10 --scratch
+	scripts/run-tests.sh 10
 
 fuzz: deps fuzz-build
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
