@@ -160,7 +160,7 @@ TEST(KarvelReprint, RefusesJobsItCannotSend) {
     std::string err;
   } cases[] = {
       {"not in the log", {"reprint", "7"}, "karvel: there is no job 7 in the job log\n"},
-      {"bytes dropped", {"reprint", "1"}, "karvel: the bytes of job 1 are no longer kept (only the latest jobs keep theirs)\n"},
+      {"bytes dropped", {"reprint", "1"}, "karvel: job 1 cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)\n"},
   };
   for (const auto& c : cases) {
     CliRun run = run_karvel(c.args);
