@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "merge/data_error.h"
+#include "printer/printer_link.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/main_window.h"

@@ -283,11 +283,13 @@ class WindowMergeTest : public QObject {
       [&] { QCOMPARE(record, 3); }();
       return cut ? MergeCancelChoice::cutRecord : MergeCancelChoice::finishRecord;
     });
-    // The operator's press, while the dialog says record 3 is printing.
+    // The operator's press, while the dialog says record 3 is printing and
+    // its bytes are on their way.
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
       QProgressDialog* progress = window.mergeProgress();
       if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
+      if (!window.printer()->busy()) return;
       watch.stop();
       progress->findChild<QPushButton*>()->click();
     });
