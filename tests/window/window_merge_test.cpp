@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 #include "window/field_text.h"
+#include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
 #include "window/merge_bar.h"
 #include "window/merge_session.h"
@@ -208,6 +210,10 @@ class WindowMergeTest : public QObject {
       QVERIFY(logged[i].complete);
       QCOMPARE(logged[i].records, std::optional<joblog::RecordRange>(joblog::RecordRange{i + 1, i + 1}));
     }
+    // File → "Job Log…" shows them, newest first.
+    JobLogDialog* jobLog = window.showJobLog();
+    QVERIFY2(jobLog->table()->item(0, 6)->text().contains(QStringLiteral("; records 3 to 3")),
+             qPrintable(jobLog->table()->item(0, 6)->text()));
 
     window.printer()->closeSocket();
     const std::string received = printer.received();
