@@ -201,6 +201,13 @@ MainWindow::~MainWindow() {
   session_->flush();  // closing never loses the last changes
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
+  // A job still on its way ends with the window: logged as cut off here,
+  // with how far it got, never left out of the log.
+  connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
+    QString problem;
+    recorder_.finish(false, reason, acknowledged, &problem);
+  });
+  printer_->closeSocket();
   controls_.hcode->forgetCode();  // the code it reads goes with this window
   form_.on_change({});
   form_.on_repaint_request({});

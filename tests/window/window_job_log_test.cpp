@@ -165,6 +165,28 @@ class WindowJobLogTest : public QObject {
     }
   }
 
+  // Closing the window while a job is still to be judged logs it as cut
+  // off there, with how far it got.
+  void aJobTheWindowClosesOnIsLoggedAsDropped() {
+    LoopbackPrinter printer;
+    qsizetype size = 0;
+    {
+      MainWindow window(nullptr, printer.port());
+      QVERIFY(openAndActivate(window));  // the default settle time: 2 s
+      QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
+      window.form().request_repaint();
+      size = static_cast<qsizetype>(window.lastPaint().print_info.size());
+      window.controls().BevelButton1->click();
+      QTRY_COMPARE(printer.received.size(), size);
+    }
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QVERIFY(!jobs[0].complete);
+    QCOMPARE(jobs[0].reason, "the connection to 127.0.0.1:" + std::to_string(printer.port()) +
+                                 " was dropped here after acknowledging " + std::to_string(size) + " of " +
+                                 std::to_string(size) + " bytes; it may have printed part of the job");
+  }
+
   // As `karvel send` logs a printer it cannot reach, PRINT without a
   // connection logs the job failed; nothing advances.
   void printWithoutAConnectionLogsAFailedJob() {
