@@ -11,9 +11,11 @@
 #include "cli/cli_error.h"
 #include "cli/mapped_files.h"
 #include "joblog/job_log.h"
+#include "joblog/reprint_plan.h"
 #include "rawsend/raw_sender.h"
 #ifdef KARVEL_CLI_SPOOL_HERE
 #include "cli/spool_commands.h"
+#include "spool/raw_job.h"
 #endif
 
 namespace karvel::cli {
@@ -66,17 +68,43 @@ std::string listing_line(const joblog::JobRecord& job, bool kept) {
 
 }  // namespace
 
-int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
-                const JobFacts& facts) {
-  return send_logged(job.size(), [job] { return rawsend::chunks_of(job); }, printer, wait_close_seconds, facts);
+void add_send_timeouts(CLI::App& command, SendTimeouts& timeouts, CLI::Option* queue) {
+  if (queue) {
+    command
+        .add_option("--wait", timeouts.queue_wait_seconds,
+                    "With --queue: how long to wait for the spooler to finish the job (default 60; 0: hand it "
+                    "over and return)")
+        ->check(CLI::Range(0.0, 86400.0))
+        ->option_text("SECONDS")
+        ->needs(queue);
+  }
+  command
+      .add_option("--wait-close", timeouts.wait_close_seconds,
+                  "After the last byte, how long to wait for the printer to close the connection "
+                  "(default 10 s + 1 s per MiB; 0: only wait until every byte is acknowledged)")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->option_text("SECONDS");
+  command
+      .add_option("--stall-timeout", timeouts.stall_seconds,
+                  "How long the printer may take no byte at all before the job is given up (default 30)")
+      ->check(CLI::Range(0.001, 86400.0))
+      ->option_text("SECONDS");
+}
+
+int send_logged(std::string_view job, const PrinterAddress& printer, const SendTimeouts& timeouts,
+                const JobFacts& facts, const FailureDetail& detail) {
+  return send_logged(job.size(), [job] { return rawsend::chunks_of(job); }, printer, timeouts, facts, detail);
 }
 
 int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
-                const PrinterAddress& printer, std::optional<double> wait_close_seconds, const JobFacts& facts) {
+                const PrinterAddress& printer, const SendTimeouts& timeouts, const JobFacts& facts,
+                const FailureDetail& detail) {
+  auto milliseconds = [](double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+  };
   rawsend::SendOptions options;
-  if (wait_close_seconds) {
-    options.wait_close = std::chrono::milliseconds(static_cast<std::int64_t>(*wait_close_seconds * 1000.0 + 0.5));
-  }
+  if (timeouts.wait_close_seconds) options.wait_close = milliseconds(*timeouts.wait_close_seconds);
+  if (timeouts.stall_seconds) options.stall_timeout = milliseconds(*timeouts.stall_seconds);
   // A graphic mapped from its file goes out from the file, not through
   // the tool's memory.
   options.file_behind = mapped_span;
@@ -105,7 +133,10 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   const rawsend::Endpoint endpoint{printer.host, printer.port};
   const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
   if (keeper.joinable()) keeper.join();
-  if (!result.ok()) std::fprintf(stderr, "karvel: %s\n", result.message.c_str());
+  if (!result.ok()) {
+    const std::string more = detail ? "; " + detail(result) : std::string();
+    std::fprintf(stderr, "karvel: %s%s\n", result.message.c_str(), more.c_str());
+  }
   // A graphic mapped from a file that moved while it went out may have
   // given the printer mixed bytes: the job is not logged as complete.
   const std::optional<std::string> changed = changed_mapped_file();
@@ -131,12 +162,18 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
 }
 
 #ifdef KARVEL_CLI_SPOOL_HERE
-int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts) {
-  const QueueOutcome outcome = send_to_queue_reporting(job, queue);
+int send_logged_to_queue(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
+                         const JobFacts& facts) {
+  const double wait = timeouts.queue_wait_seconds.value_or(
+      std::chrono::duration<double>(spool::default_queue_wait).count());
+  const QueueOutcome outcome =
+      send_to_queue_reporting(job, queue, std::chrono::milliseconds(static_cast<std::int64_t>(wait * 1000.0 + 0.5)));
   joblog::JobRecord record = record_of(job.size(), facts);
   record.queue = queue;
-  record.complete = outcome.exit_status == 0;
-  record.reason = outcome.failure;
+  // Handed over and not followed: nobody knows yet whether it printed.
+  record.complete = outcome.exit_status == 0 && !outcome.handed_over;
+  record.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
+                                      : outcome.failure;
   log_job(std::move(record), job);
   return outcome.exit_status;
 }
@@ -153,12 +190,13 @@ void LogCommands::add_to(CLI::App& app) {
       ->option_text("N");
   reprint_->add_option("--printer", printer_, "Printer address and port (default: where job N went)")
       ->option_text("ADDRESS[:PORT]");
-  reprint_->add_option("--wait-close", wait_close_, "As for send")->check(CLI::Range(0.0, 86400.0))
-      ->option_text("SECONDS");
 #ifdef KARVEL_CLI_WITH_CUPS
-  reprint_->add_option("--queue", queue_, "Print through this spooler queue instead")
-      ->option_text("NAME")
-      ->excludes("--printer");
+  CLI::Option* queue = reprint_->add_option("--queue", queue_, "Print through this spooler queue instead")
+                           ->option_text("NAME")
+                           ->excludes("--printer");
+  add_send_timeouts(*reprint_, timeouts_, queue);
+#else
+  add_send_timeouts(*reprint_, timeouts_);
 #endif
 }
 
@@ -185,34 +223,24 @@ int LogCommands::list() const {
 
 int LogCommands::reprint() const {
   const joblog::JobLog log(joblog::JobLog::default_folder());
-  const joblog::LogReading reading = log.read();
-  for (const std::string& notice : reading.notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
-  const joblog::JobRecord* original = nullptr;
-  for (const joblog::JobRecord& job : reading.jobs) {
-    if (job.id == job_) original = &job;
-  }
+  for (const std::string& notice : log.read().notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
+  auto planned = joblog::plan_reprint(log, job_);
+  if (const auto* refused = std::get_if<joblog::ReprintRefused>(&planned)) throw CliError(refused->message);
+  const joblog::Reprint& again = std::get<joblog::Reprint>(planned);
   const std::string number = std::to_string(job_);
-  if (!original) throw CliError("there is no job " + number + " in the job log");
-  const std::optional<std::string> bytes = log.kept_bytes(job_);
-  if (!bytes && original->bytes > joblog::KeepLimits{}.largest_job) {
-    throw CliError("job " + number + " was larger than " +
-                   std::to_string(joblog::KeepLimits{}.largest_job >> 20) + " MiB, so its bytes were not kept");
-  }
-  if (!bytes) {
-    throw CliError("the bytes of job " + number + " are no longer kept (only the latest jobs keep theirs)");
-  }
-  // The same bytes print the same numbers: the record says which.
-  JobFacts facts{original->tickets, original->serials, original->records, original->reprint_of.value_or(job_)};
+  const JobFacts facts{again.facts.tickets, again.facts.serials, again.facts.records, again.facts.reprint_of};
 #ifdef KARVEL_CLI_WITH_CUPS
-  if (!queue_.empty()) return send_logged_to_queue(*bytes, queue_, facts);
-  if (printer_.empty() && !original->queue.empty()) return send_logged_to_queue(*bytes, original->queue, facts);
+  if (!queue_.empty()) return send_logged_to_queue(again.bytes, queue_, timeouts_, facts);
+  if (printer_.empty() && !again.queue.empty()) {
+    return send_logged_to_queue(again.bytes, again.queue, timeouts_, facts);
+  }
 #else
-  if (printer_.empty() && !original->queue.empty()) {
+  if (printer_.empty() && !again.queue.empty()) {
     throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
   }
 #endif
-  const PrinterAddress printer = parse_printer_address(printer_.empty() ? original->printer : printer_);
-  return send_logged(*bytes, printer, wait_close_, facts);
+  const PrinterAddress printer = parse_printer_address(printer_.empty() ? again.printer : printer_);
+  return send_logged(again.bytes, printer, timeouts_, facts);
 }
 
 }  // namespace karvel::cli

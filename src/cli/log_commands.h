@@ -16,6 +16,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace karvel::cli {
@@ -28,21 +29,38 @@ struct JobFacts {
   std::optional<int> reprint_of;
 };
 
+// `--wait-close` and `--stall-timeout` as given; unset: the sender's defaults.
+struct SendTimeouts {
+  std::optional<double> wait_close_seconds;
+  std::optional<double> stall_seconds;
+  std::optional<double> queue_wait_seconds;  // --wait, for --queue
+};
+
+// Adds the options above to `send` or `reprint`; `--wait` needs `queue`,
+// the command's --queue option, where the tool has a spooler.
+void add_send_timeouts(CLI::App& command, SendTimeouts& timeouts, CLI::Option* queue = nullptr);
+
+// Says more about a failed job on its line of standard error (for a merged
+// batch: the record it stopped in); appended after "; ".
+using FailureDetail = std::function<std::string(const rawsend::SendResult&)>;
+
 // Sends the job to the printer and logs it. A log that cannot be written is
 // reported on standard error and changes nothing in the exit status, which
 // says what happened to the job.
-int send_logged(std::string_view job, const PrinterAddress& printer, std::optional<double> wait_close_seconds,
-                const JobFacts& facts);
+int send_logged(std::string_view job, const PrinterAddress& printer, const SendTimeouts& timeouts,
+                const JobFacts& facts, const FailureDetail& detail = {});
 
 // The same for a job handed out in pieces, never held whole: `pieces`
 // makes a fresh source of the job's pieces each time it is called, as many
 // times as needed. The log keeps the bytes as they are sent.
 int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
-                const PrinterAddress& printer, std::optional<double> wait_close_seconds, const JobFacts& facts);
+                const PrinterAddress& printer, const SendTimeouts& timeouts, const JobFacts& facts,
+                const FailureDetail& detail = {});
 
 #ifdef KARVEL_CLI_WITH_CUPS
-// `send_to_queue`, then the job logged.
-int send_logged_to_queue(std::string_view job, const std::string& queue, const JobFacts& facts);
+// `send_to_queue_reporting`, then the job logged.
+int send_logged_to_queue(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
+                         const JobFacts& facts);
 #endif
 
 // The `log` and `reprint` subcommands.
@@ -63,7 +81,7 @@ class LogCommands {
   int job_ = 0;
   std::string printer_;
   std::string queue_;
-  std::optional<double> wait_close_;
+  SendTimeouts timeouts_;
 };
 
 }  // namespace karvel::cli

@@ -101,27 +101,26 @@ int run(int argc, char** argv) {
   }
 #endif
   std::string printer_text;
-  std::optional<double> wait_close;
+  SendTimeouts timeouts;
   CLI::App* send = app.add_subcommand(
       "send", "Send the print text to the printer over TCP (exit 0 only if the printer took the whole job)");
   send->add_option("--printer", printer_text,
                    "Printer address, numeric IPv4 or IPv6 (default: the form's ip_address, 127.0.0.1 unless set) "
                    "and port (default 9100)")
       ->option_text("ADDRESS[:PORT]");
-  send->add_option("--wait-close", wait_close,
-                   "After the last byte, how long to wait for the printer to close the connection "
-                   "(default 10 s + 1 s per MiB; 0: only wait until every byte is acknowledged)")
-      ->check(CLI::Range(0.0, 86400.0))
-      ->option_text("SECONDS");
   add_form_options(*send, form_options);
   add_data_options(*send, data_options);
 #ifdef KARVEL_CLI_WITH_CUPS
   std::string queue;
-  send->add_option("--queue", queue,
-                   "Print through this spooler queue instead, as a raw job, and wait until the spooler is done "
-                   "(exit 0 only if the job completed)")
-      ->option_text("NAME")
-      ->excludes("--printer");
+  CLI::Option* queue_option =
+      send->add_option("--queue", queue,
+                       "Print through this spooler queue instead, as a raw job, and wait until the spooler is done "
+                       "or --wait runs out (exit 0 only if the job completed)")
+          ->option_text("NAME")
+          ->excludes("--printer");
+  add_send_timeouts(*send, timeouts, queue_option);
+#else
+  add_send_timeouts(*send, timeouts);
 #endif
   LogCommands log_commands;
   log_commands.add_to(app);
@@ -151,10 +150,11 @@ int run(int argc, char** argv) {
     const std::string& typed = form.setting(Setting::ip_address);
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
     MergedBatch batch = build_merged_batch(form, form_options, data_options, range);
+    const JobFacts facts = facts_of(batch);
 #ifdef KARVEL_CLI_WITH_CUPS
-    if (!queue.empty()) return send_to_queue(batch.bytes, queue);
+    if (!queue.empty()) return send_logged_to_queue(batch.bytes, queue, timeouts, facts);
 #endif
-    return send_batch_to_printer(batch, address, wait_close);
+    return send_batch_to_printer(batch, address, timeouts, facts);
   }
   if (check->parsed()) return run_check(form, json);
   if (save->parsed()) {
@@ -186,13 +186,13 @@ int run(int argc, char** argv) {
     facts.serials = joblog::serial_ranges(increment_advance(form));
 #ifdef KARVEL_CLI_WITH_CUPS
     // The spooler takes the job whole.
-    if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, facts);
+    if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, timeouts, facts);
 #endif
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
     auto pieces = [&print]() -> rawsend::ChunkSource {
       return [source = std::make_shared<RunPieces>(print.runs)] { return source->next(); };
     };
-    return send_logged(print.size(), pieces, address, wait_close, facts);
+    return send_logged(print.size(), pieces, address, timeouts, facts);
   }
   return exit_usage;
 }

@@ -1,6 +1,7 @@
 #include "cli/merge_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include <stdexcept>
 
 #include "cli/cli_error.h"
+#include "form/copies.h"
+#include "joblog/job_facts.h"
+#include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
 #include "merge/data_error.h"
 #include "merge/merge_run.h"
@@ -98,7 +102,7 @@ int write_merged_job(Form& form, const FormOptions& form_options, const DataOpti
 MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
                                const RecordRange& range) {
   MergedBatch batch;
-  merge(form, form_options, options, range, [&batch](const MergedRecord& record) {
+  merge(form, form_options, options, range, [&batch, &form](const MergedRecord& record) {
     // The batch is one job: it is held whole, so it stops where one job stops.
     if (batch.bytes.size() + record.print_info.size() > max_print_bytes) {
       throw CliError("the batch would pass 1 GiB at record " + std::to_string(record.number) + " (line " +
@@ -106,6 +110,16 @@ MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, cons
     }
     batch.bytes += record.print_info;
     batch.records.push_back({record.number, record.line, batch.bytes.size()});
+    // The form holds the record as printed; its increments advance after this.
+    batch.tickets += copy_count(form.setting(Setting::copies));
+    for (const joblog::SerialRange& range : joblog::serial_ranges(increment_advance(form))) {
+      auto same_slot = [&range](const joblog::SerialRange& known) { return known.slot == range.slot; };
+      if (auto known = std::find_if(batch.serials.begin(), batch.serials.end(), same_slot); known != batch.serials.end()) {
+        known->last = range.last;
+      } else {
+        batch.serials.push_back(range);
+      }
+    }
   });
   return batch;
 }

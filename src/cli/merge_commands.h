@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/form_options.h"
+#include "joblog/job_record.h"
 #include "merge/record_range.h"
 
 namespace CLI {
@@ -43,6 +44,10 @@ struct MergedBatch {
   };
   std::string bytes;
   std::vector<RecordEnd> records;
+  int tickets = 0;
+  // Per incremented slot, the first record's first number to the last
+  // record's last.
+  std::vector<joblog::SerialRange> serials;
 };
 
 // Throws CliError when the batch would pass 1 GiB, naming the record.

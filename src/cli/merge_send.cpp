@@ -1,23 +1,21 @@
 #include "cli/merge_send.h"
 
-#include <cstdio>
-
-#include "rawsend/raw_sender.h"
-
 namespace karvel::cli {
 
-int send_batch_to_printer(const MergedBatch& batch, const PrinterAddress& printer,
-                          std::optional<double> wait_close_seconds) {
-  rawsend::SendOptions options;
-  if (wait_close_seconds) {
-    options.wait_close = std::chrono::milliseconds(static_cast<std::int64_t>(*wait_close_seconds * 1000.0 + 0.5));
-  }
-  const rawsend::SendResult result = rawsend::send_job({printer.host, printer.port}, batch.bytes, options);
-  if (result.ok()) return 0;
+JobFacts facts_of(const MergedBatch& batch) {
+  JobFacts facts;
+  facts.tickets = batch.tickets;
+  facts.serials = batch.serials;
+  if (!batch.records.empty()) facts.records = joblog::RecordRange{batch.records.front().number, batch.records.back().number};
+  return facts;
+}
+
+int send_batch_to_printer(const MergedBatch& batch, const PrinterAddress& printer, const SendTimeouts& timeouts,
+                          const JobFacts& facts) {
   // The record is the one the printer's acknowledged bytes stopped in.
-  std::fprintf(stderr, "karvel: %s; %s\n", result.message.c_str(),
-               describe_stop(batch, static_cast<std::int64_t>(result.acknowledged)).c_str());
-  return 1;
+  return send_logged(batch.bytes, printer, timeouts, facts, [&batch](const rawsend::SendResult& result) {
+    return describe_stop(batch, static_cast<std::int64_t>(result.acknowledged));
+  });
 }
 
 }  // namespace karvel::cli

@@ -13,7 +13,7 @@ constexpr int exit_not_printed = 1;
 constexpr const char* job_title = "karvel ticket";
 }  // namespace
 
-QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue) {
+QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue, std::chrono::milliseconds wait) {
   try {
     spool::SpoolConnection spooler;
     int id = spool::submit_raw_job(spooler, queue, job, job_title);
@@ -21,24 +21,25 @@ QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& qu
     // Shown at once, so the job can be found while it is followed.
     std::printf("%s submitted\n", name.c_str());
     std::fflush(stdout);
-    spool::JobOutcome outcome = spool::follow_job(spooler, id);
+    if (wait.count() == 0) return {0, "", true, name};
+    spool::FollowLimits limits;
+    limits.wait = wait;
+    limits.on_message = [&name](const std::string& message) {
+      std::printf("%s: %s\n", name.c_str(), message.c_str());
+      std::fflush(stdout);
+    };
+    spool::JobOutcome outcome = spool::follow_job(spooler, id, limits);
     std::string end(spool::job_end_name(outcome.end));
     std::printf("%s %s\n", name.c_str(), end.c_str());
     std::fflush(stdout);
-    if (outcome.end == spool::JobEnd::completed) return {0, ""};
-    std::string reason = outcome.reason.empty() ? "the spooler gave no reason" : outcome.reason;
-    bool still_queued = outcome.end == spool::JobEnd::held || outcome.end == spool::JobEnd::stopped;
-    std::string failure = "job " + name + " " + end + ": " + reason + (still_queued ? "; the job stays in the queue" : "");
+    if (outcome.end == spool::JobEnd::completed) return {0, "", false, name};
+    std::string failure = spool::outcome_text(name, outcome, wait);
     std::fprintf(stderr, "karvel: %s\n", failure.c_str());
-    return {exit_not_printed, failure};
+    return {exit_not_printed, failure, false, name};
   } catch (const spool::SpoolError& e) {
     std::fprintf(stderr, "karvel: %s\n", e.what());
-    return {exit_not_printed, e.what()};
+    return {exit_not_printed, e.what(), false, ""};
   }
-}
-
-int send_to_queue(std::string_view job, const std::string& queue) {
-  return send_to_queue_reporting(job, queue).exit_status;
 }
 
 int print_queues() {

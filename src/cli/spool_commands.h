@@ -2,23 +2,26 @@
 // The subcommands that go through the system's print spooler: sending the
 // job to a queue and listing the queues.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 namespace karvel::cli {
 
 // Submits the job to the spooler queue as a raw document and waits until
-// the spooler is done with it, or leaves it held or on a stopped queue. Prints "QUEUE-ID STATE" on standard output;
-// returns 0 only when the spooler reports the job completed, 1 otherwise
-// (with the spooler's reason on standard error).
-int send_to_queue(std::string_view job, const std::string& queue);
-
-// The same, telling also why the job was not printed.
+// the spooler is done with it, leaves it held or on a stopped queue, or
+// `wait` runs out (zero: hands it over and returns at once). Prints
+// "QUEUE-ID submitted", each message the spooler gives meanwhile as
+// "QUEUE-ID: MESSAGE", and "QUEUE-ID STATE" on standard output; returns 0
+// when the spooler reports the job completed or the job was only to be
+// handed over, 1 otherwise (with the spooler's reason on standard error).
 struct QueueOutcome {
   int exit_status = 0;
-  std::string failure;  // as on standard error; empty when completed
+  std::string failure;       // as on standard error; empty when completed or handed over
+  bool handed_over = false;  // given to the queue and not followed (a wait of zero)
+  std::string job;           // "QUEUE-ID"
 };
-QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue);
+QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue, std::chrono::milliseconds wait);
 
 // One tab-separated line per queue: name, state, "accepting" or
 // "rejecting", "default" or "-", and the spooler's message. Returns the

@@ -15,11 +15,9 @@ namespace {
 constexpr std::string_view spool_tool_name = "karvel-spool";
 }
 
-int send_to_queue(std::string_view, const std::string&) { return hand_to_tool(spool_tool_name, "the spooler"); }
-
 int print_queues() { return hand_to_tool(spool_tool_name, "the spooler"); }
 
-int send_logged_to_queue(std::string_view, const std::string&, const JobFacts&) {
+int send_logged_to_queue(std::string_view, const std::string&, const SendTimeouts&, const JobFacts&) {
   return hand_to_tool(spool_tool_name, "the spooler");
 }
 

@@ -21,6 +21,16 @@ PrinterLink::PrinterLink(quint16 port, QObject* parent)
   });
   connect(&writer_, &JobWriter::jobHandedOver, this, &PrinterLink::jobHandedOver);
   connect(&writer_, &JobWriter::jobFailed, this, &PrinterLink::jobFailed);
+  // A printer that takes nothing holds the connection to no end: it goes,
+  // and the next PRINT connects again.
+  connect(&writer_, &JobWriter::printerStalled, this, [this] {
+    dropConnection();
+    emit repaintRequested();
+  });
+}
+
+void PrinterLink::setJobTimings(std::optional<std::chrono::milliseconds> settle, std::chrono::milliseconds stall) {
+  writer_.setTimings(settle, stall);
 }
 
 PrinterLink::~PrinterLink() {
@@ -32,6 +42,7 @@ PrinterLink::~PrinterLink() {
 void PrinterLink::Open_TCP(const QString& ipAddressText) {
   address_ = ipAddressText.isEmpty() ? defaultAddress : ipAddressText;
   dropConnection();
+  writer_.setPeerText(peerText());
   connectWait_.start(connectWaitMs);
   startConnecting();
 }

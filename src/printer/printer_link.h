@@ -6,6 +6,8 @@
 // writing report back through signals while the event loop runs.
 
 #include <QByteArray>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <QObject>
 #include <QString>
@@ -52,7 +54,12 @@ class PrinterLink : public QObject {
   // already set; nothing is sent or kept.
   bool printPressed(const QByteArray& printInfo, std::shared_ptr<const void> owner = {});
 
-  // A job is being written or has not yet been acknowledged.
+  // How long the connection must stay up after a job's last byte was
+  // acknowledged (unset: by the job's size) and how long the printer may
+  // take nothing; tests shorten them.
+  void setJobTimings(std::optional<std::chrono::milliseconds> settle, std::chrono::milliseconds stall);
+
+  // A job is being written or has not yet been judged.
   bool busy() const { return !writer_.idle(); }
 
   int lastErrorCode() const { return lastErrorCode_; }
@@ -70,12 +77,14 @@ class PrinterLink : public QObject {
   void statusChanged(const QString& status);
   // "can't connect to ethernet"
   void errorLabelVisible(bool visible);
-  // The printer acknowledged every byte of a job; the window advances the
+  // A job was printed: the printer acknowledged every byte and the
+  // connection stayed up the settle time; the window advances the
   // increments on it.
   void jobHandedOver();
-  // A job was cut off after the printer acknowledged `acknowledged` of its
-  // `total` bytes; it advances nothing.
-  void jobFailed(qint64 acknowledged, qint64 total);
+  // A job failed, `reason` worded as `karvel send` words it, after the
+  // printer acknowledged `acknowledged` of its `total` bytes; it advances
+  // nothing.
+  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total);
 
  private:
   void startConnecting();

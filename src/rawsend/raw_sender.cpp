@@ -18,6 +18,7 @@
 
 #include "posix/file_descriptor.h"
 #include "rawsend/send_queue.h"
+#include "rawsend/tcp_progress.h"
 
 namespace karvel::rawsend {
 namespace {
@@ -35,11 +36,6 @@ constexpr int send_flags = MSG_NOSIGNAL;  // a reset printer must not kill the p
 #else
 constexpr int send_flags = 0;
 #endif
-
-std::string seconds_text(milliseconds time) {
-  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
-  return std::to_string(time.count()) + " ms";
-}
 
 // sendfile has no MSG_NOSIGNAL: while it may write, SIGPIPE is held back in
 // this thread and one that arose is taken, so that a printer that resets
@@ -83,7 +79,10 @@ int pending_error(int fd) {
 class Transfer {
  public:
   Transfer(const Endpoint& printer, int fd, std::uint64_t total, const SendOptions& options)
-      : where_(endpoint_text(printer)), fd_(fd), total_(total), options_(options) {}
+      : where_(endpoint_text(printer)), fd_(fd), total_(total), options_(options) {
+    // The count starts before the first byte: the handshake may count too.
+    if (const std::optional<TcpProgress> start = tcp_progress(fd_)) acknowledged_base_ = start->acknowledged;
+  }
 
   SendResult run(const ChunkSource& source) {
     last_progress_ = Clock::now();
@@ -129,8 +128,9 @@ class Transfer {
       }
       // Only a file can run out: a socket that takes nothing says EAGAIN.
       if (n == 0) {
-        return result(SendStatus::failed, "a file of the job ended before its bytes were sent" + progress() +
-                                              part_printed);
+        SendResult failure = socket_failed(delivery(), EIO);
+        failure.message = "a file of the job ended before its bytes were sent" + progress() + part_printed;
+        return failure;
       }
       written_ += static_cast<std::uint64_t>(n);
       length -= static_cast<std::size_t>(n);
@@ -154,8 +154,7 @@ class Transfer {
     }
     measure();
     if (Clock::now() - last_progress_ >= options_.stall_timeout) {
-      return result(SendStatus::stalled, "the printer at " + where_ + " took no data for " +
-                                             seconds_text(options_.stall_timeout) + progress() + part_printed);
+      return rawsend::stalled(delivery(), options_.stall_timeout);
     }
     return std::nullopt;
   }
@@ -180,20 +179,26 @@ class Transfer {
       closed_ = true;
       if (int error = pending_error(fd_)) return socket_failure(error);
       measure();
-      if (!shut_down_ || acknowledged_ < total_) {
-        return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
-      }
+      SendResult verdict = connection_ended(delivery(), PeerEnd::closed, shut_down_);
+      if (!verdict.ok()) return verdict;
       return std::nullopt;
     }
   }
 
-  // Bytes written minus those still queued: what the printer acknowledged.
-  // Never taken from a socket that has failed, whose queue is thrown away.
+  // What the printer acknowledged: the connection's own count where the
+  // system keeps one (it survives a reset), else bytes written minus those
+  // still queued, never taken from a socket that has failed, whose queue is
+  // thrown away.
   void measure() {
-    const std::optional<std::uint64_t> queued = unacknowledged_bytes(fd_);
-    pollfd check{fd_, 0, 0};
-    if (::poll(&check, 1, 0) > 0 && (check.revents & POLLERR)) return;
-    const std::uint64_t taken = queued ? written_ - std::min(*queued, written_) : written_;
+    std::uint64_t taken = 0;
+    if (const std::optional<TcpProgress> now = tcp_progress(fd_)) {
+      taken = std::min(now->acknowledged - std::min(now->acknowledged, acknowledged_base_), written_);
+    } else {
+      const std::optional<std::uint64_t> queued = unacknowledged_bytes(fd_);
+      pollfd check{fd_, 0, 0};
+      if (::poll(&check, 1, 0) > 0 && (check.revents & POLLERR)) return;
+      taken = queued ? written_ - std::min(*queued, written_) : written_;
+    }
     if (taken > acknowledged_) {
       acknowledged_ = taken;
       last_progress_ = Clock::now();
@@ -203,7 +208,7 @@ class Transfer {
   SendResult drain() {
     while (acknowledged_ < written_) {
       if (auto failure = wait(POLLIN)) return *failure;
-      if (closed_) return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
+      if (closed_) return connection_ended(delivery(), PeerEnd::closed, false);
     }
     return sent();
   }
@@ -220,12 +225,14 @@ class Transfer {
       if (auto failure = wait(POLLIN)) return *failure;
       if (!closed_ && Clock::now() >= deadline) {
         if (acknowledged_ < total_) {
-          return result(SendStatus::stalled, "the printer at " + where_ + " did not take the whole job within " +
-                                                 seconds_text(wait_close) + progress() + part_printed);
+          SendResult failure = rawsend::stalled(delivery(), wait_close);
+          failure.message = "the printer at " + where_ + " did not take the whole job within " +
+                            duration_text(wait_close) + progress() + part_printed;
+          return failure;
         }
         return result(SendStatus::not_closed, "the printer took all " + std::to_string(total_) +
                                                   " bytes but did not close the connection within " +
-                                                  seconds_text(wait_close) +
+                                                  duration_text(wait_close) +
                                                   "; it may not have read the job (--wait-close 0 skips this wait)");
       }
     }
@@ -233,25 +240,25 @@ class Transfer {
   }
 
   SendResult socket_failure(int error) {
+    measure();  // the count outlives a reset: the last bytes taken still count
     switch (error) {
       case ECONNRESET:
       case ENOTCONN:  // what is left of a connection the printer reset
-        return result(SendStatus::reset, "the printer reset the connection" + progress() + part_printed);
+        return connection_ended(delivery(), PeerEnd::reset, shut_down_);
       case EPIPE:
-        return result(SendStatus::closed_early, "the printer closed the connection" + progress() + part_printed);
+        return connection_ended(delivery(), PeerEnd::closed, false);
       default:
-        return result(SendStatus::failed,
-                      "sending to " + where_ + " failed" + progress() + ": " + std::strerror(error) + part_printed);
+        return rawsend::socket_failed(delivery(), error);
     }
   }
+
+  Delivery delivery() const { return {where_, total_, acknowledged_, replies_}; }
 
   std::string progress() const {
     return " after acknowledging " + std::to_string(acknowledged_) + " of " + std::to_string(total_) + " bytes";
   }
 
-  SendResult sent() {
-    return result(SendStatus::sent, "sent " + std::to_string(total_) + " bytes to " + where_);
-  }
+  SendResult sent() { return rawsend::sent(delivery()); }
 
   SendResult result(SendStatus status, std::string message) const {
     return {status, std::move(message), acknowledged_, total_, replies_};
@@ -265,6 +272,7 @@ class Transfer {
   SendOptions options_;
   std::uint64_t written_ = 0;
   std::uint64_t acknowledged_ = 0;
+  std::uint64_t acknowledged_base_ = 0;  // the connection's count before the first byte
   Clock::time_point last_progress_;
   bool writable_ = false;
   bool shut_down_ = false;

@@ -1,9 +1,9 @@
 #pragma once
 // Sends one print job to a printer's raw TCP port and tells whether the
-// printer really took it. Bytes handed to the kernel prove nothing: the send
-// counts as done only when the printer acknowledged every byte and, after
-// the sending side is shut down, closed the connection itself (or a bounded
-// wait passed with every byte acknowledged and `wait_close` 0). Addresses are
+// printer really took it, by the rule of delivery_verdict.h: the send counts
+// as done only when the printer acknowledged every byte and, after the
+// sending side is shut down, closed the connection itself (or, with
+// `wait_close` 0, once every byte was acknowledged). Addresses are
 // numeric IPv4 or IPv6; names are never looked up.
 
 #include <chrono>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "rawsend/delivery_verdict.h"
 
 namespace karvel::rawsend {
 
@@ -32,7 +34,7 @@ struct FileSpan {
 struct SendOptions {
   std::chrono::milliseconds connect_timeout{3000};
   // How long the printer may take no byte at all before the job is given up.
-  std::chrono::milliseconds stall_timeout{30000};
+  std::chrono::milliseconds stall_timeout = default_stall_timeout;
   // How long to wait, after the last byte, for the printer to close the
   // connection. Unset: default_wait_close(job size). Zero: do not shut down
   // and wait; the job counts as taken once every byte was acknowledged.
@@ -54,29 +56,6 @@ using ChunkSource = std::function<std::string_view()>;
 
 // The whole of `job` in pieces of at most `chunk_size` bytes.
 ChunkSource chunks_of(std::string_view job, std::size_t chunk_size = std::size_t{1} << 20);
-
-enum class SendStatus {
-  sent,            // every byte acknowledged, and the printer closed (or no wait asked)
-  bad_address,     // not a numeric IPv4/IPv6 address
-  connect_failed,  // refused, unreachable, or no answer within connect_timeout
-  reset,           // the printer reset the connection before it closed it
-  closed_early,    // the printer closed before acknowledging every byte
-  stalled,         // no byte taken for stall_timeout
-  not_closed,      // every byte acknowledged, but no close within wait_close
-  failed,          // any other socket error
-};
-
-inline constexpr std::size_t max_kept_replies = 4096;
-
-struct SendResult {
-  SendStatus status = SendStatus::failed;
-  std::string message;            // one line: what was sent, or what failed and how far it got
-  std::uint64_t acknowledged = 0; // bytes the printer's side acknowledged, never more
-  std::uint64_t total = 0;
-  std::string replies;            // the start of what the printer answered, at most max_kept_replies bytes
-
-  bool ok() const { return status == SendStatus::sent; }
-};
 
 // Connects, writes every piece of `source` (whose pieces add up to
 // `job_size` bytes), and waits as SendOptions says. Replies from the printer

@@ -38,11 +38,16 @@ bool has_reason(ipp_t* response, std::string_view wanted) {
   return false;
 }
 
-std::string job_reason(ipp_t* response) {
-  std::string reason;
+// What the spooler last said about the printer while it worked on the job.
+std::string state_message(ipp_t* response) {
   if (ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT)) {
-    if (const char* text = ippGetString(message, 0, nullptr); text && *text) reason = text;
+    if (const char* text = ippGetString(message, 0, nullptr); text && *text) return text;
   }
+  return {};
+}
+
+std::string job_reason(ipp_t* response) {
+  std::string reason = state_message(response);
   if (ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
     std::string keywords;
     for (int i = 0; i < ippGetCount(reasons); ++i) {
@@ -64,8 +69,20 @@ std::string_view job_end_name(JobEnd end) {
     case JobEnd::canceled: return "canceled";
     case JobEnd::held: return "held";
     case JobEnd::stopped: return "stopped";
+    case JobEnd::still_queued: return "still queued";
   }
   return "aborted";
+}
+
+std::string outcome_text(const std::string& name, const JobOutcome& outcome, std::chrono::milliseconds wait) {
+  const std::string reason = outcome.reason.empty() ? "the spooler gave no reason" : outcome.reason;
+  std::string end(job_end_name(outcome.end));
+  if (outcome.end == JobEnd::still_queued) {
+    const auto ms = wait.count();
+    end += " after " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+  }
+  const bool stays = outcome.end == JobEnd::held || outcome.end == JobEnd::stopped || outcome.end == JobEnd::still_queued;
+  return "job " + name + " " + end + ": " + reason + (stays ? "; the job stays in the queue" : "");
 }
 
 int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
@@ -93,7 +110,9 @@ int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std
   return job_id;
 }
 
-JobOutcome follow_job(const SpoolConnection& spooler, int job_id) {
+JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits) {
+  const auto started = std::chrono::steady_clock::now();
+  std::string message;
   static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
   const std::string job_uri = "ipp://localhost/jobs/" + std::to_string(job_id);
   auto pause = first_poll;
@@ -123,7 +142,18 @@ JobOutcome follow_job(const SpoolConnection& spooler, int job_id) {
         break;
       default: break;
     }
-    std::this_thread::sleep_for(pause);
+    if (std::string now = state_message(response.get()); now != message) {
+      message = std::move(now);
+      if (limits.on_message && !message.empty()) limits.on_message(message);
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    if (limits.wait && waited >= *limits.wait) return {job_id, JobEnd::still_queued, job_reason(response.get())};
+    std::chrono::milliseconds sleep = pause;
+    if (limits.wait) {
+      sleep = std::min(sleep, std::chrono::duration_cast<std::chrono::milliseconds>(*limits.wait - waited) +
+                                  std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(sleep);
     pause = std::min<std::chrono::milliseconds>(pause * 2, longest_poll);
   }
 }

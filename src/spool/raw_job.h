@@ -2,6 +2,9 @@
 // A print job handed to a spooler queue as one raw document: the spooler
 // passes the bytes to the printer's device unchanged, with no filter.
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,9 +12,10 @@
 
 namespace karvel::spool {
 
-// The states in which the spooler is done with a job, and those in which it
-// will not go on without an operator: held, or waiting on a stopped queue.
-enum class JobEnd { completed, aborted, canceled, held, stopped };
+// The states in which the spooler is done with a job, those in which it
+// will not go on without an operator (held, or waiting on a stopped queue),
+// and a job still queued when the wait for it ran out.
+enum class JobEnd { completed, aborted, canceled, held, stopped, still_queued };
 
 std::string_view job_end_name(JobEnd end);
 
@@ -29,8 +33,28 @@ struct JobOutcome {
 int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
                    const std::string& title);
 
+// How long to follow a job, and who hears what the spooler says meanwhile.
+struct FollowLimits {
+  // Unset: until the spooler is done with the job. A spooler retries a
+  // printer that does not answer for days, so callers bound it.
+  std::optional<std::chrono::milliseconds> wait;
+  // The spooler's message on the job ("printer not responding; will
+  // retry…"), each time it changes.
+  std::function<void(const std::string& message)> on_message;
+};
+
+// A minute: long enough for a printer to wake, short enough for an answer.
+inline constexpr std::chrono::seconds default_queue_wait{60};
+
 // Asks the spooler about the job until it is completed, aborted, canceled,
-// held or stopped. Throws SpoolError when the spooler stops answering.
-JobOutcome follow_job(const SpoolConnection& spooler, int job_id);
+// held or stopped, or the wait runs out (still_queued, with the spooler's
+// last message as the reason). Throws SpoolError when the spooler stops
+// answering.
+JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits = {});
+
+// Why a job followed for `wait` was not printed, in one line: "job
+// tickets-12 aborted: REASON", "job tickets-12 still queued after 60 s:
+// REASON; the job stays in the queue". `name` is "QUEUE-ID".
+std::string outcome_text(const std::string& name, const JobOutcome& outcome, std::chrono::milliseconds wait);
 
 }  // namespace karvel::spool

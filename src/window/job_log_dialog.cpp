@@ -103,6 +103,12 @@ void JobLogDialog::reload() {
   updateReprint();
 }
 
+void JobLogDialog::showNewest() {
+  table_->clearSelection();
+  reload();
+  table_->scrollToTop();  // newest first
+}
+
 int JobLogDialog::selectedJob() const {
   const QList<QTableWidgetItem*> items = table_->selectedItems();
   return items.isEmpty() ? 0 : items.first()->data(Qt::UserRole).toInt();

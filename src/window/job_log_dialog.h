@@ -19,6 +19,8 @@ class JobLogDialog : public QDialog {
 
   // Reads the log again.
   void reload();
+  // Reads the log again with nothing selected, scrolled to the newest job.
+  void showNewest();
 
   // The job of the selected row; 0 when none is selected.
   int selectedJob() const;

@@ -23,6 +23,7 @@
 #include "form/val.h"
 #include "joblog/job_facts.h"
 #include "joblog/job_log.h"
+#include "joblog/reprint_plan.h"
 #include "printer/printer_link.h"
 #include "window/code_pane.h"
 #include "window/field_edit.h"
@@ -200,6 +201,13 @@ MainWindow::~MainWindow() {
   session_->flush();  // closing never loses the last changes
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
+  // A job still on its way ends with the window: logged as cut off here,
+  // with how far it got, never left out of the log.
+  connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
+    QString problem;
+    recorder_.finish(false, reason, acknowledged, &problem);
+  });
+  printer_->closeSocket();
   controls_.hcode->forgetCode();  // the code it reads goes with this window
   form_.on_change({});
   form_.on_repaint_request({});
@@ -566,6 +574,7 @@ void MainWindow::print() {
   joblog::JobRecord facts;
   facts.tickets = copy_count(form_.setting(Setting::copies));
   facts.serials = joblog::serial_ranges(advance);
+  if (merge_) facts.records = joblog::RecordRange{merge_->current(), merge_->current()};
   inFlightAdvance_ = std::move(advance);
 #ifdef KARVEL_WINDOW_WITH_CUPS
   // A queue's job advances the numbers once the spooler reports it completed.
@@ -582,11 +591,19 @@ void MainWindow::print() {
   facts.printer = printer_->peerText().toStdString();
   // The log reads the same bytes, held until the job is logged.
   recorder_.start(bytes, std::move(facts), job);
-  if (!printer_->printPressed(bytes, job)) {
-    jobInFlight_ = false;
-    inFlightAdvance_.clear();
+  if (!printer_->printPressed(bytes, job)) notSent();
+}
+
+// PRINT found no connection: the label says so, and the log keeps the job
+// as failed, as `karvel send` logs a printer it cannot reach.
+void MainWindow::notSent() {
+  jobInFlight_ = false;
+  inFlightAdvance_.clear();
+  if (recorder_.current().bytes == 0) {
     recorder_.cancel();
+    return;
   }
+  logJobEnd(false, tr("not connected to the printer at %1").arg(printer_->peerText()), 0);
 }
 
 JobLogDialog* MainWindow::showJobLog() {
@@ -594,7 +611,12 @@ JobLogDialog* MainWindow::showJobLog() {
     jobLog_ = new JobLogDialog(recorder_.folder(), this);
     connect(jobLog_, &JobLogDialog::reprintRequested, this, &MainWindow::reprintJob);
   }
-  jobLog_->reload();
+  // Opened afresh, it shows the newest jobs; open, it keeps its place.
+  if (jobLog_->isVisible()) {
+    jobLog_->reload();
+  } else {
+    jobLog_->showNewest();
+  }
   jobLog_->show();
   jobLog_->raise();
   return jobLog_;
@@ -607,28 +629,14 @@ void MainWindow::reprintJob(int job) {
     showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
     return;
   }
-  const joblog::JobLog log(recorder_.folder());
-  const std::optional<std::string> kept = log.kept_bytes(job);
-  joblog::JobRecord facts;
-  for (const joblog::JobRecord& logged : log.read().jobs) {
-    if (logged.id == job) facts = logged;
-  }
-  if (!kept || facts.id != job) {
-    const std::uint64_t largest = joblog::KeepLimits{}.largest_job;
-    if (facts.id == job && facts.bytes > largest) {
-      showPrinterStatus(tr("job %1 cannot be sent again: it was larger than %2 MiB, so its bytes were not kept")
-                            .arg(job)
-                            .arg(largest >> 20));
-    } else {
-      showPrinterStatus(tr("job %1 cannot be sent again: its bytes are no longer kept").arg(job));
-    }
+  auto planned = joblog::plan_reprint(joblog::JobLog(recorder_.folder()), job);
+  if (const auto* refused = std::get_if<joblog::ReprintRefused>(&planned)) {
+    showPrinterStatus(QString::fromStdString(refused->message));
     return;
   }
-  facts.reprint_of = facts.reprint_of.value_or(job);
-  facts.queue.clear();
-  facts.printer.clear();
-  facts.replies.clear();
-  const QByteArray bytes(kept->data(), static_cast<qsizetype>(kept->size()));
+  joblog::Reprint& again = std::get<joblog::Reprint>(planned);
+  joblog::JobRecord facts = std::move(again.facts);
+  const QByteArray bytes(again.bytes.data(), static_cast<qsizetype>(again.bytes.size()));
   jobInFlight_ = true;
   inFlightAdvance_.clear();
 #ifdef KARVEL_WINDOW_WITH_CUPS
@@ -645,8 +653,7 @@ void MainWindow::reprintJob(int job) {
   // Said first: the link may report the job taken before printPressed returns.
   showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
   if (!printer_->printPressed(bytes)) {
-    jobInFlight_ = false;
-    recorder_.cancel();
+    notSent();
     showPrinterStatus(tr("job %1 not sent again: not connected to the printer").arg(job));
   }
 }
@@ -695,14 +702,14 @@ void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance
   if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
 }
 
-void MainWindow::jobFailed(qint64 acknowledged, qint64 total) {
-  const QString reason = tr("print job cut off: the printer took %1 of %2 bytes; it may have printed part of it")
-                             .arg(acknowledged)
-                             .arg(total);
+void MainWindow::jobFailed(const QString& reason, qint64 acknowledged) {
   showPrinterStatus(reason);
   logJobEnd(false, reason, acknowledged);
   jobEnded();
-  if (mergeRun_) finishMergeRun(tr("record %1 cut off").arg(mergeRun_->next));
+  if (mergeRun_) {
+    finishMergeRun(mergeRun_->cut ? tr("cancelled, record %1 cut off").arg(mergeRun_->next)
+                                  : tr("record %1 cut off").arg(mergeRun_->next));
+  }
 }
 
 // Held presses run from the event loop, not from inside the socket's

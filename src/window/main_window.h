@@ -90,6 +90,7 @@ class MainWindow : public QMainWindow {
   MergeBar* mergeBar() const { return mergeBar_; }
   const MergeSession* mergeSession() const { return merge_.get(); }
   void setMergePrintQuestion(MergePrintQuestion question) { mergeQuestion_ = std::move(question); }
+  void setMergeCancelQuestion(MergeCancelQuestion question) { mergeCancelQuestion_ = std::move(question); }
   // The progress of a merge printing record by record; null when none runs.
   QProgressDialog* mergeProgress() const { return mergeRun_ ? mergeRun_->progress : nullptr; }
   // File → "Job Log…": opens the log (made on first use) and returns it.
@@ -101,6 +102,7 @@ class MainWindow : public QMainWindow {
   // The choice between the typed address and a spooler queue; null when
   // the viewer was built without the spooler.
   PrintTarget* printTarget() const { return printTarget_; }
+  QueuePrinter* queuePrinter() const { return queuePrinter_; }
 
  private slots:
   void printPressed();
@@ -136,7 +138,8 @@ class MainWindow : public QMainWindow {
   void print();
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
-  void jobFailed(qint64 acknowledged, qint64 total);
+  void jobFailed(const QString& reason, qint64 acknowledged);
+  void notSent();
   void createDocumentParts();
   void historyStep(const std::function<void()>& change);
   // main_window_merge.cpp
@@ -148,6 +151,7 @@ class MainWindow : public QMainWindow {
   void startMergeRun(int first, int last);
   void sendMergeRecord();
   void mergeRecordTaken();
+  void mergeCancelPressed();
   void finishMergeRun(const QString& why);
   QString mergeSentText() const;
   void logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
@@ -205,6 +209,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MergeSession> merge_;
   QTimer mergeRetype_;  // puts the record's values back over an edit, once per burst
   MergePrintQuestion mergeQuestion_;
+  MergeCancelQuestion mergeCancelQuestion_;
   // Printing every record: one job per record, the next typed in only once
   // the one before was handed over; a cancel takes effect between records.
   struct MergeRun {
@@ -212,6 +217,8 @@ class MainWindow : public QMainWindow {
     int last = 0;
     int next = 0;  // the record being sent, or to send
     int sent = 0;
+    bool cancelled = false;  // no further record starts
+    bool cut = false;        // the record going out was cut off on request
     QProgressDialog* progress = nullptr;
   };
   std::optional<MergeRun> mergeRun_;

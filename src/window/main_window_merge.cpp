@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "merge/data_error.h"
+#include "printer/printer_link.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/main_window.h"
@@ -123,7 +124,10 @@ void MainWindow::startMergeRun(int first, int last) {
   progress->setAutoClose(false);
   progress->setAutoReset(false);
   progress->setMinimumDuration(0);
-  mergeRun_ = MergeRun{first, last, first, 0, progress};
+  mergeRun_ = MergeRun{first, last, first, 0, false, false, progress};
+  // The run keeps its own flag: the dialog forgets a cancel when it is
+  // reset or shown again.
+  connect(progress, &QProgressDialog::canceled, this, &MainWindow::mergeCancelPressed);
   mergeBar_->setEnabled(false);
   sendMergeRecord();
 }
@@ -137,7 +141,7 @@ void MainWindow::sendMergeRecord() {
   run.progress->setLabelText(tr("Printing record %1 of %2").arg(run.next).arg(run.last));
   run.progress->setValue(run.next - run.first);
   if (!mergeRun_) return;
-  if (run.progress->wasCanceled()) {
+  if (run.cancelled || run.progress->wasCanceled()) {
     finishMergeRun(tr("cancelled"));
     return;
   }
@@ -158,11 +162,30 @@ void MainWindow::sendMergeRecord() {
   }
 }
 
+// No record starts after Cancel. The record going out, if any, is
+// finished or cut off as the operator chooses; the run ends when it does.
+void MainWindow::mergeCancelPressed() {
+  if (!mergeRun_ || mergeRun_->cancelled) return;
+  mergeRun_->cancelled = true;
+  if (!jobInFlight_) return;  // between records: the next one sees the flag
+  const int record = mergeRun_->next;
+  const MergeCancelChoice choice =
+      mergeCancelQuestion_ ? mergeCancelQuestion_(record) : askMergeCancel(this, record);
+  if (!mergeRun_ || !jobInFlight_) return;  // it ended while the question was open
+  if (choice == MergeCancelChoice::cutRecord) {
+    mergeRun_->cut = true;
+    printer_->closeSocket();  // the job fails where it stands; the next PRINT connects again
+    form_.request_repaint();
+  } else {
+    showStatus(tr("cancelled: record %1 is finished, no further record is printed").arg(record));
+  }
+}
+
 void MainWindow::mergeRecordTaken() {
   MergeRun& run = *mergeRun_;
   ++run.sent;
-  if (run.next == run.last) {
-    finishMergeRun(QString());
+  if (run.next == run.last || run.cancelled) {
+    finishMergeRun(run.cancelled && run.next != run.last ? tr("cancelled") : QString());
     return;
   }
   ++run.next;

@@ -16,4 +16,10 @@ using MergePrintQuestion = std::function<MergePrintChoice(int current, int count
 // The question as a message box over `parent`.
 MergePrintChoice askMergePrint(QWidget* parent, int current, int count);
 
+// Cancel pressed while record `record` is going out: no further record
+// starts either way; this one is finished or cut off where it stands.
+enum class MergeCancelChoice { finishRecord, cutRecord };
+using MergeCancelQuestion = std::function<MergeCancelChoice(int record)>;
+MergeCancelChoice askMergeCancel(QWidget* parent, int record);
+
 }  // namespace karvel

@@ -47,21 +47,23 @@ QStringList QueuePrinter::queueNames(QString* error) {
 }
 
 void QueuePrinter::submit(const QByteArray& bytes, const QString& queue) {
-  std::thread([link = link_, job = bytes.toStdString(), name = queue.toStdString()] {
+  std::thread([link = link_, job = bytes.toStdString(), name = queue.toStdString(), wait = wait_] {
     try {
       spool::SpoolConnection spooler;
       const int id = spool::submit_raw_job(spooler, name, job, "karvel ticket");
-      const QString jobName = QString::fromStdString(name + "-" + std::to_string(id));
-      link->post([jobName](QueuePrinter* printer) { emit printer->stateChanged(tr("%1 submitted").arg(jobName)); });
-      const spool::JobOutcome outcome = spool::follow_job(spooler, id);
+      const std::string jobName = name + "-" + std::to_string(id);
+      const QString shownName = QString::fromStdString(jobName);
+      link->post([shownName](QueuePrinter* printer) { emit printer->stateChanged(tr("%1 submitted").arg(shownName)); });
+      spool::FollowLimits limits;
+      limits.wait = wait;
+      limits.on_message = [&link, shownName](const std::string& message) {
+        const QString text = shownName + QStringLiteral(": ") + QString::fromStdString(message);
+        link->post([text](QueuePrinter* printer) { emit printer->stateChanged(text); });
+      };
+      const spool::JobOutcome outcome = spool::follow_job(spooler, id, limits);
       const bool completed = outcome.end == spool::JobEnd::completed;
-      const bool stillQueued = outcome.end == spool::JobEnd::held || outcome.end == spool::JobEnd::stopped;
-      QString text = jobName + u' ' + QString::fromStdString(std::string(spool::job_end_name(outcome.end)));
-      if (!completed) {
-        text += QStringLiteral(": ") + QString::fromStdString(outcome.reason.empty() ? "the spooler gave no reason"
-                                                                                      : outcome.reason);
-        if (stillQueued) text += tr("; the job stays in the queue");
-      }
+      const QString text = completed ? tr("%1 completed").arg(shownName)
+                                     : QString::fromStdString(spool::outcome_text(jobName, outcome, wait));
       link->post([completed, text](QueuePrinter* printer) { emit printer->finished(completed, text); });
     } catch (const spool::SpoolError& e) {
       const QString reason = QString::fromStdString(e.what());

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 namespace karvel {
@@ -22,18 +23,25 @@ class QueuePrinter : public QObject {
   // The spooler's queues by name; empty with `error` set when it does not answer.
   static QStringList queueNames(QString* error);
 
-  // Starts handing `bytes` to `queue`; stateChanged and then finished follow.
+  // How long a job is followed before it is reported still queued (the
+  // spooler keeps retrying a printer that does not answer); tests shorten it.
+  void setWait(std::chrono::milliseconds wait) { wait_ = wait; }
+
+  // Starts handing `bytes` to `queue`; stateChanged (submitted, then each
+  // message the spooler gives) and then finished follow.
   void submit(const QByteArray& bytes, const QString& queue);
 
  signals:
   // "QUEUE-ID submitted", then the job's end state.
   void stateChanged(const QString& text);
-  // The spooler is done with the job: completed, or not with the reason.
+  // The spooler is done with the job (completed, or not with the reason),
+  // or the wait ran out with the job still queued: not completed.
   void finished(bool completed, const QString& reason);
 
  private:
   struct Link;
   std::shared_ptr<Link> link_;  // shared with the workers, cut when this goes
+  std::chrono::milliseconds wait_ = std::chrono::seconds(60);
 };
 
 }  // namespace karvel

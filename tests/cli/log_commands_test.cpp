@@ -122,6 +122,41 @@ TEST(KarvelLog, RefusedConnectionIsLoggedAsFailed) {
   EXPECT_EQ(jobs[0].acknowledged, 0u);
 }
 
+// `send --data` sends its batch as one job, logged as plain `send` logs
+// one: its tickets, its serials from the first record's first number to the
+// last record's last, and the records it holds.
+TEST(KarvelLog, SendDataLogsTheBatchWithItsRecords) {
+  StateFolder state;
+  TempDir dir;
+  write_bytes(dir.file("data.csv"), "msg[1],copies\nA,3\nB,1\nC,2\n");
+  const Args merged = with(counting_form, {"--data", dir.file("data.csv"), "--records", "1-3"});
+  CliRun job = run_karvel(with({"job"}, merged));
+  ASSERT_EQ(job.exit_status, 0) << job.err;
+
+  MisbehavingPrinter good({.behaviour = Behaviour::read_all});
+  CliRun sent = run_karvel(with({"send", "--printer", loopback(good.port())}, merged));
+  EXPECT_EQ(sent.exit_status, 0) << sent.err;
+  MisbehavingPrinter bad({.behaviour = Behaviour::reset_after, .bytes = 100});
+  CliRun cut = run_karvel(with({"send", "--printer", loopback(bad.port())}, merged));
+  EXPECT_EQ(cut.exit_status, 1);
+
+  std::vector<JobRecord> jobs = logged_jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_TRUE(jobs[0].complete);
+  EXPECT_EQ(jobs[0].bytes, job.out.size());
+  EXPECT_EQ(jobs[0].tickets, 6);
+  EXPECT_EQ(jobs[0].serials, (std::vector<joblog::SerialRange>{{0, "500", "515"}}));
+  EXPECT_EQ(jobs[0].records, (joblog::RecordRange{1, 3}));
+  EXPECT_EQ(read_bytes(state.kept(1)), job.out);
+  EXPECT_FALSE(jobs[1].complete);
+  EXPECT_EQ(jobs[1].records, (joblog::RecordRange{1, 3}));
+  // The line on standard error is the logged reason, then the record it stopped in.
+  EXPECT_EQ(cut.err.rfind("karvel: " + jobs[1].reason + "; ", 0), 0u) << cut.err;
+
+  CliRun listing = run_karvel({"log"});
+  EXPECT_NE(listing.out.find("complete; serials slot 0 500 to 515; records 1 to 3\n"), std::string::npos) << listing.out;
+}
+
 TEST(KarvelReprint, SendsTheKeptBytesAgainAndLogsTheReprint) {
   StateFolder state;
   LoopbackServer first;
@@ -160,7 +195,7 @@ TEST(KarvelReprint, RefusesJobsItCannotSend) {
     std::string err;
   } cases[] = {
       {"not in the log", {"reprint", "7"}, "karvel: there is no job 7 in the job log\n"},
-      {"bytes dropped", {"reprint", "1"}, "karvel: the bytes of job 1 are no longer kept (only the latest jobs keep theirs)\n"},
+      {"bytes dropped", {"reprint", "1"}, "karvel: job 1 cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)\n"},
   };
   for (const auto& c : cases) {
     CliRun run = run_karvel(c.args);

@@ -37,6 +37,16 @@ karvel::Rgb settled(PrinterLink& link, const std::function<void()>& start) {
   return outcome.first().at(0).value<karvel::Rgb>();
 }
 
+// A job counts as printed once its connection stayed up this long after
+// its last byte was acknowledged; the default waits seconds.
+constexpr std::chrono::milliseconds quickSettle{100};
+void quicken(PrinterLink& link) { link.setJobTimings(quickSettle, std::chrono::seconds(30)); }
+
+// The reason, acknowledged bytes and total of the failures reported.
+QString reasonOf(const QSignalSpy& failed, int i = 0) { return failed.at(i).at(0).toString(); }
+qint64 acknowledgedOf(const QSignalSpy& failed, int i = 0) { return failed.at(i).at(1).toLongLong(); }
+qint64 totalOf(const QSignalSpy& failed, int i = 0) { return failed.at(i).at(2).toLongLong(); }
+
 karvel::Rgb openTcp(PrinterLink& link, const QString& address) {
   return settled(link, [&] { link.Open_TCP(address); });
 }
@@ -50,6 +60,7 @@ class PrinterLinkTest : public QObject {
   void openTcpColoursByOutcome() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QVERIFY(link.socketState().connected());
     QCOMPARE(link.socketState().address, std::string("127.0.0.1"));
@@ -68,6 +79,7 @@ class PrinterLinkTest : public QObject {
     LoopbackPrinter printer;
     printer.stopListening();
     PrinterLink link(printer.port());
+    quicken(link);
     QSignalSpy repaints(&link, &PrinterLink::repaintRequested);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
     QCOMPARE(openTcp(link, loopback), karvel::colour_disconnected);
@@ -80,6 +92,7 @@ class PrinterLinkTest : public QObject {
   void emptyAddressUsesTheDefault() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, QString()), karvel::colour_connected_now);
     QCOMPARE(link.socketState().address, PrinterLink::defaultAddress.toStdString());
   }
@@ -87,6 +100,7 @@ class PrinterLinkTest : public QObject {
   void connectPressedRepaintsClosedThenReconnects() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QTRY_COMPARE(printer.connectionCount(), 1);
 
@@ -119,6 +133,7 @@ class PrinterLinkTest : public QObject {
     QFETCH(QByteArray, printInfo);
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
@@ -155,6 +170,7 @@ class PrinterLinkTest : public QObject {
   void jobsPressedBackToBackArriveInOrder() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     const QByteArray first = patterned(5 * 1024 * 1024);
@@ -170,6 +186,7 @@ class PrinterLinkTest : public QObject {
     LoopbackPrinter printer;
     printer.stopListening();
     PrinterLink link(printer.port());
+    quicken(link);
     QSignalSpy label(&link, &PrinterLink::errorLabelVisible);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
@@ -198,6 +215,7 @@ class PrinterLinkTest : public QObject {
     LoopbackPrinter printer;
     printer.hangUpAfter(512 * 1024);
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy errors(&link, &PrinterLink::errorTextChanged);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
@@ -217,6 +235,7 @@ class PrinterLinkTest : public QObject {
     using karvel::test::MisbehavingPrinter;
     MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::never_read, 0, {}, 4096, {}});
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     QSignalSpy failed(&link, &PrinterLink::jobFailed);
@@ -228,8 +247,8 @@ class PrinterLinkTest : public QObject {
 
     printer.received();  // it goes away with the job unread
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
-    QVERIFY(failed.first().at(0).toLongLong() < size);
-    QCOMPARE(failed.first().at(1).toLongLong(), size);
+    QVERIFY(acknowledgedOf(failed) < size);
+    QCOMPARE(totalOf(failed), size);
     QCOMPARE(handedOver.count(), 0);
     QVERIFY(!link.busy());
   }
@@ -238,19 +257,71 @@ class PrinterLinkTest : public QObject {
     using karvel::test::MisbehavingPrinter;
     MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::reset_after, 100, {}, 4096, {}});
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     QSignalSpy failed(&link, &PrinterLink::jobFailed);
     QVERIFY(link.printPressed(patterned(20 * 1024)));
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
-    QVERIFY(failed.first().at(0).toLongLong() < 20 * 1024);
-    QCOMPARE(failed.first().at(1).toLongLong(), 20 * 1024);
+    QVERIFY(acknowledgedOf(failed) < 20 * 1024);
+    QVERIFY2(acknowledgedOf(failed) >= 100, "the printer read 100 bytes, so it acknowledged them");
+    QCOMPARE(totalOf(failed), 20 * 1024);
+    QCOMPARE(reasonOf(failed), QStringLiteral("the printer reset the connection after acknowledging %1 of 20480 bytes; "
+                                              "it may have printed part of the job")
+                                   .arg(acknowledgedOf(failed)));
     QCOMPARE(handedOver.count(), 0);
+  }
+
+  // A small job is acknowledged whole from the printer's buffer before it
+  // resets: only the settle time tells it from a printed one.
+  void aResetAfterEveryByteWasAcknowledgedStillFailsTheJob_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("1.7 KB, taken into the printer's buffer whole") << qint64{1700};
+    QTest::newRow("2.9 MB, mostly never taken") << qint64{2887504};
+  }
+  void aResetAfterEveryByteWasAcknowledgedStillFailsTheJob() {
+    QFETCH(qint64, size);
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::reset_after, 100, {}, 0, {}});
+    PrinterLink link(printer.port());  // the default settle time: 2 s and more
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
+    QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
+    QSignalSpy failed(&link, &PrinterLink::jobFailed);
+    QVERIFY(link.printPressed(patterned(size)));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
+    QVERIFY2(acknowledgedOf(failed) >= 100, qPrintable(reasonOf(failed)));
+    QVERIFY(acknowledgedOf(failed) <= size);
+    QCOMPARE(reasonOf(failed), QStringLiteral("the printer reset the connection after acknowledging %1 of %2 bytes; "
+                                              "it may have printed part of the job")
+                                   .arg(acknowledgedOf(failed))
+                                   .arg(size));
+    QTest::qWait(50);
+    QCOMPARE(handedOver.count(), 0);
+  }
+
+  // Nothing read for the stall time: the job fails as `karvel send` fails
+  // it, and the connection goes.
+  void aPrinterThatTakesNothingIsGivenUp() {
+    using karvel::test::MisbehavingPrinter;
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::never_read, 0, {}, 4096, {}});
+    PrinterLink link(printer.port());
+    link.setJobTimings(quickSettle, std::chrono::milliseconds(500));
+    QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
+    QSignalSpy failed(&link, &PrinterLink::jobFailed);
+    QVERIFY(link.printPressed(patterned(4 * 1024 * 1024)));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
+    QCOMPARE(reasonOf(failed), QStringLiteral("the printer at 127.0.0.1:%1 took no data for 500 ms after acknowledging "
+                                              "%2 of 4194304 bytes; it may have printed part of the job")
+                                   .arg(printer.port())
+                                   .arg(acknowledgedOf(failed)));
+    QVERIFY(!link.socketState().connected());
+    QVERIFY(!link.busy());
   }
 
   void repliesAreReadAndShown() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy status(&link, &PrinterLink::statusChanged);
     QTRY_VERIFY(printer.hasPeer());
@@ -263,6 +334,7 @@ class PrinterLinkTest : public QObject {
   void hundredMegabyteJobKeepsTheEventLoopRunning() {
     LoopbackPrinter printer;
     PrinterLink link(printer.port());
+    quicken(link);
     QCOMPARE(openTcp(link, loopback), karvel::colour_connected_now);
     QSignalSpy handedOver(&link, &PrinterLink::jobHandedOver);
     const QByteArray job = patterned(100 * 1024 * 1024);

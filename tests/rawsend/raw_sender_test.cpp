@@ -176,6 +176,10 @@ TEST(RawSender, APrinterThatDidNotTakeTheJobIsAFailure) {
     EXPECT_EQ(result.status, c.status) << result.message;
     EXPECT_EQ(result.message.substr(0, expected.size()), expected);
     EXPECT_EQ(result.total, c.job_size);
+    if (c.printer.behaviour == Behaviour::reset_after) {
+      // What the printer read, it acknowledged: the count survives the reset.
+      EXPECT_GE(result.acknowledged, c.printer.bytes) << result.message;
+    }
     if (c.status != SendStatus::not_closed) {
       EXPECT_LT(result.acknowledged, c.job_size);
       EXPECT_NE(result.message.find(" of " + std::to_string(c.job_size) + " bytes; it may have printed part of the job"),

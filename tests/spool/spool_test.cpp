@@ -62,7 +62,8 @@ TEST_F(SpoolerQueues, RawQueueDeliversExactlyTheJobBytes) {
   CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "tickets"})));
 
   EXPECT_EQ(sent.exit_status, 0) << sent.err << spooler_->log();
-  EXPECT_TRUE(std::regex_match(sent.out, std::regex("tickets-([0-9]+) submitted\ntickets-\\1 completed\n"))) << sent.out;
+  EXPECT_TRUE(std::regex_match(sent.out, std::regex("tickets-([0-9]+) submitted\n(tickets-\\1: .*\n)*tickets-\\1 completed\n")))
+      << sent.out;
   EXPECT_EQ(sent.err, "");
   EXPECT_EQ(reader.received(), job.out);
 }
@@ -87,7 +88,7 @@ TEST_F(SpoolerQueues, RefusedDeviceEndsTheJobAbortedWithTheSpoolersReason) {
   CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "refusing"})));
 
   EXPECT_EQ(sent.exit_status, 1);
-  EXPECT_TRUE(std::regex_match(sent.out, std::regex("refusing-([0-9]+) submitted\nrefusing-\\1 aborted\n")))
+  EXPECT_TRUE(std::regex_match(sent.out, std::regex("refusing-([0-9]+) submitted\n(refusing-\\1: .*\n)*refusing-\\1 aborted\n")))
       << sent.out;
   EXPECT_TRUE(std::regex_match(sent.err, std::regex("karvel: job refusing-[0-9]+ aborted: .*not responding.*\n")))
       << sent.err;
@@ -103,11 +104,45 @@ TEST_F(SpoolerQueues, QueueStoppedByTheDeviceEndsTheWaitNotCompleted) {
   CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "stopping"})));
 
   EXPECT_EQ(sent.exit_status, 1) << spooler_->log();
-  EXPECT_TRUE(std::regex_match(sent.out, std::regex("stopping-([0-9]+) submitted\nstopping-\\1 stopped\n")))
+  EXPECT_TRUE(std::regex_match(sent.out, std::regex("stopping-([0-9]+) submitted\n(stopping-\\1: .*\n)*stopping-\\1 stopped\n")))
       << sent.out;
   EXPECT_TRUE(std::regex_match(sent.err,
                                std::regex("karvel: job stopping-[0-9]+ stopped: .*; the job stays in the queue\n")))
       << sent.err;
+}
+
+// Behind the queue's default policy the backend retries a printer that
+// refuses connections for days: the wait is bounded, the spooler's message
+// shown meanwhile, and the job named as still queued.
+TEST_F(SpoolerQueues, ADeadPrinterBehindAQueueGetsAnAnswer) {
+  ClosedPort refusing;
+  spooler_->add_raw_queue("retrying", "socket://127.0.0.1:" + std::to_string(refusing.port()));
+
+  CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "retrying", "--wait", "3"})));
+
+  EXPECT_EQ(sent.exit_status, 1) << sent.err << spooler_->log();
+  std::smatch job;
+  ASSERT_TRUE(std::regex_match(sent.out, job, std::regex("retrying-([0-9]+) submitted\n(retrying-\\1: .*\n)+retrying-\\1 still queued\n")))
+      << sent.out;
+  EXPECT_TRUE(std::regex_match(sent.err, std::regex("karvel: job retrying-" + job[1].str() +
+                                                    " still queued after 3 s: .*; the job stays in the queue\n")))
+      << sent.err;
+}
+
+// `--wait 0` hands the job over and returns; the log says it was not followed.
+TEST_F(SpoolerQueues, WaitZeroHandsTheJobOverAndReturns) {
+  ClosedPort refusing;
+  spooler_->add_raw_queue("handed", "socket://127.0.0.1:" + std::to_string(refusing.port()));
+
+  CommandRun sent = run(karvel("send", plus(ticket, {"--queue", "handed", "--wait", "0"})));
+
+  EXPECT_EQ(sent.exit_status, 0) << sent.err;
+  EXPECT_TRUE(std::regex_match(sent.out, std::regex("handed-[0-9]+ submitted\n"))) << sent.out;
+  EXPECT_EQ(sent.err, "");
+  CommandRun log = run(karvel("log"));
+  EXPECT_TRUE(std::regex_search(log.out, std::regex("queue handed\t.*failed: handed to the spooler as job handed-[0-9]+ "
+                                                    "and not followed \\(--wait 0\\)")))
+      << log.out;
 }
 
 TEST_F(SpoolerQueues, UnknownQueueIsReportedAndNothingSubmitted) {

@@ -48,9 +48,19 @@ class LoopbackPrinter : public QObject {
   bool answered_ = false;
 };
 
+// The connection must stay up this long after a job's last byte was
+// acknowledged for the job to count; the default waits seconds.
+constexpr std::chrono::milliseconds quickSettle{100};
+
 bool openConnected(MainWindow& window) {
+  window.printer()->setJobTimings(quickSettle, std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+}
+
+std::string resetText(const joblog::JobRecord& job) {
+  return "the printer reset the connection after acknowledging " + std::to_string(job.acknowledged) + " of " +
+         std::to_string(job.bytes) + " bytes; it may have printed part of the job";
 }
 
 void countFrom500By5(Form& form) {
@@ -125,19 +135,73 @@ class WindowJobLogTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 10000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
     QVERIFY(!job.complete);
-    QVERIFY2(job.reason.find("print job cut off: the printer took") == 0, job.reason.c_str());
+    QCOMPARE(job.reason, resetText(job));
     QVERIFY(job.acknowledged < job.bytes);
+    QVERIFY2(job.acknowledged >= 1000, "the printer read 1000 bytes, so it acknowledged them");
     QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing advanced
     printer.received();
   }
 
-  void printWithoutAConnectionLogsNothing() {
-    MainWindow window(nullptr, unusedLoopbackPort());
+  // A small job fits the printer's buffer: it is acknowledged whole before
+  // the printer resets. Only the settle time tells it from a printed one;
+  // `karvel send` to the same printer fails it too.
+  void aResetJustAfterEveryByteWasTakenFailsTheJobTwiceInARow() {
+    using Behaviour = karvel::test::MisbehavingPrinter::Behaviour;
+    for (int press = 0; press < 2; ++press) {
+      karvel::test::MisbehavingPrinter printer({.behaviour = Behaviour::reset_after, .bytes = 100, .pause = {},
+                                                .receive_buffer = 0, .reply = {}});
+      MainWindow window(nullptr, printer.port());
+      QVERIFY(openAndActivate(window));  // the default settle time: 2 s
+      QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
+      countFrom500By5(window.form());
+      window.controls().BevelButton1->click();
+      QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == std::size_t(press + 1), 10000);
+      const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs.back();
+      QVERIFY(!job.complete);
+      QCOMPARE(job.reason, resetText(job));
+      QVERIFY(job.acknowledged >= 100);
+      QCOMPARE(window.controls().printer_status->text(), QString::fromStdString(job.reason));
+      QCOMPARE(window.form().slot(14).msg, std::string("500"));
+    }
+  }
+
+  // Closing the window while a job is still to be judged logs it as cut
+  // off there, with how far it got.
+  void aJobTheWindowClosesOnIsLoggedAsDropped() {
+    LoopbackPrinter printer;
+    qsizetype size = 0;
+    {
+      MainWindow window(nullptr, printer.port());
+      QVERIFY(openAndActivate(window));  // the default settle time: 2 s
+      QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
+      window.form().request_repaint();
+      size = static_cast<qsizetype>(window.lastPaint().print_info.size());
+      window.controls().BevelButton1->click();
+      QTRY_COMPARE(printer.received.size(), size);
+    }
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QVERIFY(!jobs[0].complete);
+    QCOMPARE(jobs[0].reason, "the connection to 127.0.0.1:" + std::to_string(printer.port()) +
+                                 " was dropped here after acknowledging " + std::to_string(size) + " of " +
+                                 std::to_string(size) + " bytes; it may have printed part of the job");
+  }
+
+  // As `karvel send` logs a printer it cannot reach, PRINT without a
+  // connection logs the job failed; nothing advances.
+  void printWithoutAConnectionLogsAFailedJob() {
+    const quint16 port = unusedLoopbackPort();
+    MainWindow window(nullptr, port);
     QVERIFY(openAndActivate(window));
+    countFrom500By5(window.form());
     window.controls().BevelButton1->click();
     QVERIFY(window.controls().error->isVisible());
-    QTest::qWait(50);
-    QVERIFY(joblog::JobLog(folder()).read().jobs.empty());
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    QCOMPARE(jobs.size(), std::size_t{1});
+    QVERIFY(!jobs[0].complete);
+    QCOMPARE(jobs[0].reason, "not connected to the printer at 127.0.0.1:" + std::to_string(port));
+    QCOMPARE(jobs[0].acknowledged, std::uint64_t{0});
+    QCOMPARE(window.form().slot(14).msg, std::string("500"));
   }
 
   void reprintSendsTheSameBytesAndAdvancesNothing() {
@@ -172,6 +236,46 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(dialog->table()->item(0, 0)->text(), QStringLiteral("2"));  // newest first
   }
 
+  // A reprint is a job of its own: logged at the time it was sent, as
+  // `karvel reprint` logs it.
+  void aReprintIsLoggedAtItsOwnTime() {
+    LoopbackPrinter printer;
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    joblog::JobRecord old;
+    old.printer = "127.0.0.1:9100";
+    old.time = "2020-01-02T03:04:05Z";
+    old.complete = true;
+    old.tickets = 1;
+    joblog::JobLog(folder()).append(old, "<RC0,0><F2>OLD<p>");
+    window.reprintJob(1);
+    QTRY_COMPARE(joblog::JobLog(folder()).read().jobs.size(), std::size_t{2});
+    const joblog::JobRecord again = joblog::JobLog(folder()).read().jobs[1];
+    QVERIFY(again.complete);
+    QCOMPARE(again.reprint_of, std::optional<int>(1));
+    QVERIFY2(again.time > old.time, again.time.c_str());
+  }
+
+  // Opened again, the log shows the newest jobs, whatever was selected.
+  void theJobLogOpensAtTheNewestJob() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    joblog::JobLog log(folder());
+    for (int i = 0; i < 60; ++i) {
+      joblog::JobRecord record;
+      record.printer = "127.0.0.1:9100";
+      record.complete = true;
+      log.append(record, "<p>");
+    }
+    JobLogDialog* dialog = window.showJobLog();
+    dialog->selectJob(1);  // the oldest, at the bottom
+    dialog->table()->scrollToBottom();
+    dialog->close();
+    dialog = window.showJobLog();
+    QVERIFY(dialog->table()->selectedItems().isEmpty());
+    QCOMPARE(dialog->table()->rowAt(0), 0);  // the top row, job 60, is in view
+    QCOMPARE(dialog->table()->item(0, 0)->text(), QStringLiteral("60"));
+  }
+
   void aJobWhoseBytesWereDroppedCannotBeReprinted() {
     LoopbackPrinter printer;
     MainWindow window(nullptr, printer.port());
@@ -187,7 +291,7 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("dropped"));
     window.reprintJob(1);
     QCOMPARE(window.controls().printer_status->text(),
-             QStringLiteral("job 1 cannot be sent again: its bytes are no longer kept"));
+             QStringLiteral("job 1 cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)"));
     QTest::qWait(50);
     QCOMPARE(printer.received.size(), sent);
   }

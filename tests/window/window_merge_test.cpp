@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sstream>
 
+#include "joblog/job_log.h"
 #include "merge/merge_run.h"
 #include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 #include "window/field_text.h"
+#include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
 #include "window/merge_bar.h"
 #include "window/merge_session.h"
@@ -70,8 +73,24 @@ CoreMerge coreMerge(const Form& form, const std::string& csv) {
 }
 
 bool openConnected(MainWindow& window) {
+  // A job counts once the connection stayed up this long after its last byte.
+  window.printer()->setJobTimings(std::chrono::milliseconds(100), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+}
+
+// The latest `count` jobs of the job log, oldest first.
+std::vector<joblog::JobRecord> lastJobs(std::size_t count) {
+  std::vector<joblog::JobRecord> jobs = joblog::JobLog(joblog::JobLog::default_folder()).read().jobs;
+  if (jobs.size() > count) jobs.erase(jobs.begin(), jobs.end() - static_cast<std::ptrdiff_t>(count));
+  return jobs;
+}
+
+// Eight guests, 200 tickets each: every record takes a slow printer a while.
+std::string eightGuests() {
+  std::string csv = "msg[0],copies\n";
+  for (int i = 1; i <= 8; ++i) csv += "Guest " + std::to_string(i) + ",200\n";
+  return csv;
 }
 
 void mergeData(MainWindow& window) { window.menus()->findChild<QAction*>(QStringLiteral("FileMergeData"))->trigger(); }
@@ -185,6 +204,16 @@ class WindowMergeTest : public QObject {
     QCOMPARE(window.mergeBar()->recordLabel()->text(), QStringLiteral("record 3 of 3"));
     QCOMPARE(window.form().slot(2).msg, expected.after.slot(2).msg);
     QCOMPARE(window.controls().lines[2].msg->text(), fieldText(expected.after.slot(2).msg));
+    // Each record's job is logged with the record it holds.
+    const std::vector<joblog::JobRecord> logged = lastJobs(3);
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+      QVERIFY(logged[i].complete);
+      QCOMPARE(logged[i].records, std::optional<joblog::RecordRange>(joblog::RecordRange{i + 1, i + 1}));
+    }
+    // File → "Job Log…" shows them, newest first.
+    JobLogDialog* jobLog = window.showJobLog();
+    QVERIFY2(jobLog->table()->item(0, 6)->text().contains(QStringLiteral("; records 3 to 3")),
+             qPrintable(jobLog->table()->item(0, 6)->text()));
 
     window.printer()->closeSocket();
     const std::string received = printer.received();
@@ -227,6 +256,70 @@ class WindowMergeTest : public QObject {
     window.printer()->closeSocket();
     const std::string received = printer.received();
     QVERIFY(received == expected.perRecord[0] + expected.perRecord[1]);
+  }
+
+  // Cancel pressed while record 3 goes out: no further record starts; the
+  // one going out is finished or cut off as the operator chooses, and the
+  // status line and the log say which records went.
+  void cancelMeansNoFurtherRecord_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("finish record 3") << false << QStringLiteral("merge stopped, cancelled: records 1 to 3 of 8 sent") << 3;
+    QTest::newRow("cut record 3 off")
+        << true << QStringLiteral("merge stopped, cancelled, record 3 cut off: records 1 to 2 of 8 sent") << 2;
+  }
+  void cancelMeansNoFurtherRecord() {
+    QFETCH(bool, cut);
+    QFETCH(QString, status);
+    QFETCH(int, whole);
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::read_in_bursts, 4096, std::chrono::milliseconds(15),
+                                4096, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    auto dialogs = useFakeDialogs(window);
+    QTemporaryDir dir;
+    const CoreMerge expected = coreMerge(window.form(), eightGuests());
+    dialogs->answers << writeFile(dir, "eight.csv", eightGuests());
+    mergeData(window);
+    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    int asked = 0;
+    window.setMergeCancelQuestion([&](int record) {
+      ++asked;
+      [&] { QCOMPARE(record, 3); }();
+      return cut ? MergeCancelChoice::cutRecord : MergeCancelChoice::finishRecord;
+    });
+    // The operator's press, while the dialog says record 3 is printing and
+    // its bytes are on their way.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      QProgressDialog* progress = window.mergeProgress();
+      if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
+      if (!window.printer()->busy()) return;
+      watch.stop();
+      progress->findChild<QPushButton*>()->click();
+    });
+    watch.start(1);
+    const int before = static_cast<int>(joblog::JobLog(joblog::JobLog::default_folder()).read().jobs.size());
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
+    QCOMPARE(asked, 1);
+    QCOMPARE(window.controls().printer_status->text(), status);
+
+    const std::vector<joblog::JobRecord> logged = joblog::JobLog(joblog::JobLog::default_folder()).read().jobs;
+    QCOMPARE(static_cast<int>(logged.size()) - before, 3);  // records 1 to 3, none after
+    for (int i = 0; i < 3; ++i) {
+      const joblog::JobRecord& job = logged[static_cast<std::size_t>(before + i)];
+      QCOMPARE(job.records, std::optional<joblog::RecordRange>(joblog::RecordRange{std::uint64_t(i + 1), std::uint64_t(i + 1)}));
+      QCOMPARE(job.complete, i < whole);
+    }
+    window.printer()->closeSocket();
+    const std::string received = printer.received();
+    std::string sentWhole;
+    for (int i = 0; i < whole; ++i) sentWhole += expected.perRecord[static_cast<std::size_t>(i)];
+    QVERIFY(received.compare(0, sentWhole.size(), sentWhole) == 0);
+    QVERIFY2(received.find("Guest 4") == std::string::npos, "record 4 never starts");
+    if (!cut) QCOMPARE(received.size(), sentWhole.size());
   }
 };
 

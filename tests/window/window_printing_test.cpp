@@ -58,6 +58,8 @@ Rgb textColour(const QLineEdit* field) { return field->palette().color(QPalette:
 // Opens the window and waits for its printer connection, which now comes
 // up in the background.
 bool openConnected(MainWindow& window) {
+  // A job counts once the connection stayed up this long after its last byte.
+  window.printer()->setJobTimings(std::chrono::milliseconds(100), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
 }
@@ -291,7 +293,8 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     const qsizetype size = jobFrom(window.form()).size();
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window.controls().printer_status->text().startsWith(QStringLiteral("print job cut off")),
+    QTRY_VERIFY_WITH_TIMEOUT(window.controls().printer_status->text().startsWith(
+                                 QStringLiteral("the printer reset the connection after acknowledging ")),
                              10000);
     QVERIFY2(window.controls().printer_status->text().contains(QStringLiteral(" of %1 bytes").arg(size)),
              qPrintable(window.controls().printer_status->text()));

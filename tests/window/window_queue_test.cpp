@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "joblog/job_log.h"
@@ -99,6 +100,38 @@ class WindowQueueTest : public QObject {
     QVERIFY2(job.reason.find(" aborted") != std::string::npos, job.reason.c_str());
     QCOMPARE(form.slot(14).msg, std::string("500"));
     QCOMPARE(window.controls().printer_status->text(), QString::fromStdString(job.reason));
+  }
+
+  // A printer that refuses connections behind a queue whose backend keeps
+  // retrying: the window waits a bounded time, shows what the spooler says
+  // meanwhile, and then says the job is still queued; nothing advances.
+  void aJobStillQueuedAfterTheWaitAdvancesNothing() {
+    test::ClosedPort closed;
+    spooler_->add_raw_queue("retrying", "socket://127.0.0.1:" + std::to_string(closed.port()));
+    MainWindow window(nullptr, unusedLoopbackPort());
+    QVERIFY(openAndActivate(window));
+    window.queuePrinter()->setWait(std::chrono::seconds(3));
+    QStringList shown;
+    connect(window.queuePrinter(), &QueuePrinter::stateChanged, this, [&](const QString& text) { shown << text; });
+    Form& form = window.form();
+    form.set_text(SlotField::msg, 14, "500");
+    form.set_text(SlotField::inc, 14, "5");
+    form.lose_focus(SlotField::inc, 14);
+    emit window.printTarget()->queuesWanted();
+    window.printTarget()->chooseQueue(QStringLiteral("retrying"));
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 30000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QVERIFY(!job.complete);
+    QVERIFY2(QRegularExpression(QStringLiteral("^job retrying-[0-9]+ still queued after 3 s: .*; the job stays in the queue$"))
+                 .match(QString::fromStdString(job.reason))
+                 .hasMatch(),
+             job.reason.c_str());
+    QCOMPARE(window.controls().printer_status->text(), QString::fromStdString(job.reason));
+    QCOMPARE(form.slot(14).msg, std::string("500"));
+    QVERIFY2(shown.size() >= 2, qPrintable(shown.join(u'|')));  // submitted, then the spooler's word
+    QVERIFY(shown.first().endsWith(QStringLiteral(" submitted")));
+    QVERIFY2(shown.at(1).startsWith(shown.first().chopped(10) + QStringLiteral(": ")), qPrintable(shown.join(u'|')));
   }
 
  private:

@@ -1,0 +1,35 @@
+#include "joblog/reprint_plan.h"
+
+namespace karvel::joblog {
+
+std::variant<Reprint, ReprintRefused> plan_reprint(const JobLog& log, int job) {
+  const std::string number = std::to_string(job);
+  const LogReading reading = log.read();
+  const JobRecord* original = nullptr;
+  for (const JobRecord& logged : reading.jobs) {
+    if (logged.id == job) original = &logged;
+  }
+  if (!original) return ReprintRefused{"there is no job " + number + " in the job log"};
+  std::optional<std::string> bytes = log.kept_bytes(job);
+  if (!bytes) {
+    const std::uint64_t largest = KeepLimits{}.largest_job;
+    if (original->bytes > largest) {
+      return ReprintRefused{"job " + number + " cannot be sent again: it was larger than " +
+                            std::to_string(largest >> 20) + " MiB, so its bytes were not kept"};
+    }
+    return ReprintRefused{"job " + number +
+                          " cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)"};
+  }
+  // The same bytes print the same numbers: the record says which.
+  Reprint reprint;
+  reprint.facts.tickets = original->tickets;
+  reprint.facts.serials = original->serials;
+  reprint.facts.records = original->records;
+  reprint.facts.reprint_of = original->reprint_of.value_or(job);
+  reprint.bytes = std::move(*bytes);
+  reprint.queue = original->queue;
+  reprint.printer = original->printer;
+  return reprint;
+}
+
+}  // namespace karvel::joblog

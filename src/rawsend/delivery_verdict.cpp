@@ -1,0 +1,66 @@
+#include "rawsend/delivery_verdict.h"
+
+#include <cstring>
+
+namespace karvel::rawsend {
+namespace {
+
+constexpr const char* part_printed = "; it may have printed part of the job";
+
+std::string progress(const Delivery& job) {
+  return " after acknowledging " + std::to_string(job.acknowledged) + " of " + std::to_string(job.total) + " bytes";
+}
+
+SendResult result(const Delivery& job, SendStatus status, std::string message) {
+  return {status, std::move(message), job.acknowledged, job.total, job.replies};
+}
+
+}  // namespace
+
+std::chrono::milliseconds default_settle_time(std::uint64_t job_size) {
+  constexpr std::uint64_t mebibyte = 1 << 20;
+  return std::chrono::milliseconds(2'000 + 1'000 * (job_size / mebibyte));
+}
+
+std::string duration_text(std::chrono::milliseconds time) {
+  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
+  return std::to_string(time.count()) + " ms";
+}
+
+SendResult sent(const Delivery& job) {
+  return result(job, SendStatus::sent, "sent " + std::to_string(job.total) + " bytes to " + job.where);
+}
+
+SendResult connection_ended(const Delivery& job, PeerEnd how, bool end_announced) {
+  if (how == PeerEnd::reset) {
+    return result(job, SendStatus::reset, "the printer reset the connection" + progress(job) + part_printed);
+  }
+  if (end_announced && job.acknowledged >= job.total) return sent(job);
+  return result(job, SendStatus::closed_early, "the printer closed the connection" + progress(job) + part_printed);
+}
+
+SendResult stalled(const Delivery& job, std::chrono::milliseconds stall) {
+  return result(job, SendStatus::stalled,
+                "the printer at " + job.where + " took no data for " + duration_text(stall) + progress(job) +
+                    part_printed);
+}
+
+SendResult dropped_here(const Delivery& job) {
+  return result(job, SendStatus::failed, "the connection to " + job.where + " was dropped here" + progress(job) +
+                                             part_printed);
+}
+
+SendResult socket_failed(const Delivery& job, int error) {
+  return result(job, SendStatus::failed,
+                "sending to " + job.where + " failed" + progress(job) + ": " + std::strerror(error) + part_printed);
+}
+
+std::optional<SendResult> judge_kept_open(const Delivery& job, PeerEnd end,
+                                          std::optional<std::chrono::milliseconds> since_acknowledged,
+                                          std::chrono::milliseconds settle) {
+  if (end != PeerEnd::open) return connection_ended(job, end, false);
+  if (job.acknowledged >= job.total && since_acknowledged && *since_acknowledged >= settle) return sent(job);
+  return std::nullopt;
+}
+
+}  // namespace karvel::rawsend

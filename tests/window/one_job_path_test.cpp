@@ -1,0 +1,285 @@
+// One outcome, whatever the path: the same misbehaving printer gives the
+// same verdict, the same job-log line and the same serial advance to every
+// way of printing. Six paths (`karvel send`, `send --data`, `reprint`, and
+// the window's PRINT, merge printing and reprint) against five loopback
+// printers (reset after 100 bytes, close at once, never read, read in
+// bursts with pauses, read everything and close). `karvel send` is the
+// reference each cell is held to. The window paths run in this process;
+// the command-line paths run the tool. Each cell logs into a state folder
+// of its own.
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "joblog/job_log.h"
+#include "misbehaving_printer.h"
+#include "printer/printer_link.h"
+#include "window/menu_bar.h"
+#include "window_test_support.h"
+
+using namespace karvel;
+using namespace karvel::testing;
+using karvel::test::MisbehavingPrinter;
+using Behaviour = MisbehavingPrinter::Behaviour;
+
+namespace {
+
+constexpr std::chrono::milliseconds settle{300};  // the window's settle time, shortened
+constexpr std::chrono::milliseconds stall{1000};  // both senders' stall time, shortened
+constexpr int generousMs = 30000;
+
+struct PrinterCase {
+  const char* name;
+  MisbehavingPrinter::Setup setup;
+};
+
+// A receive buffer of 4 KiB: the job, about 100 KB, never fits the
+// printer's buffers, so a printer that reads nothing is seen to stall.
+const std::vector<PrinterCase> printers = {
+    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}}},
+    {"close at once", {Behaviour::close_at_once, 0, {}, 4096, {}}},
+    {"never read", {Behaviour::never_read, 0, {}, 4096, {}}},
+    {"read in bursts", {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}}},
+    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}}},
+};
+
+// 200 tickets counting 500 by 5: the same form on every path.
+const std::vector<std::string> formArgs = {"--set", "copies=200", "--set", "msg[14]=500", "--set", "inc[14]=5"};
+const std::string oneRecord = "copies\n200\n";
+
+void typeForm(Form& form) {
+  form.set_setting(Setting::copies, "200");
+  form.set_text(SlotField::msg, 14, "500");
+  form.lose_focus(SlotField::msg, 14);
+  form.set_text(SlotField::inc, 14, "5");
+  form.lose_focus(SlotField::inc, 14);
+}
+
+// What a path gave: its verdict, its log line, and whether the form's
+// numbers moved on (only the window keeps a form).
+struct Outcome {
+  bool printed = false;
+  std::string kind;  // of the reason: "", "reset", "closed", "stalled", "not connected"
+  std::uint64_t acknowledged = 0;
+  std::optional<joblog::RecordRange> records;
+  std::optional<bool> advanced;
+  std::string reason;
+};
+
+std::string kindOf(const joblog::JobRecord& job) {
+  if (job.complete) return "";
+  const std::string& reason = job.reason;
+  if (reason.rfind("the printer reset the connection", 0) == 0) return "reset";
+  if (reason.rfind("the printer closed the connection", 0) == 0) return "closed";
+  if (reason.find(" took no data for ") != std::string::npos) return "stalled";
+  if (reason.rfind("not connected", 0) == 0 || reason.rfind("connection refused", 0) == 0) return "not connected";
+  return "other: " + reason;
+}
+
+Outcome outcomeOf(const joblog::JobRecord& job) {
+  return {job.complete, kindOf(job), job.acknowledged, job.records, std::nullopt, job.reason};
+}
+
+std::filesystem::path logFolder(const QTemporaryDir& state) {
+  return std::filesystem::path(state.path().toStdString()) / "karvel";
+}
+
+// The job `reprint` sends again: logged complete before, its bytes kept.
+void seedReprint(const QTemporaryDir& state, const std::string& bytes) {
+  joblog::JobRecord original;
+  original.printer = "127.0.0.1:9";
+  original.complete = true;
+  original.tickets = 200;
+  original.serials = {{14, "500", "1495"}};
+  joblog::JobLog(logFolder(state)).append(original, bytes);
+}
+
+std::string where(const MisbehavingPrinter& printer) { return "127.0.0.1:" + std::to_string(printer.port()); }
+
+std::vector<std::string> cliTimeouts() { return {"--stall-timeout", std::to_string(stall.count() / 1000.0)}; }
+
+}  // namespace
+
+class OneJobPathTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // The print text every path sends, as `karvel job` writes it.
+    std::vector<std::string> args = {"job"};
+    args.insert(args.end(), formArgs.begin(), formArgs.end());
+    const test::CliRun job = test::run_karvel(args);
+    QCOMPARE(job.exit_status, 0);
+    job_ = job.out;
+    QVERIFY2(job_.size() > 64 * 1024, "the job must outgrow the printer's buffers");
+  }
+
+  void everyPathGivesWhatKarvelSendGives() {
+    QStringList table;
+    table << QStringLiteral("%1 | %2 | %3").arg(QStringLiteral("printer"), -26).arg(QStringLiteral("path"), -15).arg(
+        QStringLiteral("result; log line; advance"));
+    for (const PrinterCase& printer : printers) {
+      const Outcome reference = cliSend(printer, {});
+      table << row(printer.name, "send", reference);
+      const std::vector<std::pair<const char*, std::function<Outcome()>>> paths = {
+          {"send --data", [&] { return cliSendData(printer); }},
+          {"reprint", [&] { return cliReprint(printer); }},
+          {"window PRINT", [&] { return windowPrint(printer, false); }},
+          {"window merge", [&] { return windowPrint(printer, true); }},
+          {"window reprint", [&] { return windowReprint(printer); }},
+      };
+      for (const auto& [path, run] : paths) {
+        const Outcome outcome = run();
+        table << row(printer.name, path, outcome);
+        const QByteArray cell = QByteArray(printer.name) + " / " + path + ": " + QByteArray::fromStdString(outcome.reason);
+        QVERIFY2(outcome.printed == reference.printed, cell.constData());
+        if (printer.setup.behaviour == Behaviour::close_at_once) {
+          // Gone before the job or under it: which one depends on timing.
+          QVERIFY2(outcome.kind == "reset" || outcome.kind == "closed" || outcome.kind == "not connected",
+                   cell.constData());
+        } else {
+          QVERIFY2(outcome.kind == reference.kind, cell.constData());
+        }
+        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged >= 100, cell.constData());
+        const bool reprint = std::string(path).find("reprint") != std::string::npos;
+        if (outcome.advanced) QVERIFY2(*outcome.advanced == (reference.printed && !reprint), cell.constData());
+        const bool merged = std::string(path).find("data") != std::string::npos ||
+                            std::string(path).find("merge") != std::string::npos;
+        QVERIFY2(outcome.records == (merged ? std::optional<joblog::RecordRange>(joblog::RecordRange{1, 1})
+                                            : std::nullopt),
+                 cell.constData());
+      }
+    }
+    qInfo().noquote() << "\n" + table.join(u'\n');
+  }
+
+ private:
+  static QString row(const char* printer, const char* path, const Outcome& outcome) {
+    const QString result = outcome.printed ? QStringLiteral("printed")
+                                           : QStringLiteral("failed (%1, %2 acknowledged)")
+                                                 .arg(QString::fromStdString(outcome.kind))
+                                                 .arg(outcome.acknowledged);
+    const QString advance = !outcome.advanced ? QStringLiteral("-")
+                            : *outcome.advanced ? QStringLiteral("advanced")
+                                                : QStringLiteral("not advanced");
+    return QStringLiteral("%1 | %2 | %3; logged %4; %5")
+        .arg(QString::fromLatin1(printer), -26)
+        .arg(QString::fromLatin1(path), -15)
+        .arg(result, outcome.printed ? QStringLiteral("complete") : QStringLiteral("failed"), advance);
+  }
+
+  // A cell's own state folder, where its jobs are logged.
+  std::unique_ptr<QTemporaryDir> freshState() {
+    auto state = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", state->path().toUtf8());
+    return state;
+  }
+
+  Outcome lastLogged(const QTemporaryDir& state, std::size_t expected) {
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(logFolder(state)).read().jobs;
+    if (jobs.size() != expected) return {false, "not logged", 0, std::nullopt, std::nullopt, "no log line"};
+    return outcomeOf(jobs.back());
+  }
+
+  Outcome cliSend(const PrinterCase& printer, std::vector<std::string> extra) {
+    const auto state = freshState();
+    MisbehavingPrinter reader(printer.setup);
+    std::vector<std::string> args = {"send", "--printer", where(reader)};
+    args.insert(args.end(), formArgs.begin(), formArgs.end());
+    for (const std::string& more : cliTimeouts()) args.push_back(more);
+    args.insert(args.end(), extra.begin(), extra.end());
+    const test::CliRun run = test::run_karvel(args);
+    Outcome outcome = lastLogged(*state, 1);
+    if ((run.exit_status == 0) != outcome.printed) outcome.kind = "exit " + std::to_string(run.exit_status);
+    return outcome;
+  }
+
+  Outcome cliSendData(const PrinterCase& printer) {
+    QTemporaryDir dir;
+    const std::string csv = dir.filePath(QStringLiteral("one.csv")).toStdString();
+    test::write_bytes(csv, oneRecord);
+    return cliSend(printer, {"--data", csv});
+  }
+
+  Outcome cliReprint(const PrinterCase& printer) {
+    const auto state = freshState();
+    seedReprint(*state, job_);
+    MisbehavingPrinter reader(printer.setup);
+    std::vector<std::string> args = {"reprint", "1", "--printer", where(reader)};
+    for (const std::string& more : cliTimeouts()) args.push_back(more);
+    const test::CliRun run = test::run_karvel(args);
+    Outcome outcome = lastLogged(*state, 2);
+    if ((run.exit_status == 0) != outcome.printed) outcome.kind = "exit " + std::to_string(run.exit_status);
+    return outcome;
+  }
+
+  // A window of its own on the printer, settled as the operator finds it:
+  // connected, or already told the printer went.
+  std::unique_ptr<MainWindow> openWindow(const MisbehavingPrinter& reader, const PrinterCase& printer) {
+    auto window = std::make_unique<MainWindow>(nullptr, reader.port());
+    window->printer()->setJobTimings(settle, stall);
+    if (!openAndActivate(*window)) return nullptr;
+    if (!QTest::qWaitFor([&] { return window->socketState().connected(); }, generousMs)) return nullptr;
+    if (printer.setup.behaviour == Behaviour::close_at_once) {
+      QTest::qWaitFor([&] { return !window->socketState().connected(); }, 2000);
+    }
+    typeForm(window->form());
+    return window;
+  }
+
+  // The outcome once the window logged its job; the link is closed before
+  // the printer goes, so a reader waiting for more returns at once.
+  Outcome windowOutcome(MainWindow& window, const QTemporaryDir& state, std::size_t expected) {
+    QTest::qWaitFor([&] { return joblog::JobLog(logFolder(state)).read().jobs.size() >= expected; }, generousMs);
+    QTest::qWait(settle.count() / 2);  // a late verdict would show here
+    Outcome outcome = lastLogged(state, expected);
+    window.printer()->closeSocket();
+    return outcome;
+  }
+
+  Outcome windowPrint(const PrinterCase& printer, bool merged) {
+    const auto state = freshState();
+    MisbehavingPrinter reader(printer.setup);
+    const std::unique_ptr<MainWindow> window = openWindow(reader, printer);
+    if (!window) return {false, "window not open", 0, std::nullopt, std::nullopt, ""};
+    QTemporaryDir dir;
+    if (merged) {
+      auto dialogs = useFakeDialogs(*window);
+      const QString csv = dir.filePath(QStringLiteral("one.csv"));
+      writeFile(csv, QByteArray::fromStdString(oneRecord));
+      dialogs->answers << csv;
+      window->menus()->findChild<QAction*>(QStringLiteral("FileMergeData"))->trigger();
+      window->setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    }
+    window->controls().BevelButton1->click();
+    Outcome outcome = windowOutcome(*window, *state, 1);
+    if (merged) QTest::qWaitFor([&] { return window->mergeProgress() == nullptr; }, generousMs);
+    outcome.advanced = window->form().slot(14).msg != "500";
+    return outcome;
+  }
+
+  Outcome windowReprint(const PrinterCase& printer) {
+    const auto state = freshState();
+    seedReprint(*state, job_);
+    MisbehavingPrinter reader(printer.setup);
+    const std::unique_ptr<MainWindow> window = openWindow(reader, printer);
+    if (!window) return {false, "window not open", 0, std::nullopt, std::nullopt, ""};
+    window->reprintJob(1);
+    Outcome outcome = windowOutcome(*window, *state, 2);
+    outcome.advanced = window->form().slot(14).msg != "500";
+    return outcome;
+  }
+
+  std::string job_;
+};
+
+QTEST_MAIN(OneJobPathTest)
+#include "one_job_path_test.moc"
