@@ -101,10 +101,11 @@ class SlotDragTest : public QObject {
     dragBy(0, QPointF(0, 20 * 0.999 * 0.98 * scale()));
     QCOMPARE(window_->form().slot(0).row.value(), 30);
     line(5).msg->setFocus();
+    const QString before = line(5).msg->text();
     QTest::keyClicks(line(5).msg, "XY");
-    const QString typed = line(5).msg->text();
+    QCOMPARE(line(5).msg->text(), "XY" + before);
     QTest::keyClick(line(5).msg, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(line(5).msg->text(), typed.chopped(2));  // the field's own undo
+    QCOMPARE(line(5).msg->text(), before);  // the field's own undo
     QCOMPARE(window_->form().slot(0).row.value(), 30);  // the drag stays
     window_->menus()->findChild<QAction*>("EditUndo")->trigger();  // the menu entry acts on the field as well
     QCOMPARE(window_->form().slot(0).row.value(), 30);

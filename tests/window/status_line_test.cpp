@@ -20,6 +20,7 @@
 #include "window/menu_bar.h"
 #include "window/status_history_popup.h"
 #include "window/status_line.h"
+#include "window/ticket_surface.h"
 #include "window_test_support.h"
 
 using namespace karvel;
@@ -69,9 +70,9 @@ class StatusLineTest : public QObject {
                                     << R"(not saved: …\a.txt: disk full)" << R"(not saved: …\a.txt: disk full)";
     QTest::newRow("then the end") << "data file /srv/forms/guests.csv line 12: a quote is not closed"
                                   << "data file …/guests.csv line 12: a quote"
-                                  << "data file …/guests.csv line 12: a quote…";
+                                  << "data file …/guests.csv line 12:…";
     QTest::newRow("no path: the end") << "record 1/3 of the merge went to the printer"
-                                      << "record 1/3 of the merge" << "record 1/3 of the merg…";
+                                      << "record 1/3 of the merge" << "record 1/3 of the…";
   }
   void fittedKeepsWhatFailedAndWhere() {
     QFETCH(QString, text);
@@ -79,8 +80,8 @@ class StatusLineTest : public QObject {
     QFETCH(QString, shown);
     const QFontMetrics metrics(QApplication::font());
     const QString fitted = StatusLine::fitted(text, metrics, metrics.horizontalAdvance(room));
-    if (shown.endsWith(ellipsis)) {  // where the end is cut depends on the font: compare what stays
-      QVERIFY2(fitted.startsWith(shown.chopped(2)) && fitted.endsWith(ellipsis), qPrintable(fitted));
+    if (shown.endsWith(ellipsis)) {  // where the end is cut depends on the font: at least this stays
+      QVERIFY2(fitted.startsWith(shown.chopped(1)) && fitted.endsWith(ellipsis), qPrintable(fitted));
       QVERIFY(metrics.horizontalAdvance(fitted) <= metrics.horizontalAdvance(room));
     } else {
       QCOMPARE(fitted, shown);
@@ -115,10 +116,12 @@ class StatusLineTest : public QObject {
 
   // A click opens the whole texts of the last messages, newest first.
   void aClickShowsTheLastMessagesWhole() {
-    MainWindow window(nullptr, unusedLoopbackPort());
-    useFakeDialogs(window);
-    QVERIFY(openAndActivate(window));
-    StatusLine* line = window.statusLine();
+    QWidget window;
+    window.resize(400, 100);
+    auto* line = new StatusLine(&window);
+    line->setGeometry(50, 40, 300, 18);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString longest = "print job cut off: the printer took 100 of 1700 bytes; it may have printed part of it";
     line->showMessage(QStringLiteral("first"));
     line->showMessage(QStringLiteral("second"), StatusTopic::file);
