@@ -29,34 +29,64 @@ void FormFiles::markUnmodified() {
   refreshMark();
 }
 
-bool FormFiles::isModified() const { return !(takeSnapshot(form_, &unmodified_) == unmodified_); }
+bool FormFiles::isModified() const {
+  return !unmodified_ || !(takeSnapshot(form_, &*unmodified_) == *unmodified_);
+}
+
+QString FormFiles::documentName() const { return path_.isEmpty() ? tr("untitled") : QFileInfo(path_).fileName(); }
 
 void FormFiles::refreshMark() {
-  const QString name = path_.isEmpty() ? tr("untitled") : QFileInfo(path_).fileName();
+  const QString name = documentName();
   const QString shown = isModified() ? tr("%1 (modified)").arg(name) : name;
   if (nameLabel_->text() != shown) nameLabel_->setText(shown);
   nameLabel_->setToolTip(path_.isEmpty() ? shown : QDir::toNativeSeparators(path_));
 }
 
-void FormFiles::openWithDialog() {
-  const QString path = hooks_.dialogs().openFileName(settings_filter);
-  if (!path.isEmpty()) openPath(path);
+bool FormFiles::settleUnsavedChanges() {
+  if (!isModified()) return true;
+  switch (question_ ? question_(documentName()) : UnsavedChoice::cancel) {
+    case UnsavedChoice::save: return save();  // a save cancelled or failed keeps the form
+    case UnsavedChoice::discard: return true;
+    case UnsavedChoice::cancel: return false;
+  }
+  return false;
 }
 
+// Asked before the dialog: a form kept needs no file chosen.
+void FormFiles::openWithDialog() {
+  if (!settleUnsavedChanges()) return;
+  const QString path = hooks_.dialogs().openFileName(settings_filter);
+  if (path.isEmpty()) return;
+  if (std::optional<std::string> bytes = read(path)) load(path, *bytes);
+}
+
+// A file that is gone is named without a question first; the file is read
+// again after the question, since saving may have written it.
 bool FormFiles::openPath(const QString& path) {
+  if (!read(path) || !settleUnsavedChanges()) return false;
+  const std::optional<std::string> bytes = read(path);
+  if (!bytes) return false;
+  load(path, *bytes);
+  return true;
+}
+
+std::optional<std::string> FormFiles::read(const QString& path) {
   std::string bytes;
   if (QString problem = readWholeFile(path, bytes); !problem.isEmpty()) {
     hooks_.showProblem(problem);
     recent_.remove(path);
     emit recentChanged();
-    return false;
+    return std::nullopt;
   }
+  return bytes;
+}
+
+void FormFiles::load(const QString& path, const std::string& bytes) {
   history_.commit();
   restore_settings(form_, bytes);
   hooks_.showForm();
   history_.commit();
   setCurrentFile(path);
-  return true;
 }
 
 bool FormFiles::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
@@ -81,6 +111,17 @@ void FormFiles::setCurrentFile(const QString& path) {
   recent_.add(path_);
   emit recentChanged();
   markUnmodified();
+  emit currentFileChanged();
+}
+
+void FormFiles::takeRecovered(const QString& path, bool unsaved) {
+  path_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  if (unsaved) {
+    unmodified_.reset();
+  } else {
+    unmodified_ = takeSnapshot(form_, &history_.current());
+  }
+  refreshMark();
 }
 
 }  // namespace karvel

@@ -154,7 +154,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_->setDisplayList(&lastPaint_.preview);
   setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
-  for (const char* name : {"error", "Label2", "Label09", "printer_status"}) {
+  for (const char* name : {"error", "Label2", "Label09"}) {
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }
   printedView_ = new PrintedView(surface_, this);
@@ -239,16 +239,22 @@ void MainWindow::open() {
 }
 
 bool MainWindow::recoverLastSession() {
-  const std::optional<FormSnapshot>& last = session_->lastSession();
+  const std::optional<SessionRecord>& last = session_->lastSession();
   if (!last) {
     showStatus(tr("no earlier session to recover"));
     return false;
   }
+  if (!files_->settleUnsavedChanges()) return false;
   historyStep([&] {
-    restoreSnapshot(form_, *last);
+    restoreSnapshot(form_, last->form);
     showForm();
   });
+  files_->takeRecovered(QString::fromStdString(last->path), last->unsaved);
   return true;
+}
+
+void MainWindow::setUnsavedChangesQuestion(UnsavedChangesQuestion question) {
+  files_->setUnsavedChangesQuestion(std::move(question));
 }
 
 // The form history, the document files and the menu entries that use them.
@@ -267,6 +273,8 @@ void MainWindow::createDocumentParts() {
   FormFiles::Hooks hooks{[this]() -> FileDialogs& { return *dialogs_; }, [this] { showForm(); },
                          [this](const QString& problem) { showFileNotice(problem); }};
   files_ = new FormFiles(form_, *history_, fileName, std::move(hooks), this);
+  files_->setUnsavedChangesQuestion([this](const QString& name) { return askAboutUnsavedChanges(this, name); });
+  connect(files_, &FormFiles::currentFileChanged, this, [this] { clearStatus(StatusTopic::file); });
 
   auto* readout = new QLabel(surface_);
   readout->setObjectName(QStringLiteral("position_readout"));
@@ -279,8 +287,11 @@ void MainWindow::createDocumentParts() {
   slotDrag_ = new SlotDrag(form_, *history_, controls_, surface_, readout);
   positionReadout_ = new PositionReadout(controls_, readout, this);
 
-  menuBar_->setRecentFiles(files_->recent().paths());
-  connect(files_, &FormFiles::recentChanged, this, [this] { menuBar_->setRecentFiles(files_->recent().paths()); });
+  // The list is shared with other windows of the viewer: read again whenever it is shown.
+  const auto showRecent = [this] { menuBar_->setRecentFiles(files_->recent().paths()); };
+  showRecent();
+  connect(files_, &FormFiles::recentChanged, this, showRecent);
+  connect(menuBar_, &MenuBar::recentMenuOpening, this, showRecent);
   connect(menuBar_, &MenuBar::openRequested, files_, &FormFiles::openWithDialog);
   connect(menuBar_, &MenuBar::saveRequested, files_, &FormFiles::save);
   connect(menuBar_, &MenuBar::saveAsRequested, files_, &FormFiles::saveAs);
@@ -435,19 +446,17 @@ void MainWindow::showCopiesCap() {
   const bool capped = val(form_.setting(Setting::copies)) > max_copies;
   const QString notice = tr("copies: at most %1 per pass, the rest are left out").arg(max_copies);
   if (capped) {
-    showStatus(notice);
+    showStatus(notice, StatusTopic::copies);
   } else {
-    clearStatus(notice);
+    clearStatus(StatusTopic::copies);
   }
 }
 
-void MainWindow::showStatus(const QString& text) { controls_.printer_status->setText(text); }
+void MainWindow::showStatus(const QString& text, StatusTopic topic) { statusLine()->showMessage(text, topic); }
 
-// Takes `notice` off the status line once it no longer holds, leaving
-// anything else shown there since.
-void MainWindow::clearStatus(const QString& notice) {
-  if (!notice.isEmpty() && controls_.printer_status->text() == notice) showStatus(QString());
-}
+// Takes a message about `topic` off the status line once it no longer
+// holds, leaving anything else shown there since.
+void MainWindow::clearStatus(StatusTopic topic) { statusLine()->clearTopic(topic); }
 
 void MainWindow::showChange(const FieldChange& change) {
   if (const auto* c = std::get_if<SlotFieldChanged>(&change)) {
@@ -513,14 +522,16 @@ void MainWindow::showForm() {
 void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
   connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
-  connect(printer_, &PrinterLink::errorTextChanged, this, &MainWindow::showPrinterStatus);
+  connect(printer_, &PrinterLink::errorTextChanged, this,
+          [this](const QString& text) { showPrinterStatus(text, StatusTopic::connection); });
   connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
-    showPrinterStatus(tr("printer reply: %1").arg(reply));
+    showPrinterStatus(tr("printer reply: %1").arg(reply), StatusTopic::note);
     recorder_.addReply(reply);
   });
   connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
   // Serial runs continue on the next job only once this one really left.
   connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
+    clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
     apply_advance(form_, inFlightAdvance_);
     logJobEnd(true, QString(), -1);
     jobEnded();
@@ -529,8 +540,13 @@ void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
 }
 
-void MainWindow::showPrinterStatus(const QString& text) {
-  controls_.printer_status->setText(text.trimmed());
+// An empty text: what was reported about `topic` no longer holds.
+void MainWindow::showPrinterStatus(const QString& text, StatusTopic topic) {
+  if (text.trimmed().isEmpty()) {
+    clearStatus(topic);
+  } else {
+    showStatus(text, topic);
+  }
   controls_.ip_address->setToolTip(text.trimmed());
 }
 
@@ -670,7 +686,7 @@ void MainWindow::createPrintTarget() {
     if (!problem.isEmpty()) showPrinterStatus(problem);
     printTarget_->setQueues(names);
   });
-  connect(queuePrinter_, &QueuePrinter::stateChanged, this, &MainWindow::showPrinterStatus);
+  connect(queuePrinter_, &QueuePrinter::stateChanged, this, [this](const QString& state) { showPrinterStatus(state); });
   connect(queuePrinter_, &QueuePrinter::finished, this, &MainWindow::queueJobFinished);
 #endif
 }
@@ -744,16 +760,10 @@ void MainWindow::savePressed() {
     showFileNotice(tr("not saved: %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return;
   }
-  clearStatus(fileNotice_);
   files_->setCurrentFile(path);
 }
 
-// A file error replaces the last one in the status line.
-void MainWindow::showFileNotice(const QString& notice) {
-  clearStatus(fileNotice_);
-  fileNotice_ = notice;
-  showStatus(fileNotice_);
-}
+void MainWindow::showFileNotice(const QString& notice) { showStatus(notice, StatusTopic::file); }
 
 // The file's bytes; nullopt once its error is in the status line. A file
 // read clears the last file error.
@@ -763,7 +773,7 @@ std::optional<std::string> MainWindow::readFile(const QString& path) {
     showFileNotice(error->message);
     return std::nullopt;
   }
-  clearStatus(fileNotice_);
+  clearStatus(StatusTopic::file);
   return std::move(std::get<std::string>(read));
 }
 

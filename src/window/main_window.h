@@ -17,7 +17,9 @@
 #include "pass/paint_pass.h"
 #include "window/merge_print_question.h"
 #include "window/job_recorder.h"
+#include "window/status_line.h"
 #include "window/text_page.h"
+#include "window/unsaved_changes_prompt.h"
 #include "window/window_controls.h"
 
 namespace karvel {
@@ -77,8 +79,13 @@ class MainWindow : public QMainWindow {
   SessionStore* session() const { return session_; }
 
   // File → Recover Last Session: the form the last session left, as one
-  // history step; false when there is none.
+  // history step, and its file; false when there is none or the operator
+  // kept the unsaved changes of the form.
   bool recoverLastSession();
+  // Replaces the question Open…, Open Recent and Recover Last Session ask
+  // before they replace unsaved changes.
+  void setUnsavedChangesQuestion(UnsavedChangesQuestion question);
+  StatusLine* statusLine() const { return controls_.printer_status; }
 
   // Paint passes run since the window was made.
   int passCount() const { return passCount_; }
@@ -119,8 +126,8 @@ class MainWindow : public QMainWindow {
   void runPaintPass();
   void refreshCodePane();
   void showCopiesCap();
-  void showStatus(const QString& text);
-  void clearStatus(const QString& notice);
+  void showStatus(const QString& text, StatusTopic topic = StatusTopic::note);
+  void clearStatus(StatusTopic topic);
   void showFileNotice(const QString& notice);
   std::optional<std::string> readFile(const QString& path);
   void forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store);
@@ -134,7 +141,7 @@ class MainWindow : public QMainWindow {
   void showSetting(Setting setting);
   void showForm();
   void connectPrinter();
-  void showPrinterStatus(const QString& text);
+  void showPrinterStatus(const QString& text, StatusTopic topic = StatusTopic::printing);
   void print();
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
@@ -184,7 +191,6 @@ class MainWindow : public QMainWindow {
   static CodeKey codeKey(const std::string& code);
   CodeKey shownCode_;
   QTimer codeRefresh_;
-  QString fileNotice_;  // the last file error shown in the status line
   int passCount_ = 0;
 
   // The control whose edit the form is taking, and the bytes it sent.

@@ -51,19 +51,20 @@ void MainWindow::mergeDataPressed() {
   QFile file(path);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  clearStatus(fileNotice_);
+  clearStatus(StatusTopic::file);
   if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-    fileNotice_ = tr("cannot read %1: %2").arg(shownPath, file.errorString());
-    showStatus(fileNotice_);
+    showFileNotice(tr("cannot read %1: %2").arg(shownPath, file.errorString()));
     return;
   }
+  std::unique_ptr<MergeSession> opened;
   try {
-    merge_ = std::make_unique<MergeSession>(bytes.toStdString());
+    opened = std::make_unique<MergeSession>(bytes.toStdString());
   } catch (const DataError& e) {
-    fileNotice_ = tr("data file %1 %2").arg(shownPath, fieldText(e.what()));
-    showStatus(fileNotice_);
+    showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(e.what())));
     return;
   }
+  if (merge_) merge_->giveBack(form_);  // the new source starts from the form before any merge
+  merge_ = std::move(opened);
   mergeBar_->show();
   showMergeRecord(1);
 }
@@ -84,9 +85,13 @@ void MainWindow::retypeMergedRecord() {
   if (merge_ && merge_->overwritten(form_)) merge_->typeCurrent(form_);
 }
 
-// The form keeps the values of the record it shows.
+// The controls the source set get back what they held before the merge,
+// as one step of the form history. Everything else stays as it is now:
+// edits made meanwhile, and numbers the merge's jobs moved on, which must
+// not be printed again.
 void MainWindow::stopMerge() {
   if (mergeRun_) return;
+  historyStep([this] { merge_->giveBack(form_); });
   merge_.reset();
   mergeBar_->hide();
 }

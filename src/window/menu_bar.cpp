@@ -66,7 +66,12 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
     if (entry.command == EditCommand::selectAll) addNamedSeparator(edit, "UntitledMenu0");
     QAction* action = addEntry(edit, entry.name, entry.caption, entry.shortcut);
     EditCommand command = entry.command;
-    connect(action, &QAction::triggered, this, [command] { applyEditCommand(QApplication::focusWidget(), command); });
+    connect(action, &QAction::triggered, this, [this, command] {
+      // Away from text (the preview after a drag, a slider), Undo means the form's last change.
+      if (!applyEditCommand(QApplication::focusWidget(), command) && command == EditCommand::undo) {
+        emit undoFormRequested();
+      }
+    });
   }
 
   addFileAdditions(file);
@@ -88,6 +93,7 @@ void MenuBar::addFileAdditions(QMenu* file) {
   recent_ = file->addMenu(tr("Open &Recent"));
   recent_->setObjectName(QStringLiteral("FileOpenRecent"));
   recent_->menuAction()->setObjectName(QStringLiteral("FileOpenRecent"));
+  connect(recent_, &QMenu::aboutToShow, this, &MenuBar::recentMenuOpening);
   connect(addEntry(file, "FileRecoverSession", tr("Recover &Last Session")), &QAction::triggered, this,
           &MenuBar::recoverRequested);
   connect(addEntry(file, "FileMergeData", tr("Merge Data…")), &QAction::triggered, this,
@@ -104,6 +110,10 @@ void MenuBar::addEditAdditions(QMenu* edit) {
 
 void MenuBar::setRecentFiles(const QStringList& paths) {
   recent_->clear();
+  if (paths.isEmpty()) {  // an empty submenu would pop up as a window of no size
+    recent_->addAction(tr("No Recent Files"))->setEnabled(false);
+    return;
+  }
   for (int i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
     QAction* entry = recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));

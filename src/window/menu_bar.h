@@ -2,7 +2,8 @@
 // `MenuBar1`: File (Print, Exit, Reports, then the additions: Job Log, Open…, Save, Merge Data…) and Edit. Every entry
 // carries its name as objectName. "Print", "Invoice" and "Inventory" do
 // nothing; "E&xit" asks to end the application; the Edit entries act on the
-// focused field.
+// focused field. Undo with no text field focused (the preview after a drag)
+// undoes the last form change instead.
 //
 // After the entries above, the window's own additions: File gets Open…,
 // Save, Save As…, Open Recent and Recover Last Session; Edit gets Undo and
@@ -22,7 +23,8 @@ class MenuBar : public QMenuBar {
  public:
   explicit MenuBar(QWidget* parent = nullptr);
 
-  // The entries of Open Recent, newest first.
+  // The entries of Open Recent, newest first; without any, a disabled
+  // entry says so.
   void setRecentFiles(const QStringList& paths);
 
   // View → "Printed Ticket" (Ctrl+T): checked, the preview area shows the
@@ -35,6 +37,8 @@ class MenuBar : public QMenuBar {
   void saveRequested();
   void saveAsRequested();
   void recentRequested(const QString& path);
+  // Open Recent is about to show: its entries can still be brought up to date.
+  void recentMenuOpening();
   void recoverRequested();
   void undoFormRequested();
   void redoFormRequested();

@@ -60,8 +60,13 @@ MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)),
 void MergeSession::moveTo(std::size_t number) { current_ = std::clamp<std::size_t>(number, 1, records_.size()); }
 
 void MergeSession::typeCurrent(Form& form) {
+  if (original_.empty()) original_ = valuesOf(form, header_.columns());
   header_.type_into(form, records_[current_ - 1]);
   typed_ = valuesOf(form, header_.columns());
+}
+
+void MergeSession::giveBack(Form& form) const {
+  for (std::size_t i = 0; i < original_.size(); ++i) type_value(form, header_.columns()[i], original_[i]);
 }
 
 bool MergeSession::overwritten(const Form& form) const {

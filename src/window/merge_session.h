@@ -30,6 +30,10 @@ class MergeSession {
   // sets hold afterwards (the change rules may have had their say).
   void typeCurrent(Form& form);
 
+  // Types back what the controls the source sets held before its first
+  // record was typed, so the form is as it was before the merge there.
+  void giveBack(Form& form) const;
+
   // True when a control the source sets holds something else than after
   // the record was last typed: an edit the record's values must replace.
   bool overwritten(const Form& form) const;
@@ -38,7 +42,8 @@ class MergeSession {
   std::vector<CsvRecord> records_;  // the header first until it is taken off
   DataHeader header_;
   std::size_t current_ = 1;
-  std::vector<std::string> typed_;  // per column, as the form held it after typing
+  std::vector<std::string> typed_;     // per column, as the form held it after typing
+  std::vector<std::string> original_;  // per column, as the form held it before the first record
 };
 
 }  // namespace karvel

@@ -6,7 +6,9 @@
 namespace karvel {
 namespace {
 
-constexpr std::string_view header = "karvel-session 1\n";
+constexpr std::string_view header = "karvel-session 2\n";
+constexpr std::string_view header_without_path = "karvel-session 1\n";
+static_assert(header.size() == header_without_path.size());
 
 // Fields as "<length>:<bytes>\n".
 class Writer {
@@ -64,6 +66,7 @@ std::string encodeSession(const SessionRecord& record) {
   Writer w;
   const FormSnapshot& s = record.form;
   w.add(record.unsaved ? 1 : 0);
+  w.add(record.path);
   for (const SlotSnapshot& slot : s.slotValues) {
     w.add(slot.row);
     w.add(slot.row_maximum);
@@ -85,11 +88,12 @@ std::string encodeSession(const SessionRecord& record) {
 }
 
 std::optional<SessionRecord> decodeSession(std::string_view bytes) {
-  if (!bytes.starts_with(header)) return std::nullopt;
-  Reader r(bytes.substr(header.size()));
+  const bool withPath = bytes.starts_with(header);
+  if (!withPath && !bytes.starts_with(header_without_path)) return std::nullopt;
+  Reader r(bytes.substr(header.size()));  // both headers are as long
   SessionRecord record;
   FormSnapshot& s = record.form;
-  bool ok = r.flag(record.unsaved);
+  bool ok = r.flag(record.unsaved) && (!withPath || r.text(record.path));
   for (SlotSnapshot& slot : s.slotValues) {
     ok = ok && r.number(slot.row) && r.number(slot.row_maximum) && r.number(slot.column) &&
          r.number(slot.column_maximum);

@@ -1,6 +1,6 @@
 #pragma once
-// The bytes of a recovery file: a whole-form snapshot and whether the form
-// had changes that were not saved. Every value is a length-prefixed field,
+// The bytes of a recovery file: a whole-form snapshot, the file the form
+// belonged to and whether it had changes that were not saved. Every value is a length-prefixed field,
 // so any bytes (graphics, raw message bytes) come back exactly.
 
 #include <optional>
@@ -14,10 +14,12 @@ namespace karvel {
 struct SessionRecord {
   FormSnapshot form;
   bool unsaved = false;
+  std::string path;  // UTF-8; empty for an untitled form
 };
 
 std::string encodeSession(const SessionRecord& record);
-// Nothing for bytes that are not a whole recovery file.
+// Nothing for bytes that are not a whole recovery file. Files written
+// before the file's path was kept read with an empty path.
 std::optional<SessionRecord> decodeSession(std::string_view bytes);
 
 }  // namespace karvel

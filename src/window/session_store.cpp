@@ -38,7 +38,7 @@ bool SessionStore::start() {
   }
   std::string bytes;
   if (readWholeFile(lastSessionPath(), bytes).isEmpty()) {
-    if (auto record = decodeSession(bytes)) last_ = std::move(record->form);
+    last_ = decodeSession(bytes);
   }
   return offer && last_.has_value();
 }
@@ -54,7 +54,7 @@ void SessionStore::flush() {
 bool SessionStore::writeNow() {
   writeDelay_.stop();
   if (!QDir().mkpath(folder())) return false;
-  const SessionRecord record{takeSnapshot(form_), files_.isModified()};
+  const SessionRecord record{takeSnapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
   return writeWholeFile(sessionPath(), encodeSession(record)).isEmpty();
 }
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "window/form_snapshot.h"
+#include "window/session_file.h"
 
 namespace karvel {
 
@@ -40,7 +40,8 @@ class SessionStore : public QObject {
   // Writes the form now; false when the file could not be written.
   bool writeNow();
 
-  const std::optional<FormSnapshot>& lastSession() const { return last_; }
+  // The form the last session left, with its file and whether it was saved.
+  const std::optional<SessionRecord>& lastSession() const { return last_; }
 
  private:
   QString sessionPath() const;
@@ -50,7 +51,7 @@ class SessionStore : public QObject {
   FormFiles& files_;
   QTimer writeDelay_;
   bool started_ = false;
-  std::optional<FormSnapshot> last_;
+  std::optional<SessionRecord> last_;
 };
 
 }  // namespace karvel

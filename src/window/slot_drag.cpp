@@ -84,12 +84,16 @@ std::optional<int> SlotDrag::slotAt(QPointF point) const {
 }
 
 void SlotDrag::select(int slot) {
+  mark(slot);
+  controls_.lines[static_cast<std::size_t>(slot)].msg->setFocus(Qt::MouseFocusReason);
+}
+
+void SlotDrag::mark(int slot) {
   selected_ = slot;
   const SlotLine& line = controls_.lines[static_cast<std::size_t>(slot)];
   band_->setGeometry(4, line.msg->y() - 2, 826, line.msg->height() + 4);
   band_->show();
   band_->lower();
-  line.msg->setFocus(Qt::MouseFocusReason);
   showPosition(slot);
 }
 
@@ -127,7 +131,7 @@ bool SlotDrag::press(QPointF point) {
   const std::optional<int> slot = slotAt(point);
   if (!slot) return false;
   history_.commit();
-  select(*slot);
+  mark(*slot);
   const FieldSlot& s = form_.slot(*slot);
   drag_ = Drag{point, s.row.value(), s.column.value()};
   surface_->setCursor(Qt::ClosedHandCursor);
@@ -144,10 +148,20 @@ void SlotDrag::move(QPointF point) {
   showPosition(selected_);
 }
 
+// A click hands the slot's text to the keyboard. After a drag the preview
+// keeps the focus, so that Undo takes the move back rather than typing in
+// `msg`.
 void SlotDrag::release() {
+  const FieldSlot& s = form_.slot(selected_);
+  const bool moved = s.row.value() != drag_->row || s.column.value() != drag_->column;
   drag_.reset();
   surface_->unsetCursor();
   history_.commit();
+  if (moved) {
+    surface_->setFocus(Qt::MouseFocusReason);
+  } else {
+    controls_.lines[static_cast<std::size_t>(selected_)].msg->setFocus(Qt::MouseFocusReason);
+  }
 }
 
 void SlotDrag::showPosition(int slot) {

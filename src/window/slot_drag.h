@@ -4,7 +4,8 @@
 // focus. Dragging moves the slot live, the row and column following the
 // pointer in dots through the same setters as the sliders, so the limits
 // clamp and the rules fire as for any slider move; one drag is one history
-// step. Alt+arrow keys nudge the selected slot by one dot, with Shift by ten.
+// step, and leaves the focus on the preview, where Edit → Undo takes it
+// back. Alt+arrow keys nudge the selected slot by one dot, with Shift by ten.
 
 #include <QObject>
 #include <QPoint>
@@ -40,6 +41,7 @@ class SlotDrag : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void mark(int slot);  // highlighted, the focus left where it is
   bool press(QPointF point);
   void move(QPointF point);
   void release();

@@ -12,6 +12,7 @@
 
 #include "window/code_pane.h"
 #include "window/field_edit.h"
+#include "window/status_line.h"
 
 namespace karvel {
 namespace {
@@ -159,10 +160,8 @@ WindowControls createWindowControls(QWidget* surface) {
   c.ip_address = field(surface, "ip_address", QRect(1185, 399, 126, 22), boldCentred);
   label(surface, "Label09", QRect(1206, 417, 73, 20), QStringLiteral("IP address"), boldCentred);
   // Beside the address, out of the way of the preview: what the socket last
-  // reported, so a failed connection says why.
-  c.printer_status = label(surface, "printer_status", QRect(880, 401, 300, 18), QString(), {false, 9});
-  c.printer_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  c.printer_status->setStyleSheet(QStringLiteral("color: #606060"));
+  // reported, so a failed connection says why. The window's own text size.
+  c.printer_status = place(new StatusLine(surface), "printer_status", QRect(880, 400, 300, 22));
 
   c.BevelButton3 = button(surface, "BevelButton3", QRect(990, 449, 107, 22), QStringLiteral("clear fields"), bold);
   c.save = button(surface, "save", QRect(1128, 449, 80, 20), QStringLiteral("save"), bold);

@@ -19,6 +19,7 @@ namespace karvel {
 
 class CodePane;
 class FieldEdit;
+class StatusLine;
 
 // One line of the slot grid: one member of each control array.
 struct SlotLine {
@@ -45,7 +46,7 @@ struct WindowControls {
   QPushButton* connect = nullptr;
   QCheckBox* usb = nullptr;
   QLineEdit* ip_address = nullptr;
-  QLabel* printer_status = nullptr;  // the last socket error or printer reply
+  StatusLine* printer_status = nullptr;  // the last socket error, printer reply or file problem
   // The code pane and the buttons above it.
   QPushButton* BevelButton3 = nullptr;  // clear fields
   QPushButton* save = nullptr;

@@ -76,7 +76,7 @@ class FittingLabelTest : public QObject {
     auto* error = window.surface()->findChild<QLabel*>("error");
     QCOMPARE(error->font().pointSize(), 20);  // the label keeps its own font
     QVERIFY(error->findChild<FittingLabel*>());
-    for (const char* name : {"Label2", "Label09", "printer_status"}) {
+    for (const char* name : {"Label2", "Label09"}) {
       QVERIFY2(window.surface()->findChild<QLabel*>(name)->findChild<FittingLabel*>(), name);
     }
   }

@@ -20,6 +20,7 @@
 #include "files/settings_file.h"
 #include "window/form_files.h"
 #include "window/form_history.h"
+#include "window/recent_files.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -161,8 +162,140 @@ class FormFilesTest : public QObject {
     entry("EditUndoForm")->trigger();
     QCOMPARE(formText(), before);
     line(3).msg->setText("edited");
+    dialogs_->unsavedAnswers << UnsavedChoice::discard;
     entry("FileRecent1")->trigger();
     QCOMPARE(formText(), settings_text(other));
+  }
+
+  // Open… and Open Recent ask before they replace unsaved changes: Save
+  // writes them to the form's file first, Discard drops them, Cancel keeps
+  // the form and opens nothing.
+  void replacingUnsavedChangesAsksFirst_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<UnsavedChoice>("choice");
+    for (const char* action : {"FileOpen", "FileRecent2"}) {
+      QTest::addRow("%s, save", action) << action << UnsavedChoice::save;
+      QTest::addRow("%s, discard", action) << action << UnsavedChoice::discard;
+      QTest::addRow("%s, cancel", action) << action << UnsavedChoice::cancel;
+    }
+  }
+  void replacingUnsavedChangesAsksFirst() {
+    QFETCH(QString, action);
+    QFETCH(UnsavedChoice, choice);
+    Form next;
+    next.set_text(SlotField::msg, 3, "NEXT");
+    QVERIFY(writeFile(path("next.txt"), QByteArray::fromStdString(settings_text(next))));
+    Form current;
+    current.set_text(SlotField::msg, 3, "CURRENT");
+    QVERIFY(writeFile(path("current.txt"), QByteArray::fromStdString(settings_text(current))));
+    dialogs_->answers << path("next.txt") << path("current.txt");
+    entry("FileOpen")->trigger();
+    entry("FileOpen")->trigger();  // Open Recent: current.txt, then next.txt
+    QVERIFY(dialogs_->unsavedAsked.isEmpty());  // nothing unsaved yet
+    line(3).msg->setText("EDITED");
+    QCOMPARE(fileName(), QStringLiteral("current.txt (modified)"));
+    const std::string edited = formText();
+
+    dialogs_->unsavedAnswers << choice;
+    if (action == "FileOpen") dialogs_->answers << path("next.txt");
+    entry(action)->trigger();
+    QCOMPARE(dialogs_->unsavedAsked, QStringList{"current.txt"});
+    switch (choice) {
+      case UnsavedChoice::save:
+        QCOMPARE(readFile(path("current.txt")), QByteArray::fromStdString(edited));
+        QCOMPARE(formText(), settings_text(next));
+        QCOMPARE(fileName(), QStringLiteral("next.txt"));
+        break;
+      case UnsavedChoice::discard:
+        QCOMPARE(readFile(path("current.txt")), QByteArray::fromStdString(settings_text(current)));
+        QCOMPARE(formText(), settings_text(next));
+        QCOMPARE(fileName(), QStringLiteral("next.txt"));
+        break;
+      case UnsavedChoice::cancel:
+        QCOMPARE(readFile(path("current.txt")), QByteArray::fromStdString(settings_text(current)));
+        QCOMPARE(formText(), edited);
+        QCOMPARE(fileName(), QStringLiteral("current.txt (modified)"));
+        QCOMPARE(dialogs_->openFilters.size(), 2);  // no file was asked for
+        break;
+    }
+  }
+
+  // An untitled form is saved through Save As…; leaving that dialog keeps the form.
+  void savingAnUntitledFormFirstAsksWhere() {
+    QVERIFY(writeFile(path("next.txt"), QByteArray::fromStdString(settings_text(Form()))));
+    line(3).msg->setText("EDITED");
+    const std::string edited = formText();
+    dialogs_->unsavedAnswers << UnsavedChoice::save;
+    dialogs_->answers << QString() << path("next.txt");  // Save As… cancelled
+    entry("FileOpen")->trigger();
+    QCOMPARE(dialogs_->unsavedAsked, QStringList{"untitled"});
+    QCOMPARE(dialogs_->saveSuggestions, QStringList{"MyInfo.txt"});
+    QVERIFY(dialogs_->openFilters.isEmpty());
+    QCOMPARE(formText(), edited);
+    dialogs_->answers.clear();
+
+    dialogs_->unsavedAnswers << UnsavedChoice::save;
+    dialogs_->answers << path("saved.txt") << path("next.txt");
+    entry("FileOpen")->trigger();
+    QCOMPARE(readFile(path("saved.txt")), QByteArray::fromStdString(edited));
+    QCOMPARE(fileName(), QStringLiteral("next.txt"));
+  }
+
+  // The specified "restore" button replaces the form without a question.
+  void theRestoreButtonDoesNotAsk() {
+    Form other;
+    other.set_text(SlotField::msg, 3, "RESTORED");
+    QVERIFY(writeFile(path("other.txt"), QByteArray::fromStdString(settings_text(other))));
+    line(3).msg->setText("EDITED");
+    dialogs_->answers << path("other.txt");
+    c().restore->click();
+    QVERIFY(dialogs_->unsavedAsked.isEmpty());
+    QCOMPARE(line(3).msg->text(), QStringLiteral("RESTORED"));
+  }
+
+  // Open Recent is never an empty popup (which some window systems never
+  // show again once shown empty): without files it says so. It lists the
+  // files added since, and those another window of the viewer added.
+  void openRecentFillsItselfWhenFilesAreAdded() {
+    QMenu* file = window_->menus()->findChild<QMenu*>("FileMenu");
+    QMenu* recent = window_->menus()->findChild<QMenu*>("FileOpenRecent");
+    const auto openRecent = [&] {
+      file->popup(window_->mapToGlobal(QPoint(20, 20)));
+      file->setActiveAction(recent->menuAction());
+      QTest::keyClick(file, Qt::Key_Right);
+      return recent->isVisible();
+    };
+    const auto closeMenus = [&] {
+      recent->hide();
+      file->hide();
+    };
+    const auto entries = [&] {
+      QStringList texts;
+      for (QAction* action : recent->actions()) {
+        if (action->isEnabled()) texts << action->text();
+      }
+      return texts;
+    };
+
+    QVERIFY(openRecent());
+    QVERIFY(entries().isEmpty());
+    QVERIFY2(!recent->size().isEmpty(), "shown as an empty popup");
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("No Recent Files"));
+    closeMenus();
+
+    dialogs_->answers << path("first.txt");
+    entry("FileSaveAs")->trigger();
+    QVERIFY(openRecent());
+    QCOMPARE(entries(), QStringList{"&1 " + QDir::toNativeSeparators(QFileInfo(path("first.txt")).absoluteFilePath())});
+    QCOMPARE(recent->actions().size(), 1);
+    closeMenus();
+
+    RecentFiles().add(path("elsewhere.txt"));  // saved by another window
+    QVERIFY(openRecent());
+    QCOMPARE(entries().size(), 2);
+    QCOMPARE(entries().first(), "&1 " + QDir::toNativeSeparators(QFileInfo(path("elsewhere.txt")).absoluteFilePath()));
+    closeMenus();
   }
 
   void theRestoreButtonMakesTheFileCurrent() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "files/settings_file.h"
 #include "window/field_edit.h"
+#include "window/form_files.h"
 #include "window/form_snapshot.h"
 #include "window/menu_bar.h"
 #include "window/session_file.h"
@@ -58,7 +61,7 @@ class SessionStoreTest : public QObject {
     bmp[1] = 'M';
     QVERIFY(writeFile(files_->filePath("logo.bmp"), bmp));
     window.setFileDialogs(std::make_unique<FakeDialogs>(std::make_shared<FakeDialogs::Log>(
-        FakeDialogs::Log{{files_->filePath("logo.bmp")}, {}, {}})));
+        FakeDialogs::Log{{files_->filePath("logo.bmp")}, {}, {}, {}, {}})));
     line.get_file->click();
     window.controls().lines[2].msg->setText(QString::fromUtf8("zw\xC3\xB6lf"));
     window.controls().lines[4].row->setValue(222);
@@ -79,7 +82,7 @@ class SessionStoreTest : public QObject {
     Form form;
     form.set_text(SlotField::msg, 0, std::string("a\r\nb:7\n\x00\xFF", 9));
     form.graphics[3] = std::string("<bmp><G3>\r\x00\n", 12);
-    const SessionRecord record{takeSnapshot(form), true};
+    const SessionRecord record{takeSnapshot(form), true, {}};
     const std::string bytes = encodeSession(record);
     auto back = decodeSession(bytes);
     QVERIFY(back);
@@ -88,6 +91,63 @@ class SessionStoreTest : public QObject {
     QVERIFY(!decodeSession(bytes.substr(0, bytes.size() - 3)));
     QVERIFY(!decodeSession(bytes + "x"));
     QVERIFY(!decodeSession("not a session"));
+
+    SessionRecord named{takeSnapshot(form), false, "/tmp/f\xC3\xBCr 2.txt"};
+    back = decodeSession(encodeSession(named));
+    QVERIFY(back);
+    QCOMPARE(back->path, named.path);
+    QVERIFY(!back->unsaved);
+    // A file from before the form's file was kept: the same fields without the path.
+    std::string older = encodeSession(SessionRecord{takeSnapshot(form), true, ""});
+    const std::string pathField = "1:1\n0:\n";
+    QVERIFY(older.starts_with("karvel-session 2\n" + pathField));
+    older.replace(0, 17 + pathField.size(), "karvel-session 1\n1:1\n");
+    back = decodeSession(older);
+    QVERIFY(back);
+    QVERIFY(back->form == record.form);
+    QVERIFY(back->unsaved);
+    QCOMPARE(back->path, std::string());
+  }
+
+  // Recovering replaces unsaved changes only when the operator says so, and
+  // the file label then names the recovered form's file.
+  void recoveringAsksFirstAndNamesTheRecoveredFile() {
+    {
+      auto first = openWindow();
+      first->setFileDialogs(std::make_unique<FakeDialogs>(
+          std::make_shared<FakeDialogs::Log>(FakeDialogs::Log{{files_->filePath("form.txt")}, {}, {}, {}, {}})));
+      first->menus()->findChild<QAction*>("FileSave")->trigger();
+      first->controls().lines[2].msg->setText("NOT SAVED");
+      QVERIFY(first->session()->writeNow());
+      first->session()->flush();
+    }
+    auto second = openWindow();
+    auto dialogs = useFakeDialogs(*second);
+    const auto label = [&] {
+      QCoreApplication::processEvents();  // the mark follows from the event loop
+      return second->surface()->findChild<QLabel*>("file_name")->text();
+    };
+    dialogs->answers << files_->filePath("scan.txt");
+    second->menus()->findChild<QAction*>("FileSaveAs")->trigger();
+    second->controls().lines[4].msg->setText("SCANNED");
+    QCOMPARE(label(), QStringLiteral("scan.txt (modified)"));
+    const FormSnapshot edited = takeSnapshot(second->form());
+
+    dialogs->unsavedAnswers << UnsavedChoice::cancel;
+    QVERIFY(!second->recoverLastSession());
+    QCOMPARE(dialogs->unsavedAsked, QStringList{"scan.txt"});
+    QVERIFY(takeSnapshot(second->form()) == edited);
+    QCOMPARE(label(), QStringLiteral("scan.txt (modified)"));
+
+    dialogs->unsavedAnswers << UnsavedChoice::discard;
+    QVERIFY(second->recoverLastSession());
+    QCOMPARE(second->controls().lines[2].msg->text(), QStringLiteral("NOT SAVED"));
+    QCOMPARE(label(), QStringLiteral("form.txt (modified)"));
+    QCOMPARE(second->files()->currentPath(), QFileInfo(files_->filePath("form.txt")).absoluteFilePath());
+    // Saving it writes the recovered form to its own file.
+    second->menus()->findChild<QAction*>("FileSave")->trigger();
+    QCOMPARE(label(), QStringLiteral("form.txt"));
+    QCOMPARE(readFile(files_->filePath("form.txt")), QByteArray::fromStdString(settings_text(second->form())));
   }
 
   void nothingIsOfferedWithoutAnEarlierSession() {
@@ -146,7 +206,7 @@ class SessionStoreTest : public QObject {
       auto first = openWindow();
       change(*first);
       first->setFileDialogs(std::make_unique<FakeDialogs>(
-          std::make_shared<FakeDialogs::Log>(FakeDialogs::Log{{files_->filePath("form.txt")}, {}, {}})));
+          std::make_shared<FakeDialogs::Log>(FakeDialogs::Log{{files_->filePath("form.txt")}, {}, {}, {}, {}})));
       first->menus()->findChild<QAction*>("FileSave")->trigger();
     }
     auto second = openWindow();

@@ -2,6 +2,7 @@
 // the slider setters, Alt+arrows nudge it, and the sliders tell their exact
 // position in dots.
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 
 #include "form/slot_limits.h"
 #include "window/form_history.h"
+#include "window/menu_bar.h"
 #include "window/position_readout.h"
 #include "window/slot_drag.h"
 #include "window/ticket_surface.h"
@@ -83,6 +85,30 @@ class SlotDragTest : public QObject {
     QCOMPARE(window_->form().slot(0).row.value(), 10);
     QCOMPARE(window_->form().slot(0).column.value(), 10);
     QVERIFY(window_->lastPaint().ticket_code.starts_with("<RC10,10>"));
+  }
+
+  // After a drag the preview keeps the focus, and Ctrl+Z (Edit → Undo)
+  // takes the move back; in a text field Ctrl+Z stays the field's own.
+  void undoAfterADragTakesTheMoveBack() {
+    dragBy(0, QPointF(100 * 0.97 * scale(), 50 * 0.999 * 0.98 * scale()));
+    QCOMPARE(window_->form().slot(0).row.value(), 60);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->surface()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window_->form().slot(0).row.value(), 10);
+    QCOMPARE(window_->form().slot(0).column.value(), 10);
+    QCOMPARE(line(0).row->value(), 10);
+
+    dragBy(0, QPointF(0, 20 * 0.999 * 0.98 * scale()));
+    QCOMPARE(window_->form().slot(0).row.value(), 30);
+    line(5).msg->setFocus();
+    const QString before = line(5).msg->text();
+    QTest::keyClicks(line(5).msg, "XY");
+    QCOMPARE(line(5).msg->text(), "XY" + before);
+    QTest::keyClick(line(5).msg, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line(5).msg->text(), before);  // the field's own undo
+    QCOMPARE(window_->form().slot(0).row.value(), 30);  // the drag stays
+    window_->menus()->findChild<QAction*>("EditUndo")->trigger();  // the menu entry acts on the field as well
+    QCOMPARE(window_->form().slot(0).row.value(), 30);
   }
 
   void aDragStopsAtTheLimits() {

@@ -19,6 +19,7 @@
 #include "window/field_text.h"
 #include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
+#include "window/form_history.h"
 #include "window/merge_bar.h"
 #include "window/merge_session.h"
 #include "window_test_support.h"
@@ -109,6 +110,8 @@ class WindowMergeTest : public QObject {
     MergeBar* bar = window.mergeBar();
     QVERIFY(bar->isHidden());
     const std::string before = window.form().slot(0).msg;
+    const std::string before1 = window.form().slot(1).msg;
+    const std::string copiesBefore = window.form().setting(Setting::copies);
 
     // A fault anywhere in the source leaves the form and the bar alone.
     dialogs->answers << writeFile(dir, "bad.csv", "msg[0],row[0]\nA,10\nB,top\n");
@@ -168,10 +171,32 @@ class WindowMergeTest : public QObject {
     bar->nextButton()->click();
     QCOMPARE(window.form().slot(5).msg, std::string("typed"));
 
+    // Another source opened over this one starts from the form as it was
+    // before any merge.
+    dialogs->answers << writeFile(dir, "seats.csv", "msg[1]\nSeat 9\n");
+    mergeData(window);
+    QCOMPARE(window.form().slot(0).msg, before);
+    QCOMPARE(window.form().slot(1).msg, std::string("Seat 9"));
+    QCOMPARE(window.form().setting(Setting::copies), copiesBefore);
+    dialogs->answers << writeFile(dir, "guests.csv", guests);
+    mergeData(window);
+    bar->nextButton()->click();
+    QCOMPARE(window.form().slot(0).msg, std::string("Lee"));
+
+    // Stopping gives back what the source's controls held before the merge,
+    // as one step of the form history; edits elsewhere stay.
     bar->stopButton()->click();
     QVERIFY(bar->isHidden());
     QVERIFY(!window.mergeSession());
-    QCOMPARE(window.form().slot(0).msg, std::string("Lee"));  // the form keeps the record it showed
+    QCOMPARE(window.form().slot(0).msg, before);
+    QCOMPARE(window.form().slot(1).msg, before1);
+    QCOMPARE(window.form().setting(Setting::copies), copiesBefore);
+    QCOMPARE(window.controls().lines[0].msg->text(), fieldText(before));
+    QCOMPARE(window.controls().copies->text(), QString::fromStdString(copiesBefore));
+    QCOMPARE(window.form().slot(5).msg, std::string("typed"));
+    QVERIFY(window.lastPaint().ticket_code.find("Lee") == std::string::npos);
+    QVERIFY(window.history()->undo());
+    QCOMPARE(window.form().slot(0).msg, std::string("Lee"));
   }
 
   // One question, then record by record, each its own job: the bytes the

@@ -23,6 +23,10 @@ struct FakeDialogs : FileDialogs {
     QStringList answers;
     QStringList openFilters;
     QStringList saveSuggestions;
+    // The question about unsaved changes: answered from its own queue
+    // (Cancel once it is empty), with the form's name recorded.
+    QList<UnsavedChoice> unsavedAnswers;
+    QStringList unsavedAsked;
   };
   explicit FakeDialogs(std::shared_ptr<Log> log) : log_(std::move(log)) {}
   QString openFileName(const QString& filter) override {
@@ -39,9 +43,15 @@ struct FakeDialogs : FileDialogs {
   std::shared_ptr<Log> log_;
 };
 
+// The file dialogs and the question about unsaved changes, never a
+// message box that would wait for an operator.
 inline std::shared_ptr<FakeDialogs::Log> useFakeDialogs(MainWindow& window) {
   auto log = std::make_shared<FakeDialogs::Log>();
   window.setFileDialogs(std::make_unique<FakeDialogs>(log));
+  window.setUnsavedChangesQuestion([log](const QString& name) {
+    log->unsavedAsked << name;
+    return log->unsavedAnswers.isEmpty() ? UnsavedChoice::cancel : log->unsavedAnswers.takeFirst();
+  });
   return log;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Before File → Open…, Open Recent or Recover Last Session replace a form
+// with unsaved changes, the operator is asked what becomes of them: save
+// them first, discard them, or keep the form and do nothing. A seam, so
+// tests can answer in place of the operator.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace karvel {
+
+enum class UnsavedChoice { save, discard, cancel };
+
+// Asked with the name of the form's file ("untitled" without one).
+using UnsavedChangesQuestion = std::function<UnsavedChoice(const QString& documentName)>;
+
+// The question as a message box over `parent`: Save, Discard, Cancel.
+UnsavedChoice askAboutUnsavedChanges(QWidget* parent, const QString& documentName);
+
+}  // namespace karvel
