@@ -19,8 +19,8 @@ std::string repeated(const std::string& piece, std::size_t times) {
 }
 
 TEST(PageBounds, ATicketsDisplayListIsBounded) {
-  // Each item small; together far more than a ticket holds.
-  const std::string job = repeated("<RC1,1>A", 250'000) + "<p>";
+  // Together far more than a ticket holds.
+  const std::string job = repeated("<RC1,1>" + std::string(90'000, 'A'), 400) + "<p>";
   {
     TicketStream stream;
     std::size_t items = 0, text = 0, pages = 0;
