@@ -17,7 +17,7 @@ allowed() {
     check) echo "form encoders pass render check" ;;
     merge) echo "form encoders files pass merge" ;;
     rawsend) echo "posix rawsend" ;;
-    serve) echo "form render serve" ;;
+    serve) echo "posix form render serve" ;;
     spool) echo "spool" ;;
     joblog) echo "posix form encoders pass joblog" ;;
     printer) echo "posix form encoders files pass rawsend printer" ;;

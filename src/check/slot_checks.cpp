@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form/utf8.h"
+#include "render/job_parser.h"
 
 namespace karvel::check {
 namespace {
@@ -196,6 +197,14 @@ void check_slot(const SlotFacts& f, std::vector<TicketFinding>& out) {
   if (is_barcode(f.kind) || is_qr(f.kind)) {
     if (f.data.empty()) {
       add(out, f.slot, Severity::error, "empty_data", "no data: the symbol cannot print");
+      return;
+    }
+    // Data the printer does not read as a symbol's; zint's own limits,
+    // below this, come from the renderer.
+    if (f.data.size() >= render::longest_symbol_data) {
+      add(out, f.slot, Severity::error, "data_too_long",
+          "data too long for the symbol: " + std::to_string(f.data.size()) + " bytes, the printer reads at most " +
+              std::to_string(render::longest_symbol_data - 1));
       return;
     }
     if (f.kind == "UPC") check_upc_ean(f, "UPC-A", "upc", 12, out);

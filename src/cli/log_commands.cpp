@@ -1,6 +1,7 @@
 #include "cli/log_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -186,7 +187,17 @@ void LogCommands::add_to(CLI::App& app) {
 
   reprint_ = app.add_subcommand(
       "reprint", "Send a logged job's exact bytes again (serial numbers as printed then; nothing advances)");
-  reprint_->add_option("job", job_, "The job's number in `karvel log`")->required()->check(CLI::PositiveNumber)
+  // Says what a job number is, where CLI11's number check would print the
+  // range of a double.
+  const CLI::Validator job_number(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 9 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && std::stoi(text) >= 1) return {};
+        return "'" + text + "' is not a job number: jobs are numbered from 1, as `karvel log` lists them";
+      },
+      "N");
+  reprint_->add_option("job", job_, "The job's number in `karvel log`")->required()->check(job_number)
       ->option_text("N");
   reprint_->add_option("--printer", printer_, "Printer address and port (default: where job N went)")
       ->option_text("ADDRESS[:PORT]");

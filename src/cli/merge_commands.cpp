@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "cli/cli_error.h"
@@ -19,13 +23,32 @@
 namespace karvel::cli {
 namespace {
 
-std::ifstream open_data(const std::string& path) {
+// Data that is not a regular file (a pipe, `/dev/stdin`) is held here from
+// its one reading: the merge reads its data twice, checking it whole first.
+constexpr std::size_t largest_piped_data = std::size_t{256} << 20;
+std::map<std::string, std::string> piped_data;
+
+std::unique_ptr<std::istream> open_data(const std::string& path) {
+  if (auto held = piped_data.find(path); held != piped_data.end()) {
+    return std::make_unique<std::istringstream>(held->second);
+  }
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in) {
     throw CliError("cannot read data file '" + path + "': " + (errno != 0 ? std::strerror(errno) : "I/O error"));
   }
-  return in;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return in;
+  std::string bytes;
+  char buffer[64 * 1024];
+  while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in->gcount()));
+    if (bytes.size() > largest_piped_data) {
+      throw CliError("data file '" + path + "' is not a regular file and holds more than 256 MiB: give a file");
+    }
+  }
+  if (in->bad()) throw CliError("cannot read data file '" + path + "': I/O error");
+  return std::make_unique<std::istringstream>(piped_data[path] = std::move(bytes));
 }
 
 CliError data_fault(const std::string& path, const DataError& e) {
@@ -35,9 +58,9 @@ CliError data_fault(const std::string& path, const DataError& e) {
 // Runs the merge, turning a fault in the data into the tool's error.
 void merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
            const std::function<void(const MergedRecord&)>& emit) {
-  std::ifstream in = open_data(options.file);
+  std::unique_ptr<std::istream> in = open_data(options.file);
   try {
-    merge_records(form, in, range, form_options.connected, emit);
+    merge_records(form, *in, range, form_options.connected, emit);
   } catch (const DataError& e) {
     throw data_fault(options.file, e);
   }
@@ -70,10 +93,10 @@ RecordRange check_data_options(const DataOptions& options) {
       throw CliError(e.what());
     }
   }
-  std::ifstream in = open_data(options.file);
+  std::unique_ptr<std::istream> in = open_data(options.file);
   std::size_t count = 0;
   try {
-    count = check_data(in);
+    count = check_data(*in);
   } catch (const DataError& e) {
     throw data_fault(options.file, e);
   }

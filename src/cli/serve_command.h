@@ -15,6 +15,9 @@ struct ServeCommandOptions {
   std::optional<std::string> reply;
   std::string dpi = "200";
   std::string size = "6x3.25";
+  double first_byte_timeout = 5;  // seconds
+  double idle_timeout = 30;       // seconds
+  int max_connections = 64;
 };
 
 void add_serve_options(CLI::App& serve, ServeCommandOptions& options);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,11 +26,39 @@ namespace {
 
 using Descriptor = posix::FileDescriptor;
 
+// Opens a file of the log without ever blocking: a FIFO or a device put
+// under the log's name would hold the process (and the lock with it), or
+// feed it without end. Anything but a regular file is refused. An invalid
+// descriptor with `error` 0 when the file does not exist.
+struct Opened {
+  Descriptor file;
+  std::string error;
+};
+
+Opened open_regular(const fs::path& path, int flags) {
+  Opened opened;
+  opened.file = Descriptor(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!opened.file.valid()) {
+    if (errno != ENOENT || (flags & O_CREAT) != 0) {
+      opened.error = "job log: cannot open " + path.string() + ": " + std::strerror(errno);
+    }
+    return opened;
+  }
+  struct stat status {};
+  if (::fstat(opened.file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    opened.file = Descriptor();
+    opened.error = "job log: " + path.string() + " is not a regular file";
+  }
+  return opened;
+}
+
 // Holds the log's lock file for as long as it lives.
 class ExclusiveLock {
  public:
-  explicit ExclusiveLock(const fs::path& path) : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (file_.get() < 0) fail("open", path, errno);
+  explicit ExclusiveLock(const fs::path& path) {
+    Opened opened = open_regular(path, O_RDWR | O_CREAT);
+    if (!opened.file.valid()) throw JobLogError(opened.error);
+    file_ = std::move(opened.file);
     while (::flock(file_.get(), LOCK_EX) != 0) {
       if (errno != EINTR) fail("lock", path, errno);
     }
@@ -58,6 +87,24 @@ int kept_id(const fs::path& file) {
     return 0;
   }
   return std::stoi(stem);
+}
+
+// The highest `"job":N` in a damaged line (two records glued together, a
+// record cut short), so that its number is not given again. A number out of
+// range was never given, and is passed over.
+int highest_number_in(std::string_view line) {
+  constexpr std::string_view key = "\"job\":";
+  int highest = 0;
+  for (std::size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
+    std::size_t pos = at + key.size();
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    std::uint64_t n = 0;
+    for (; pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && n <= largest_job_number; ++pos) {
+      n = n * 10 + static_cast<std::uint64_t>(line[pos] - '0');
+    }
+    if (n <= largest_job_number) highest = std::max(highest, static_cast<int>(n));
+  }
+  return highest;
 }
 
 }  // namespace
@@ -129,24 +176,29 @@ JobRecord JobLog::append(JobRecord record, KeptBytesWriter& kept) {
   if (error) fail("create", folder_ / "jobs", error.value());
   ExclusiveLock lock(folder_ / "jobs.lock");
 
-  // The next number follows the highest logged, damaged lines aside.
+  // The next number follows the highest in the log, a damaged line's too.
   const LogReading reading = read();
-  int last = 0;
-  for (const JobRecord& job : reading.jobs) last = std::max(last, job.id);
-  record.id = last + 1;
+  if (reading.unreadable) throw JobLogError(reading.notices.back());
+  if (reading.highest_number >= largest_job_number) {
+    throw JobLogError("job log: " + log_path().string() + " has reached the last job number");
+  }
+  record.id = reading.highest_number + 1;
   if (record.time.empty()) record.time = utc_now();
 
   // Bytes left behind by a job whose line was lost would stand for this one.
   fs::remove(bytes_path(record.id), error);
   if (!kept.keep_as(bytes_path(record.id))) fail("keep the bytes as", bytes_path(record.id), errno);
-  Descriptor log(::open(log_path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-  if (log.get() < 0) fail("open", log_path(), errno);
-  // A line cut short by a crash must not swallow this one.
+  Opened opened = open_regular(log_path(), O_RDWR | O_APPEND | O_CREAT);
+  if (!opened.file.valid()) throw JobLogError(opened.error);
+  const Descriptor log = std::move(opened.file);
+  // A line cut short by a crash, or by a writer that takes no lock, must
+  // not swallow this one.
   std::string line;
-  if (const auto size = fs::file_size(log_path(), error); !error && size > 0) {
-    std::ifstream in(log_path(), std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(size) - 1);
-    if (in.get() != '\n') line += '\n';
+  struct stat status {};
+  char last = '\n';
+  if (::fstat(log.get(), &status) == 0 && status.st_size > 0 && ::pread(log.get(), &last, 1, status.st_size - 1) == 1 &&
+      last != '\n') {
+    line += '\n';
   }
   line += to_json_line(record) + '\n';
   write_all(log.get(), line, log_path());
@@ -172,13 +224,44 @@ void JobLog::prune() const {
 
 LogReading JobLog::read() const {
   LogReading reading;
-  std::ifstream in(log_path(), std::ios::binary);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  Opened opened = open_regular(log_path(), O_RDONLY);
+  if (!opened.file.valid()) {
+    if (!opened.error.empty()) {
+      reading.notices.push_back(opened.error + "; not read");
+      reading.unreadable = true;
+    }
+    return reading;
+  }
+  struct stat status {};
+  if (::fstat(opened.file.get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > largest_log_bytes) {
+    reading.notices.push_back("job log: " + log_path().string() + " is larger than " +
+                              std::to_string(largest_log_bytes >> 20) + " MiB; not read");
+    reading.unreadable = true;
+    return reading;
+  }
+  // Read to its end as it is now, never past the bound, whatever grows it meanwhile.
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(opened.file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > largest_log_bytes) break;
+  }
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    ++number;
     if (line.empty()) continue;
     if (std::optional<JobRecord> record = parse_json_line(line)) {
+      reading.highest_number = std::max(reading.highest_number, record->id);
       reading.jobs.push_back(std::move(*record));
     } else {
+      reading.highest_number = std::max(reading.highest_number, highest_number_in(line));
       reading.notices.push_back("job log line " + std::to_string(number) + " is damaged; skipped");
     }
   }

@@ -38,8 +38,15 @@ struct KeepLimits {
 
 struct LogReading {
   std::vector<JobRecord> jobs;       // in the order logged
-  std::vector<std::string> notices;  // one per damaged line skipped
+  std::vector<std::string> notices;  // one per damaged line skipped, or why the log could not be read
+  // The highest job number in the log, a damaged line's included, so that
+  // no number is ever given twice.
+  int highest_number = 0;
+  bool unreadable = false;  // the log exists but is no regular file, or is too large to read
 };
+
+// A log larger than this is not read: a file that big is no job log.
+inline constexpr std::uint64_t largest_log_bytes = std::uint64_t{256} << 20;
 
 class JobLog;
 
@@ -87,7 +94,9 @@ class JobLog {
   // the writer took the whole job.
   JobRecord append(JobRecord record, KeptBytesWriter& kept);
 
-  // Every readable record; a damaged line is skipped with a notice.
+  // Every readable record; a damaged line is skipped with a notice. A log
+  // that is not a regular file is not read (a FIFO would block, a device
+  // would never end), and a notice says so.
   LogReading read() const;
 
   // The kept bytes of job `id`; nullopt once they were dropped.

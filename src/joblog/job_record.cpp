@@ -1,7 +1,9 @@
 #include "joblog/job_record.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace karvel::joblog {
@@ -40,34 +42,64 @@ std::string to_json_line(const JobRecord& record) {
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+namespace {
+
+// A number out of its range makes the line damaged: read on, it would wrap
+// round (4294967297 read as job 1) or overflow when the next is counted.
+struct OutOfRange {};
+
+template <typename T>
+T whole_number(const json& value, T low, T high) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(high) || (low > 0 && n < static_cast<std::uint64_t>(low))) throw OutOfRange{};
+    return static_cast<T>(n);
+  }
+  if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (n < 0 || n < static_cast<std::int64_t>(low) || static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(high)) {
+      throw OutOfRange{};
+    }
+    return static_cast<T>(n);
+  }
+  throw OutOfRange{};
+}
+
+constexpr int largest_count = std::numeric_limits<int>::max();
+constexpr std::uint64_t largest_bytes = std::numeric_limits<std::uint64_t>::max();
+
+}  // namespace
+
 std::optional<JobRecord> parse_json_line(std::string_view line) {
   json value = json::parse(line, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   try {
     JobRecord record;
-    record.id = value.at("job").get<int>();
+    record.id = whole_number(value.at("job"), 1, largest_job_number);
     record.time = value.at("time").get<std::string>();
     record.printer = value.value("printer", std::string());
     record.queue = value.value("queue", std::string());
-    record.bytes = value.at("bytes").get<std::uint64_t>();
-    record.tickets = value.at("tickets").get<int>();
+    record.bytes = whole_number(value.at("bytes"), std::uint64_t{0}, largest_bytes);
+    record.tickets = whole_number(value.at("tickets"), 0, largest_count);
     for (const json& range : value.at("serials")) {
-      record.serials.push_back({range.at("slot").get<int>(), range.at("first").get<std::string>(),
+      record.serials.push_back({whole_number(range.at("slot"), 0, largest_count), range.at("first").get<std::string>(),
                                 range.at("last").get<std::string>()});
     }
     if (const json& records = value.at("records"); !records.is_null()) {
-      record.records = RecordRange{records.at("first").get<std::uint64_t>(), records.at("last").get<std::uint64_t>()};
+      record.records = RecordRange{whole_number(records.at("first"), std::uint64_t{0}, largest_bytes),
+                                   whole_number(records.at("last"), std::uint64_t{0}, largest_bytes)};
     }
     const std::string result = value.at("result").get<std::string>();
     if (result != "complete" && result != "failed") return std::nullopt;
     record.complete = result == "complete";
     record.reason = value.value("reason", std::string());
-    record.acknowledged = value.value("acknowledged", std::uint64_t{0});
+    if (value.contains("acknowledged")) record.acknowledged = whole_number(value.at("acknowledged"), std::uint64_t{0}, largest_bytes);
     record.replies = value.value("replies", std::string());
-    if (value.contains("reprint_of")) record.reprint_of = value.at("reprint_of").get<int>();
-    if (record.id < 1) return std::nullopt;
+    if (value.contains("reprint_of")) record.reprint_of = whole_number(value.at("reprint_of"), 1, largest_job_number);
     return record;
   } catch (const json::exception&) {
+    return std::nullopt;
+  } catch (const OutOfRange&) {
     return std::nullopt;
   }
 }

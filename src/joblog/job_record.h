@@ -45,6 +45,10 @@ struct JobRecord {
   std::string target() const;
 };
 
+// Job numbers run from 1 to this: nine digits, as the kept bytes' file
+// names hold them, and far from overflowing when the next one is counted.
+inline constexpr int largest_job_number = 999'999'999;
+
 // One line of JSON, no line break.
 std::string to_json_line(const JobRecord& record);
 

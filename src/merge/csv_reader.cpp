@@ -87,11 +87,12 @@ void CsvReader::feed_chunk() {
   if (end != 0) throw DataError(parser_->record_line, "a quoted field is never closed");
 }
 
-// Fed a line at a time, so every record knows the line it starts on.
+// Fed a line at a time, so every record knows the line it starts on. A
+// line ends in LF, CRLF or CR alone, as the parser reads it.
 void CsvReader::feed(const char* bytes, std::size_t size) {
   std::string_view rest(bytes, size);
   while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
+    std::size_t end = rest.find_first_of("\r\n");
     std::string_view segment = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
     rest.remove_prefix(segment.size());
     if (parser_->awaiting_record && !is_blank_line(segment)) {
@@ -105,7 +106,10 @@ void CsvReader::feed(const char* bytes, std::size_t size) {
       if (csv_error(&parser_->csv) != CSV_EPARSE) throw DataError(line_, csv_strerror(csv_error(&parser_->csv)));
       throw DataError(line_, "malformed CSV: a quote inside an unquoted field, or text after a closing quote");
     }
-    if (segment.back() == '\n') ++line_;
+    // The LF of a CRLF ends the line its CR already counted.
+    const bool lf_after_cr = segment == "\n" && after_cr_;
+    if (segment.back() == '\r' || (segment.back() == '\n' && !lf_after_cr)) ++line_;
+    after_cr_ = segment.back() == '\r';
   }
 }
 

@@ -42,6 +42,7 @@ class CsvReader {
   std::unique_ptr<Parser> parser_;
   std::deque<CsvRecord> ready_;
   std::size_t line_ = 1;  // line of the bytes being fed
+  bool after_cr_ = false;  // the last byte fed was a CR, which an LF may complete
   bool at_start_ = true;  // a byte order mark is skipped only here
   bool finished_ = false;
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace karvel {
 
@@ -21,5 +22,9 @@ class DataError : public std::runtime_error {
   std::size_t line_;
   std::size_t column_ = 0;
 };
+
+// A header name as a message shows it: a NUL or another control character
+// escaped ("\0", "\x1b"), so the message neither stops at it nor prints it raw.
+std::string shown_name(std::string_view name);
 
 }  // namespace karvel

@@ -21,8 +21,9 @@ class DataHeader {
 
   // Throws DataError when the record has another number of fields than the
   // header, or names the column whose value the control cannot take (a
-  // row or column that is not a whole number).
-  void check(const CsvRecord& record) const;
+  // row or column that is not a whole number, more copies than a job
+  // holds). `number` counts records from 1, for the message (0: not known).
+  void check(const CsvRecord& record, std::size_t number = 0) const;
 
   // Types a checked record into the form.
   void type_into(Form& form, const CsvRecord& record) const;

@@ -13,6 +13,7 @@ namespace karvel {
 struct SlotTarget {
   SlotField field;
   int slot;
+  bool operator==(const SlotTarget&) const = default;
 };
 
 using FieldTarget = std::variant<SlotTarget, Setting>;

@@ -11,10 +11,16 @@
 namespace karvel {
 namespace {
 
-DataHeader read_header(CsvReader& reader) {
+DataHeader read_header(CsvReader& reader, std::size_t* line = nullptr) {
   CsvRecord header;
   if (!reader.next(header)) throw DataError(1, "no header line naming the fields");
+  if (line != nullptr) *line = header.line;
   return DataHeader(header);
+}
+
+// A header alone would connect to the printer and send nothing.
+DataError no_records(std::size_t header_line) {
+  return DataError(header_line, "no records: the data holds a header line and nothing after it");
 }
 
 std::string limit_text(std::size_t limit) {
@@ -25,24 +31,26 @@ std::string limit_text(std::size_t limit) {
 
 std::size_t check_data(std::istream& data) {
   CsvReader reader(data);
-  DataHeader header = read_header(reader);
+  std::size_t header_line = 0;
+  DataHeader header = read_header(reader, &header_line);
   CsvRecord record;
   std::size_t count = 0;
-  while (reader.next(record)) {
-    header.check(record);
-    ++count;
-  }
+  while (reader.next(record)) header.check(record, ++count);
+  if (count == 0) throw no_records(header_line);
   return count;
 }
 
 void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
                    const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
   CsvReader reader(data);
-  DataHeader header = read_header(reader);
+  std::size_t header_line = 0;
+  DataHeader header = read_header(reader, &header_line);
   CsvRecord record;
   PaintResult result;  // handed back to every pass, so its buffers are reused
-  for (std::size_t number = 1; number <= range.last && reader.next(record); ++number) {
-    header.check(record);
+  if (!reader.next(record)) throw no_records(header_line);
+  for (std::size_t number = 1; number <= range.last; ++number) {
+    if (number > 1 && !reader.next(record)) break;
+    header.check(record, number);
     if (!range.contains(number)) continue;
     header.type_into(form, record);
     paint_pass_into(form, SocketState{connected, form.setting(Setting::ip_address)}, result,

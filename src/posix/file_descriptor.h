@@ -30,6 +30,8 @@ class FileDescriptor {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Hands the descriptor to a new owner (such as a stdio stream).
+  int release() { return std::exchange(fd_, -1); }
 
   // Closes now, so that a late write error (NFS, quota) is seen. Returns
   // the errno of a failed close, 0 when it succeeded.

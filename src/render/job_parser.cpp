@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t longest_tag = 32;
 // Symbol data never runs longer than this (a QR symbol holds at most about
 // 7,000 digits), so a missing closing character costs a bounded search.
-constexpr std::size_t longest_symbol_data = 8192;
 constexpr long long largest_number = 1'000'000;  // dots, sizes and divisors
 
 std::optional<long long> whole_number(std::string_view s, long long limit = largest_number) {

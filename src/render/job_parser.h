@@ -11,6 +11,10 @@
 
 namespace karvel::render {
 
+// The printer reads a symbol's data up to its closing character within this
+// many bytes; longer data is no symbol.
+inline constexpr std::size_t longest_symbol_data = 8192;
+
 ParsedJob parse_job(std::string_view job);
 
 // Only ticket `index` (from 0) of the job, with the lasting commands of the

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "form/form.h"
 #include "form/utf8.h"
@@ -21,9 +22,20 @@ namespace {
 // Longer tickets than this are no ticket; the page stops growing here so a
 // typo in the size cannot ask for a page of gigapixels.
 constexpr int largest_page_dots = 20000;
-// Items and picture dots on one ticket: far beyond what fits on any ticket.
+// What one ticket's display list may hold: far beyond what fits on any
+// ticket, and a bound on memory whatever a job piles onto one ticket.
 constexpr std::size_t largest_page_items = 1 << 20;
-constexpr std::size_t largest_page_bitmap_dots = std::size_t{1} << 28;
+constexpr std::size_t largest_page_bytes = std::size_t{32} << 20;
+
+// Bytes an item takes in the display list, its heap parts included.
+std::size_t item_bytes(const PageItem& item) {
+  std::size_t bytes = sizeof(PageItem) + sizeof(std::size_t);  // and its offset
+  if (const auto* run = std::get_if<TextRun>(&item)) bytes += run->text.size() + run->font.size() + run->face.size();
+  if (const auto* bitmap = std::get_if<Bitmap>(&item)) bytes += bitmap->dark.size() / 8;
+  return bytes;
+}
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 int page_dots(double inches, int dots_per_inch) {
   const double dots = inches * dots_per_inch;
@@ -78,6 +90,7 @@ class Renderer {
     if (page_touched_) {
       page_.closed = false;
       report("the last ticket has no <p> and would not print");
+      report_left_out();
       result_.pages.push_back(std::move(page_));
       start_page();
     }
@@ -92,8 +105,9 @@ class Renderer {
     page_.width = geometry_.page_width();
     page_.height = geometry_.page_height();
     page_touched_ = false;
-    page_overfull_ = false;
-    page_bitmap_dots_ = 0;
+    page_bytes_ = 0;
+    left_out_items_ = 0;
+    left_out_bytes_ = 0;
     // The encoders send no "<NR>" or "<HW1,1>" at the start of a ticket:
     // the printer is taken to return to them after every "<p>".
     turn_ = Turn::none;
@@ -237,23 +251,32 @@ class Renderer {
   }
 
   void apply(const PrintTicket&) {
+    report_left_out();
+    page_.end = offset_ + std::string_view("<p>").size();
     result_.pages.push_back(std::move(page_));
     start_page();
   }
 
   // A ticket holds at most so much; what a forged job piles on beyond that
-  // is left out (and reported once), so memory stays bounded by the ticket.
+  // is left out (and reported with the ticket's end), so memory stays
+  // bounded by the ticket, not the job.
   void add_item(PageItem item) {
-    const Bitmap* bitmap = std::get_if<Bitmap>(&item);
-    const std::size_t dots = bitmap != nullptr ? bitmap->dark.size() : 0;
-    if (page_.items.size() >= largest_page_items || page_bitmap_dots_ + dots > largest_page_bitmap_dots) {
-      if (!page_overfull_) report("too much on one ticket, the rest of it left out");
-      page_overfull_ = true;
+    const std::size_t bytes = item_bytes(item);
+    if (left_out_items_ > 0 || page_.items.size() >= largest_page_items || page_bytes_ + bytes > largest_page_bytes) {
+      ++left_out_items_;
+      left_out_bytes_ += bytes;
       return;
     }
-    page_bitmap_dots_ += dots;
+    page_bytes_ += bytes;
     page_.items.push_back(std::move(item));
     page_.item_offsets.push_back(offset_);
+  }
+
+  void report_left_out() {
+    if (left_out_items_ == 0) return;
+    report("too much on one ticket: " + std::to_string(left_out_items_) + " items (" +
+           std::to_string(left_out_bytes_) + " bytes of drawing) left out; a ticket holds at most " +
+           std::to_string(largest_page_items) + " items and " + mebibytes(largest_page_bytes));
   }
 
   void check_edges(const FilledRect& r, std::string_view what) {
@@ -266,8 +289,9 @@ class Renderer {
   RenderResult result_;
   Page page_;
   bool page_touched_ = false;
-  bool page_overfull_ = false;
-  std::size_t page_bitmap_dots_ = 0;
+  std::size_t page_bytes_ = 0;
+  std::size_t left_out_items_ = 0;  // items past the bound, from the first one that did not fit
+  std::size_t left_out_bytes_ = 0;
   std::size_t offset_ = 0;
 
   double row_ = 0, column_ = 0;  // dots; where the next text or symbol starts
@@ -283,6 +307,21 @@ class Renderer {
 
 int TicketGeometry::page_width() const { return page_dots(length_inches, dots_per_inch); }
 int TicketGeometry::page_height() const { return page_dots(width_inches, dots_per_inch); }
+
+std::optional<std::string> size_beyond_printer(const TicketGeometry& geometry) {
+  if (geometry.length_inches <= largest_ticket_inches && geometry.width_inches <= largest_ticket_inches) {
+    return std::nullopt;
+  }
+  auto inches = [](double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  return "a ticket of " + inches(geometry.length_inches) + " x " + inches(geometry.width_inches) +
+         " inches is beyond what a ticket printer prints (at most " + inches(largest_ticket_inches) +
+         " inches each way)";
+}
 
 TicketGeometry geometry_of(const Form& form) {
   TicketGeometry g;

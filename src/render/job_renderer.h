@@ -4,6 +4,8 @@
 // render/printer_model.*.
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "render/job_splitter.h"
@@ -24,6 +26,13 @@ struct TicketGeometry {
   int page_width() const;      // dots
   int page_height() const;     // dots
 };
+
+// A ticket printer prints no ticket longer or wider than this (the form's
+// size fields hold at most 9.999 inches); a page beyond it is refused
+// before anything is drawn, so a typo cannot ask for a gigapixel page.
+inline constexpr double largest_ticket_inches = 10;
+// Says why a ticket of this size cannot be printed, or nothing.
+std::optional<std::string> size_beyond_printer(const TicketGeometry& geometry);
 
 // The geometry from the form's resolution and ticket size.
 TicketGeometry geometry_of(const Form& form);

@@ -19,8 +19,9 @@ class JobSplitter {
   static constexpr std::size_t settle_margin = 32 * 1024;
   // A graphic longer than this is skipped rather than held.
   static constexpr std::size_t largest_graphic = 16 << 20;
-  // Text without a '<' is cut here rather than held whole.
-  static constexpr std::size_t largest_held = 32 << 20;
+  // Text without a '<' is cut here rather than held whole: far more than a
+  // ticket prints, and a bound on what a connection holds.
+  static constexpr std::size_t largest_held = 1 << 20;
 
   void push(std::string_view bytes);
   // The commands settled since the last call, offsets counted from the

@@ -72,6 +72,9 @@ struct Page {
   // made it, so a checker can tell which part of the job drew what.
   std::vector<std::size_t> item_offsets;
   bool closed = true;  // false for a last ticket that no "<p>" ends
+  // The byte offset just past the "<p>" that ended it; for a last ticket
+  // that none ends, the largest offset. The next ticket starts here.
+  std::size_t end = SIZE_MAX;
 };
 
 struct RenderResult {

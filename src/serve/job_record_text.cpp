@@ -20,7 +20,9 @@ std::string console_line(const JobRecord& job) {
                      count(job.bytes, "byte", "bytes") + ", " + count(job.tickets, "ticket", "tickets") + ", " +
                      count(job.findings, "finding", "findings");
   if (job.cut_off) line += ", cut off before the end";
+  if (!job.cut_reason.empty()) line += " (" + job.cut_reason + ")";
   if (!job.error.empty()) line += "; not kept whole: " + job.error;
+  if (!job.log_error.empty()) line += "; not logged: " + job.log_error;
   return line + "\n";
 }
 

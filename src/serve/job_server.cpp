@@ -1,18 +1,21 @@
 #include "serve/job_server.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <list>
 #include <memory>
 #include <thread>
@@ -25,9 +28,24 @@ namespace karvel::serve {
 namespace {
 
 constexpr std::size_t read_size = 64 * 1024;
+// What one job holds open at most: its socket, its job file, its findings,
+// and a picture made and opened again by the encoder. Jobs start only while
+// the descriptor limit leaves room for them and a few spare (for accepting,
+// and for the sanitizers' own), so a job never runs out halfway; further
+// peers wait in the listen queue, and are told of.
+constexpr long descriptors_per_job = 5;
+constexpr long descriptors_spare = 3;
+
+long open_descriptors() {
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) return 0;
+  long count = -1;  // the listing's own
+  while (::readdir(listing) != nullptr) ++count;
+  ::closedir(listing);
+  return count - 2;  // "." and ".."
+}
 // A peer that takes no reply byte for this long does not get the rest.
 constexpr int reply_timeout_ms = 5000;
-constexpr std::size_t largest_concurrent_jobs = 64;
 
 std::string peer_text(const sockaddr_storage& peer) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -53,20 +71,20 @@ std::string utc_now() {
   return text;
 }
 
-// "job-12.prn" -> 12; 0 for any other name.
-unsigned job_number(const std::string& name) {
-  constexpr std::string_view prefix = "job-", suffix = ".prn";
-  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return 0;
-  }
-  unsigned n = 0;
-  for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
-    if (c < '0' || c > '9' || n > 100'000'000) return 0;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  return n;
+std::string seconds_text(std::chrono::milliseconds time) {
+  const long long ms = time.count();
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  return std::to_string(ms) + " ms";
 }
+
+// Reads the job until the peer closes, the peer falls silent or the server
+// stops. The job is made at the first byte, so a peer that sends nothing
+// leaves nothing behind.
+struct Reception {
+  std::unique_ptr<ReceivedJob> job;
+  bool cut_off = true;
+  std::string cut_reason;
+};
 
 }  // namespace
 
@@ -77,36 +95,46 @@ JobServer::~JobServer() {
 }
 
 std::optional<std::string> JobServer::open() {
+  if (auto failed = folder_.open(options_.directory)) return failed;
   Listener listener = open_listener(options_.listen);
   if (listener.socket < 0) return listener.error;
   listener_ = listener.socket;
   port_ = listener.port;
+  base_descriptors_ = open_descriptors();
   return std::nullopt;
 }
 
-// Numbers go on after the jobs already in the directory, so a restart
-// never overwrites them.
-unsigned JobServer::first_free_number() const {
-  unsigned highest = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(options_.directory, error)) {
-    highest = std::max(highest, job_number(entry.path().filename().string()));
-  }
-  return highest + 1;
+std::size_t JobServer::jobs_the_descriptors_allow() const {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  const long room = static_cast<long>(limit.rlim_cur) - base_descriptors_ - descriptors_spare;
+  return static_cast<std::size_t>(std::max(1L, room / descriptors_per_job));
 }
 
-void JobServer::run(const std::function<void(const JobRecord&)>& on_job) {
+void JobServer::run(const JobReport& on_job, const NoteReport& on_note) {
   struct Connection {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::list<Connection> connections;
-  unsigned next = first_free_number();
+  bool out_of_descriptors = false;
+  bool told_of_waiting = false;
   for (;;) {
-    // At most so many jobs at once; further peers wait in the listen queue.
-    const bool room = connections.size() < largest_concurrent_jobs;
-    pollfd waits[2] = {{room ? listener_ : -1, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    if (poll(waits, 2, 1000) < 0 && errno != EINTR) break;
+    // At the limit of connections a peer is taken only to be refused; below
+    // it, but with no descriptors for one more job, peers wait their turn.
+    const std::size_t allowed = jobs_the_descriptors_allow();
+    const bool wait = connections.size() >= allowed && connections.size() < options_.largest_concurrent_jobs;
+    if (wait && !told_of_waiting) {
+      pollfd pending{listener_, POLLIN, 0};
+      if (poll(&pending, 1, 0) == 1) {
+        told_of_waiting = true;
+        const std::lock_guard<std::mutex> lock(report_mutex_);
+        on_note("the descriptor limit allows " + std::to_string(allowed) +
+                " jobs at once: further peers wait their turn");
+      }
+    }
+    pollfd waits[2] = {{wait ? -1 : listener_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    if (poll(waits, 2, out_of_descriptors || wait ? 20 : 1000) < 0 && errno != EINTR) break;
     for (auto c = connections.begin(); c != connections.end();) {
       if (!c->done->load()) {
         ++c;
@@ -121,14 +149,27 @@ void JobServer::run(const std::function<void(const JobRecord&)>& on_job) {
     socklen_t length = sizeof peer;
     const int s = accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (s < 0) {
-      // Out of descriptors: wait for jobs to end rather than spin.
-      if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // Out of descriptors: the peer waits in the listen queue until a job
+      // ends; said once, not once a turn.
+      if ((errno == EMFILE || errno == ENFILE) && !out_of_descriptors) {
+        out_of_descriptors = true;
+        const std::lock_guard<std::mutex> lock(report_mutex_);
+        on_note(std::string("cannot take a connection: ") + std::strerror(errno) + "; waiting for a job to end");
+      }
+      if (out_of_descriptors) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;  // or the peer gave up meanwhile
     }
+    out_of_descriptors = false;
+    if (connections.size() >= options_.largest_concurrent_jobs) {
+      close(s);
+      const std::lock_guard<std::mutex> lock(report_mutex_);
+      on_note("refused a connection from " + peer_text(peer) + ": " + std::to_string(connections.size()) +
+              " connections open, the most it takes at once");
+      continue;
+    }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    const unsigned number = next++;
-    connections.push_back({std::thread([this, s, name = peer_text(peer), number, done, &on_job] {
-                             serve_connection(s, name, number, on_job);
+    connections.push_back({std::thread([this, s, name = peer_text(peer), done, &on_job, &on_note] {
+                             serve_connection(s, name, on_job, on_note);
                              done->store(true);
                            }),
                            done});
@@ -136,64 +177,68 @@ void JobServer::run(const std::function<void(const JobRecord&)>& on_job) {
   for (Connection& c : connections) c.thread.join();
 }
 
-void JobServer::serve_connection(int socket, std::string peer, unsigned number,
-                                 const std::function<void(const JobRecord&)>& on_job) {
-  JobRecord record;
-  record.cut_off = true;
+void JobServer::serve_connection(int socket, const std::string& peer, const JobReport& on_job,
+                                 const NoteReport& on_note) {
+  Reception got;
   JobSummary summary;
   // Whatever a job does, it must not take the server and the other jobs with it.
   try {
-    summary = receive(socket, number, record.cut_off);
+    std::vector<char> buffer(read_size);
+    for (;;) {
+      const auto timeout = got.job ? options_.idle_timeout : options_.first_byte_timeout;
+      pollfd waits[2] = {{socket, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+      const int ready = poll(waits, 2, static_cast<int>(timeout.count()));
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (ready == 0) {
+        got.cut_reason = "no byte for " + seconds_text(timeout);
+        break;
+      }
+      if (waits[0].revents == 0) break;  // asked to stop
+      const ssize_t n = recv(socket, buffer.data(), buffer.size(), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        got.cut_off = n < 0;
+        break;
+      }
+      if (!got.job) got.job = std::make_unique<ReceivedJob>(folder_, options_.geometry);
+      got.job->take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    if (got.job) summary = got.job->finish();
   } catch (const std::exception& e) {
     summary.error = e.what();
   }
-  if (!record.cut_off && options_.reply) send_reply(socket);
+  if (!got.cut_off && options_.reply) send_reply(socket);
   close(socket);
-  record.number = number;
-  record.peer = std::move(peer);
+  if (!got.job) {
+    const std::lock_guard<std::mutex> lock(report_mutex_);
+    if (!got.cut_reason.empty()) {
+      on_note("connection from " + peer + " sent nothing in " + seconds_text(options_.first_byte_timeout) +
+              ": closed, no job");
+    } else if (!got.cut_off) {
+      on_note("connection from " + peer + " closed without a byte: no job");
+    }
+    return;
+  }
+  JobRecord record;
+  record.number = got.job->number();
+  record.peer = peer;
   record.finished = utc_now();
+  record.cut_off = got.cut_off;
+  record.cut_reason = got.cut_reason;
   record.bytes = summary.bytes;
   record.tickets = summary.tickets;
   record.findings = summary.findings;
   record.error = summary.error;
+  got.job.reset();
   const std::lock_guard<std::mutex> lock(report_mutex_);
-  append_to_log(record);
+  if (auto failed = folder_.append_log(log_line(record))) record.log_error = *failed;
   on_job(record);
 }
 
-JobSummary JobServer::receive(int socket, unsigned number, bool& cut_off) {
-  ReceivedJob job(options_.directory, number, options_.geometry);
-  std::vector<char> buffer(read_size);
-  for (;;) {
-    pollfd waits[2] = {{socket, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (waits[0].revents == 0) break;  // asked to stop
-    const ssize_t got = recv(socket, buffer.data(), buffer.size(), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      cut_off = got < 0;
-      break;
-    }
-    job.take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-  }
-  return job.finish();
-}
-
-void JobServer::append_to_log(JobRecord& record) const {
-  const std::string path = options_.directory + "/jobs.log";
-  std::FILE* log = std::fopen(path.c_str(), "a");
-  const std::string line = log_line(record);
-  const bool written = log != nullptr && std::fwrite(line.data(), 1, line.size(), log) == line.size();
-  if ((log == nullptr || std::fclose(log) != 0 || !written) && record.error.empty()) {
-    record.error = path + ": " + std::strerror(errno);
-  }
-}
-
-void JobServer::send_reply(int socket) const {
-  std::string_view rest = *options_.reply;
+void JobServer::send_reply(int socket) const {  std::string_view rest = *options_.reply;
   while (!rest.empty()) {
     pollfd wait{socket, POLLOUT, 0};
     if (poll(&wait, 1, reply_timeout_ms) <= 0) return;

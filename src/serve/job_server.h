@@ -2,9 +2,12 @@
 // The virtual printer: listens on a raw port, takes each connection as one
 // job until the peer closes it, and keeps what a printer would have printed
 // in a directory (serve/received_job.h). Connections are served at the same
-// time, each on its own thread. It never writes to a peer unless a reply
-// text is set; then that text goes back after each job.
+// time, each on its own thread, up to a limit; a peer beyond it is refused
+// at once, and said so. A peer that sends nothing for a while is let go, so
+// silent connections cannot keep the slots. It never writes to a peer
+// unless a reply text is set; then that text goes back after each job.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "render/job_renderer.h"
+#include "serve/job_folder.h"
 #include "serve/listen_address.h"
 #include "serve/received_job.h"
 
@@ -22,6 +26,11 @@ struct ServeOptions {
   std::string directory;
   std::optional<std::string> reply;
   render::TicketGeometry geometry;
+  // A connection that sends no byte for so long is closed: before its
+  // first byte (no job is made), and between bytes (the job is cut off).
+  std::chrono::milliseconds first_byte_timeout{5000};
+  std::chrono::milliseconds idle_timeout{30000};
+  std::size_t largest_concurrent_jobs = 64;
 };
 
 // What a finished job was, for the log and the console.
@@ -34,6 +43,8 @@ struct JobRecord {
   std::size_t tickets = 0;
   std::size_t findings = 0;
   std::string error;
+  std::string cut_reason;  // why it was cut off, when it was not the peer's doing
+  std::string log_error;   // its line could not be written to jobs.log
 };
 
 class JobServer {
@@ -45,28 +56,30 @@ class JobServer {
   JobServer(const JobServer&) = delete;
   JobServer& operator=(const JobServer&) = delete;
 
-  // Binds; an error text, or nothing. `port()` then tells the port bound.
+  // Opens the folder and binds; an error text, or nothing. `port()` then
+  // tells the port bound.
   std::optional<std::string> open();
   std::uint16_t port() const { return port_; }
 
   // Serves until the stop descriptor is readable, then ends the jobs in
   // progress (logged as cut off) and returns. `on_job` hears of each job,
-  // one at a time.
-  void run(const std::function<void(const JobRecord&)>& on_job);
+  // `on_note` of each connection that made no job (refused, silent), one
+  // at a time.
+  using JobReport = std::function<void(const JobRecord&)>;
+  using NoteReport = std::function<void(const std::string&)>;
+  void run(const JobReport& on_job, const NoteReport& on_note);
 
  private:
-  void serve_connection(int socket, std::string peer, unsigned number,
-                        const std::function<void(const JobRecord&)>& on_job);
-  // Reads the job until the peer closes (`cut_off` false) or the server stops.
-  JobSummary receive(int socket, unsigned number, bool& cut_off);
+  void serve_connection(int socket, const std::string& peer, const JobReport& on_job, const NoteReport& on_note);
   void send_reply(int socket) const;
-  void append_to_log(JobRecord& record) const;
-  unsigned first_free_number() const;
+  std::size_t jobs_the_descriptors_allow() const;
 
   ServeOptions options_;
+  JobFolder folder_;
   int stop_fd_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
+  long base_descriptors_ = 0;  // open when it started listening
   std::mutex report_mutex_;
 };
 

@@ -61,7 +61,7 @@ Listener open_listener(const ListenAddress& address) {
   if (s >= 0) {
     const int on = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(s, found->ai_addr, found->ai_addrlen) == 0 && listen(s, 16) == 0) {
+    if (bind(s, found->ai_addr, found->ai_addrlen) == 0 && listen(s, SOMAXCONN) == 0) {
       sockaddr_storage bound{};
       socklen_t length = sizeof bound;
       getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);

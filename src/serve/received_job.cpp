@@ -1,5 +1,7 @@
 #include "serve/received_job.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -8,19 +10,20 @@
 
 namespace karvel::serve {
 
-ReceivedJob::ReceivedJob(std::string directory, unsigned number, const render::TicketGeometry& geometry)
-    : directory_(std::move(directory)), number_(number), dots_per_inch_(geometry.dots_per_inch), stream_(geometry) {
-  raw_ = std::fopen(path(".prn").c_str(), "wb");
-  if (raw_ == nullptr) fail(path(".prn") + ": " + std::strerror(errno));
+ReceivedJob::ReceivedJob(JobFolder& folder, const render::TicketGeometry& geometry)
+    : folder_(folder), dots_per_inch_(geometry.dots_per_inch), stream_(geometry) {
+  JobFolder::NewJob job = folder_.new_job();
+  number_ = job.number;
+  raw_ = std::move(job.file);
+  if (!job.error.empty()) fail(std::move(job.error));
 }
 
 ReceivedJob::~ReceivedJob() {
-  if (raw_ != nullptr) std::fclose(raw_);
   if (findings_ != nullptr) std::fclose(findings_);
 }
 
-std::string ReceivedJob::path(std::string_view suffix) const {
-  return directory_ + "/job-" + std::to_string(number_) + std::string(suffix);
+std::string ReceivedJob::name(std::string_view suffix) const {
+  return "job-" + std::to_string(number_) + std::string(suffix);
 }
 
 void ReceivedJob::fail(std::string message) {
@@ -29,10 +32,34 @@ void ReceivedJob::fail(std::string message) {
 
 void ReceivedJob::take(std::string_view bytes) {
   summary_.bytes += bytes.size();
-  if (raw_ != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), raw_) != bytes.size()) {
-    fail(path(".prn") + ": " + std::strerror(errno));
+  for (std::string_view rest = bytes; raw_.valid() && !rest.empty();) {
+    const ssize_t n = ::write(raw_.get(), rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(folder_.path_of(name(".prn")) + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+      raw_ = posix::FileDescriptor();
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
   keep(stream_.push(bytes));
+}
+
+void ReceivedJob::write_picture(const render::Page& page) {
+  const std::string png = name("-" + std::to_string(summary_.tickets) + ".png");
+  posix::FileDescriptor file = folder_.create(png);
+  if (!file.valid()) {
+    fail(folder_.path_of(png) + ": " + std::strerror(errno));
+    return;
+  }
+  // The encoder opens a path: this one names the file just made, whatever
+  // has appeared under its name in the folder since.
+  const std::string made = "/proc/self/fd/" + std::to_string(file.get());
+  if (auto failed = write_png(made, render::rasterise(page), dots_per_inch_)) {
+    folder_.remove(png);
+    const std::size_t colon = failed->find(": ");
+    fail(folder_.path_of(png) + (colon == std::string::npos ? ": " + *failed : failed->substr(colon)));
+  }
 }
 
 void ReceivedJob::keep(render::RenderResult result) {
@@ -40,28 +67,33 @@ void ReceivedJob::keep(render::RenderResult result) {
     // A ticket that no "<p>" closed would not print; a finding says so.
     if (!page.closed) continue;
     ++summary_.tickets;
-    const std::string png = path("-" + std::to_string(summary_.tickets) + ".png");
-    if (auto failed = write_png(png, render::rasterise(page), dots_per_inch_)) fail(*failed);
+    write_picture(page);
   }
   for (const render::Finding& f : result.findings) {
     ++summary_.findings;
-    if (findings_ == nullptr) {
-      findings_ = std::fopen(path("-findings.txt").c_str(), "w");
+    if (findings_ == nullptr && !findings_failed_) {
+      posix::FileDescriptor file = folder_.create(name("-findings.txt"));
+      if (file.valid()) findings_ = ::fdopen(file.get(), "w");
       if (findings_ == nullptr) {
-        fail(path("-findings.txt") + ": " + std::strerror(errno));
+        fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+        findings_failed_ = true;
         continue;
       }
+      [[maybe_unused]] const int owned_by_stream = file.release();
     }
-    std::fprintf(findings_, "%zu: %s\n", f.offset, f.message.c_str());
+    if (findings_ != nullptr) std::fprintf(findings_, "%zu: %s\n", f.offset, f.message.c_str());
   }
 }
 
 JobSummary ReceivedJob::finish() {
   keep(stream_.finish());
-  for (std::FILE** file : {&raw_, &findings_}) {
-    if (*file == nullptr) continue;
-    if (std::fclose(*file) != 0) fail(path("") + ": " + std::strerror(errno));
-    *file = nullptr;
+  if (findings_ != nullptr) {
+    const bool written = std::ferror(findings_) == 0;
+    if (std::fclose(findings_) != 0 || !written) fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+    findings_ = nullptr;
+  }
+  if (raw_.valid()) {
+    if (const int error = raw_.close(); error != 0) fail(folder_.path_of(name(".prn")) + ": " + std::strerror(error));
   }
   return summary_;
 }

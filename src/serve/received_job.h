@@ -1,15 +1,17 @@
 #pragma once
 // One job as it arrives: its bytes written to `job-N.prn`, each ticket it
 // completes rendered and written to `job-N-K.png` at once, so the job is
-// never held whole. What it found goes to `job-N-findings.txt`.
+// never held whole. What it found goes to `job-N-findings.txt`. Every file
+// is made new in the job folder (serve/job_folder.h), never through a link.
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "posix/file_descriptor.h"
 #include "render/job_renderer.h"
+#include "serve/job_folder.h"
 
 namespace karvel::serve {
 
@@ -22,10 +24,14 @@ struct JobSummary {
 
 class ReceivedJob {
  public:
-  ReceivedJob(std::string directory, unsigned number, const render::TicketGeometry& geometry);
+  // The job's number and `job-N.prn` come from the folder when it is made,
+  // that is once its first byte has come.
+  ReceivedJob(JobFolder& folder, const render::TicketGeometry& geometry);
   ~ReceivedJob();
   ReceivedJob(const ReceivedJob&) = delete;
   ReceivedJob& operator=(const ReceivedJob&) = delete;
+
+  unsigned number() const { return number_; }
 
   void take(std::string_view bytes);
   // The peer closed: renders the rest and closes the files.
@@ -33,15 +39,17 @@ class ReceivedJob {
 
  private:
   void keep(render::RenderResult result);
+  void write_picture(const render::Page& page);
   void fail(std::string message);
-  std::string path(std::string_view suffix) const;
+  std::string name(std::string_view suffix) const;
 
-  std::string directory_;
-  unsigned number_;
+  JobFolder& folder_;
+  unsigned number_ = 0;
   int dots_per_inch_;
   render::TicketStream stream_;
-  std::FILE* raw_ = nullptr;       // job-N.prn
+  posix::FileDescriptor raw_;      // job-N.prn
   std::FILE* findings_ = nullptr;  // opened at the first finding
+  bool findings_failed_ = false;
   JobSummary summary_;
 };
 

@@ -52,5 +52,25 @@ TEST(TicketCheck, FindingsAreOrderedBySlotThenSeverity) {
   EXPECT_TRUE(has_errors(findings));
 }
 
+// Data past what the printer reads as a symbol's is an error, whatever the
+// length: below the limit zint says so, from it on the parser sees no symbol.
+TEST(TicketCheck, SymbolDataTooLongIsAnError) {
+  const struct {
+    const char* font;
+    std::size_t digits;
+  } cases[] = {{"QR8", 7090}, {"QR8", 8191}, {"QR8", 9000}, {"QR4", 20000}, {"code128", 8192}, {"code128", 12000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.digits));
+    Form form;
+    form.set_text(SlotField::font, 0, c.font);
+    form.set_text(SlotField::msg, 0, std::string(c.digits, '7'));
+    const auto findings = check_ticket(form);
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].slot, 0);
+    EXPECT_EQ(findings[0].code, "data_too_long");
+    EXPECT_TRUE(has_errors(findings));
+  }
+}
+
 }  // namespace
 }  // namespace karvel::check

@@ -37,9 +37,11 @@ void write_bytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+CliRun run_karvel(const std::vector<std::string>& args) { return run_karvel_with_input(args, std::nullopt); }
+
 // Standard output and error go to files, so neither pipe can fill up and
 // stall the child.
-CliRun run_karvel(const std::vector<std::string>& args) {
+CliRun run_karvel_with_input(const std::vector<std::string>& args, const std::optional<std::string>& input) {
   TempDir dir;
   std::string out_path = dir.file("stdout");
   std::string err_path = dir.file("stderr");
@@ -50,14 +52,28 @@ CliRun run_karvel(const std::vector<std::string>& args) {
   for (std::string& arg : argv_strings) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // The input waits whole in a pipe, which the child may read only once.
+  int in_pipe[2] = {-1, -1};
+  if (input) {
+    if (pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (write(in_pipe[1], input->data(), input->size()) != static_cast<ssize_t>(input->size())) {
+      throw std::runtime_error("the input does not fit in a pipe");
+    }
+    close(in_pipe[1]);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input) {
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (input) close(in_pipe[0]);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_strings[0]);
 
   int status = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the karvel tool as a child process and collects what it wrote.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct CliRun {
 };
 
 CliRun run_karvel(const std::vector<std::string>& args);
+// The same with `input` on standard input through a pipe (at most 64 KiB).
+CliRun run_karvel_with_input(const std::vector<std::string>& args, const std::optional<std::string>& input);
 
 // Runs the tool from `sh -c` after the shell command `setup` (such as
 // "ulimit -f 0"). Standard output and error reach the test through pipes,

@@ -4,6 +4,7 @@
 // directory.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -195,6 +196,9 @@ TEST(KarvelReprint, RefusesJobsItCannotSend) {
     std::string err;
   } cases[] = {
       {"not in the log", {"reprint", "7"}, "karvel: there is no job 7 in the job log\n"},
+      {"number zero", {"reprint", "0"},
+       "karvel: job: '0' is not a job number: jobs are numbered from 1, as `karvel log` lists them (see karvel "
+       "--help)\n"},
       {"bytes dropped", {"reprint", "1"}, "karvel: job 1 cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)\n"},
   };
   for (const auto& c : cases) {
@@ -216,7 +220,24 @@ TEST(KarvelLog, DamagedLineIsSkippedWithANotice) {
   EXPECT_EQ(listing.exit_status, 0);
   EXPECT_EQ(listing.err, "karvel: job log line 2 is damaged; skipped\n");
   EXPECT_EQ(std::count(listing.out.begin(), listing.out.end(), '\n'), 2);
-  EXPECT_EQ(listing.out.substr(listing.out.rfind('\n', listing.out.size() - 2) + 1, 2), "2\t");
+  // The damaged line may stand for a job 2 that went out: its number is not given again.
+  EXPECT_EQ(listing.out.substr(listing.out.rfind('\n', listing.out.size() - 2) + 1, 2), "3\t");
+}
+
+// A FIFO under the log's name neither holds `send` (with the lock taken)
+// nor `log`: the job goes out, and both say why it is not logged.
+TEST(KarvelLog, ALogThatIsAFifoHoldsNothingUp) {
+  StateFolder state;
+  std::filesystem::create_directories(std::filesystem::path(state.log()).parent_path());
+  ASSERT_EQ(::mkfifo(state.log().c_str(), 0600), 0);
+  LoopbackServer printer;
+  CliRun send = run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form));
+  EXPECT_EQ(send.exit_status, 0);
+  EXPECT_NE(send.err.find("jobs.log is not a regular file"), std::string::npos) << send.err;
+  EXPECT_FALSE(printer.received().empty());
+  CliRun listing = run_karvel({"log"});
+  EXPECT_EQ(listing.out, "");
+  EXPECT_EQ(listing.err, "karvel: job log: " + state.log() + " is not a regular file; not read\n");
 }
 
 // A graphic larger than a piece is sent and kept straight from the file's

@@ -117,8 +117,24 @@ INSTANTIATE_TEST_SUITE_P(
         MergeFault{"not_utf8", "msg[0]\ncaf\xE9\n", {}, "line 2, column 1: not valid UTF-8"},
         MergeFault{"range_past_the_end", "msg[0]\nA\nB\n", {"--records", "2-3"},
                    "!--records '2-3' reaches past the last record of '%', which has 2"},
+        MergeFault{"copies_past_the_cap", "msg[0],copies\nA,1\nB,200000\n", {},
+                   "line 3, column 2 (copies): record 2: copies '200000' is more than the 100000 a job can hold: "
+                   "nothing written"},
+        MergeFault{"header_only", "msg[0]\n", {}, "line 1: no records: the data holds a header line and nothing after it"},
         MergeFault{"malformed_range", "msg[0]\nA\n", {"--records", "0"},
                    "!malformed --records '0': expected FIRST-LAST, FIRST- or N, records counted from 1"}));
+
+// A pipe can be read once: the data is held from that reading.
+TEST(KarvelMerge, DataFromAPipe) {
+  const std::string data = "msg[0]\nA\nB\n";
+  TempDir dir;
+  write_bytes(dir.file("data.csv"), data);
+  const CliRun from_file = run_karvel({"job", "--blank", "--data", dir.file("data.csv")});
+  ASSERT_EQ(from_file.exit_status, 0) << from_file.err;
+  const CliRun piped = run_karvel_with_input({"job", "--blank", "--data", "/dev/stdin"}, data);
+  EXPECT_EQ(piped.exit_status, 0) << piped.err;
+  EXPECT_EQ(piped.out, from_file.out);
+}
 
 TEST(KarvelMerge, RecordsNeedsData) {
   CliRun run = run_karvel({"job", "--records", "1-2"});

@@ -139,6 +139,12 @@ TEST(KarvelRender, BadInputExitsTwoAndWritesNothing) {
        "karvel: malformed --size '6': expected LENGTHxWIDTH in inches, such as 6.0x3.25\n"},
       {"bad_dpi", {"--job", "-", "--dpi", "600", "-o", out},
        "karvel: --dpi '600' is not a resolution of the printer: 200 or 300\n"},
+      {"page_no_printer_prints", {"--job", "-", "--size", "98x98", "--dpi", "300", "-o", out},
+       "karvel: --size: a ticket of 98 x 98 inches is beyond what a ticket printer prints (at most 10 inches each "
+       "way)\n"},
+      {"form_ticket_no_printer_prints", {"--set", "twidth=98", "-o", out},
+       "karvel: a ticket of 6 x 98 inches is beyond what a ticket printer prints (at most 10 inches each way): "
+       "nothing written\n"},
   };
   for (const Case& c : cases) {
     Args args = {"render"};
@@ -148,6 +154,24 @@ TEST(KarvelRender, BadInputExitsTwoAndWritesNothing) {
     if (!c.err.empty()) EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
   }
+}
+
+// The files of --all are written under temporary names and renamed at the
+// end: one target that cannot be written leaves none of them behind.
+TEST(KarvelRender, AllWritesEveryFileOrNone) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("a"));
+  std::filesystem::create_directory(dir.file("a/x-2.png"));
+  Args args = {"render", "--all", "-o", dir.file("a/x.png")};
+  args.insert(args.end(), serial.begin(), serial.end());
+  const CliRun run = run_karvel(args);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.err, "karvel: cannot write '" + dir.file("a/x-2.png") + "': it is a folder: nothing written\n");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("a"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"x-2.png"});
 }
 
 }  // namespace

@@ -103,12 +103,13 @@ TEST(JobLog, DamagedLinesAreSkippedWithANotice) {
   JobLog log(scratch.path());
   log.append(job_to("127.0.0.1:9100"), "one");
   append_text(scratch.path() / "jobs.log", "{\"job\":2,\"time\":\n\xff\xfe garbage\n");
+  // The damaged line may stand for a job 2 that was sent: its number is not given again.
   JobRecord after = log.append(job_to("127.0.0.1:9100"), "two");
-  EXPECT_EQ(after.id, 2);
+  EXPECT_EQ(after.id, 3);
 
   LogReading reading = log.read();
   ASSERT_EQ(reading.jobs.size(), 2u);
-  EXPECT_EQ(reading.jobs[1].id, 2);
+  EXPECT_EQ(reading.jobs[1].id, 3);
   EXPECT_EQ(reading.notices,
             (std::vector<std::string>{"job log line 2 is damaged; skipped", "job log line 3 is damaged; skipped"}));
 }
@@ -122,7 +123,7 @@ TEST(JobLog, ALineCutShortDoesNotSwallowTheNextOne) {
 
   LogReading reading = log.read();
   ASSERT_EQ(reading.jobs.size(), 2u);
-  EXPECT_EQ(reading.jobs[1].id, 2);
+  EXPECT_EQ(reading.jobs[1].id, 3);
   EXPECT_EQ(reading.notices.size(), 1u);
 }
 

@@ -39,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderFault{"unknown", {"msg[0]", "colour"}, "line 1, column 2 (colour): unknown field 'colour'"},
         HeaderFault{"out_of_range", {"msg[19]"},
                     "line 1, column 1 (msg[19]): slot index out of range in 'msg[19]': slots are 0 to 18"},
-        HeaderFault{"repeated", {"msg[0]", "copies", "msg[0]"}, "line 1, column 3 (msg[0]): repeats column 1"},
+        HeaderFault{"repeated", {"msg[0]", "copies", "msg[0]"},
+                    "line 1, column 3 (msg[0]): repeats column 1 (msg[0])"},
+        HeaderFault{"same_control_spelt_twice", {"msg[0]", "msg[00]"},
+                    "line 1, column 2 (msg[00]): repeats column 1 (msg[0])"},
+        HeaderFault{"nul_in_a_name", {std::string("msg\0[0]", 7)},
+                    "line 1, column 1 (msg\\0[0]): unknown field 'msg\\0' in 'msg\\0[0]'"},
         HeaderFault{"trailing_space", {"msg[0] "},
                     "line 1, column 1 (msg[0] ): malformed field name 'msg[0] ': expected NAME[SLOT], e.g. msg[3]"}));
 
@@ -58,6 +63,17 @@ TEST(DataHeader, ChecksSliderPositions) {
             "line 3, column 2 (row[0]): not a slider position '': expected a whole number");
   // Other values are taken as typed, as the controls take them.
   EXPECT_EQ(fault_of([&] { header.check(at(3, {"", "-5", "0"})); }), "no fault");
+}
+
+// As --set refuses them: the pass would make fewer copies than asked.
+TEST(DataHeader, RefusesMoreCopiesThanAJobHolds) {
+  DataHeader header(at(1, {"msg[0]", "copies"}));
+  for (const char* copies : {"1e9", "200000", "100001"}) {
+    EXPECT_EQ(fault_of([&] { header.check(at(4, {"a", copies}), 3); }),
+              std::string("line 4, column 2 (copies): record 3: copies '") + copies +
+                  "' is more than the 100000 a job can hold: nothing written");
+  }
+  EXPECT_EQ(fault_of([&] { header.check(at(4, {"a", "100000"}), 3); }), "no fault");
 }
 
 TEST(DataHeader, TypesInColumnOrder) {

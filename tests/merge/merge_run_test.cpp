@@ -167,7 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceFault{"short_record", "msg[0],copies\nA,1\n\nB\n",
                                 "line 4: the record has 1 fields, the header 2"},
                     SourceFault{"bad_row", "row[0]\n5\n1.5\n",
-                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number"}));
+                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                    SourceFault{"bad_row_cr_line_ends", "row[0]\r5\r1.5\r",
+                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                    SourceFault{"bad_row_mixed_line_ends", "row[0]\r\n5\r\r1\n1.5\r\n",
+                                "line 5, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                    SourceFault{"header_only", "\nmsg[0],copies\r\n",
+                                "line 2: no records: the data holds a header line and nothing after it"},
+                    SourceFault{"copies_past_the_cap", "msg[0],copies\nA,1\nB,1e9\n",
+                                "line 3, column 2 (copies): record 2: copies '1e9' is more than the 100000 a job "
+                                "can hold: nothing written"}));
 
 TEST(MergeRun, RecordsBeforeAFaultAreEmitted) {
   Form form = start_form();

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,24 @@ ServeProcess::~ServeProcess() {
     waitpid(pid_, nullptr, 0);
   }
   if (out_ >= 0) close(out_);
+}
+
+void ServeProcess::limit(int resource, unsigned long value) {
+  const rlimit lowered{value, value};
+  if (prlimit(pid_, static_cast<__rlimit_resource>(resource), &lowered, nullptr) != 0) {
+    throw std::runtime_error("cannot lower a limit of karvel serve");
+  }
+}
+
+bool ServeProcess::wait_for(const std::string& text, int count, int timeout_ms) {
+  auto seen = [&] {
+    int n = 0;
+    for (std::size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + text.size())) ++n;
+    return n >= count;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!seen() && std::chrono::steady_clock::now() < deadline) read_output(50);
+  return seen();
 }
 
 void ServeProcess::read_output(int timeout_ms) {

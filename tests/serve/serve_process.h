@@ -19,6 +19,11 @@ class ServeProcess {
   ServeProcess& operator=(const ServeProcess&) = delete;
 
   std::uint16_t port() const { return port_; }
+  // Lowers one of its resource limits (RLIMIT_NOFILE, RLIMIT_FSIZE) while it runs.
+  void limit(int resource, unsigned long value);
+  // Reads its output until it holds `count` lines containing `text`, for
+  // at most `timeout_ms`; whether it got there.
+  bool wait_for(const std::string& text, int count = 1, int timeout_ms = 10000);
   // Sends SIGTERM and waits (at most about ten seconds); the exit status,
   // -1 when it did not exit by itself.
   int stop();

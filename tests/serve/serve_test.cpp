@@ -122,7 +122,7 @@ TEST(KarvelServe, RefusesBadOptionsWithoutListening) {
       {{"serve", "--listen", "127.0.0.1:0", "--out", dir.file(""), "--dpi", "150"},
        "karvel: --dpi: '150' is not 200 or 300\n"},
       {{"serve", "--listen", "127.0.0.1:0", "--out", dir.file(""), "--size", "6x"},
-       "karvel: --size: '6x' is not LENGTHxWIDTH in inches, each above 0 and at most 40\n"},
+       "karvel: --size: '6x' is not LENGTHxWIDTH in inches, each above 0\n"},
   };
   for (const auto& [args, message] : refused) {
     const CliRun run = run_karvel(args);

@@ -6,7 +6,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,6 +28,7 @@
 #include "pass/paint_pass.h"
 #include "render/job_renderer.h"
 #include "render/printer_model.h"
+#include "render/ticket_size.h"
 
 namespace karvel::cli {
 namespace {
@@ -43,7 +51,6 @@ void quiet_qt_notes(QtMsgType type, const QMessageLogContext&, const QString& me
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "karvel: %s\n", qPrintable(message));
 }
 
-constexpr double largest_ticket_inches = 98;  // the renderer's page stops at 20000 dots anyway
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -58,23 +65,16 @@ render::TicketGeometry geometry_from(const RenderOptions& options) {
   auto bad = [&] {
     return CliError("malformed --size '" + options.size + "': expected LENGTHxWIDTH in inches, such as 6.0x3.25");
   };
-  const std::size_t x = options.size.find('x');
-  if (x == std::string::npos) throw bad();
-  auto inches = [&](std::string_view part) {
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc() || ptr != part.data() + part.size() || !(value > 0) || value > largest_ticket_inches) {
-      throw bad();
-    }
-    return value;
-  };
+  const auto size = render::parse_ticket_size(options.size);
+  if (!size) throw bad();
   render::TicketGeometry geometry;
-  geometry.length_inches = inches(std::string_view(options.size).substr(0, x));
-  geometry.width_inches = inches(std::string_view(options.size).substr(x + 1));
+  geometry.length_inches = size->length_inches;
+  geometry.width_inches = size->width_inches;
   if (options.dpi != "200" && options.dpi != "300") {
     throw CliError("--dpi '" + options.dpi + "' is not a resolution of the printer: 200 or 300");
   }
   geometry.dots_per_inch = render::PrinterModel::dots_per_inch(options.dpi);
+  if (auto beyond = render::size_beyond_printer(geometry)) throw CliError("--size: " + *beyond);
   return geometry;
 }
 
@@ -106,64 +106,156 @@ std::string numbered(const std::string& path, std::size_t number) {
   return stem + "-" + std::to_string(number) + extension;
 }
 
-void write_png(const render::Page& page, const std::string& path) {
+// Every file is written under a temporary name beside its target and
+// renamed only once all of them are complete, so a failure on the way
+// leaves nothing written.
+class OutputFiles {
+ public:
+  OutputFiles() = default;
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+  ~OutputFiles() {
+    for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+  }
+
+  // A fresh temporary file for `target`, to be written by path.
+  std::string add(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw CliError("cannot write '" + target + "': " + std::strerror(errno) + ": nothing written");
+    ::close(fd);
+    pending_.push_back({temporary, target});
+    return temporary;
+  }
+
+  // Every target gets its file; a target that cannot take it (a folder)
+  // is found before any is renamed.
+  void commit() {
+    for (const Pending& p : pending_) {
+      struct stat status {};
+      if (::stat(p.target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        throw CliError("cannot write '" + p.target + "': it is a folder: nothing written");
+      }
+    }
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+      if (::rename(pending_[i].temporary.c_str(), pending_[i].target.c_str()) != 0) {
+        const int error = errno;
+        // The ones already in place go again, so that nothing is half written.
+        for (std::size_t j = 0; j < i; ++j) ::unlink(pending_[j].target.c_str());
+        throw CliError("cannot write '" + pending_[i].target + "': " + std::strerror(error) + ": nothing written");
+      }
+    }
+    pending_.clear();
+  }
+
+ private:
+  struct Pending {
+    std::string temporary;
+    std::string target;
+  };
+  std::vector<Pending> pending_;
+};
+
+void write_png(const render::Page& page, const std::string& temporary, const std::string& target) {
   QImage image = renderPage(page);
-  if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) {
-    throw CliError("cannot write image '" + path + "'");
+  if (image.isNull() || !image.save(QString::fromStdString(temporary), "PNG")) {
+    throw CliError("cannot write image '" + target + "'");
   }
 }
 
-// One page per ticket at its true size: one PDF unit per printer dot.
-void write_pdf(const std::vector<render::Page>& pages, const render::TicketGeometry& geometry, const std::string& path) {
-  if (pages.empty()) throw CliError("the job prints no ticket: nothing written");
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setCreator(QStringLiteral("karvel"));
-  writer.setResolution(geometry.dots_per_inch);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setPageSize(QPageSize(QSizeF(geometry.length_inches, geometry.width_inches), QPageSize::Inch));
-  QPainter painter;
-  if (!painter.begin(&writer)) throw CliError("cannot write PDF '" + path + "'");
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) writer.newPage();
-    paintPage(painter, pages[i]);
+// One page per ticket at its true size: one PDF unit per printer dot,
+// written as the tickets come.
+class PdfFile {
+ public:
+  PdfFile(const std::string& temporary, const std::string& target, const render::TicketGeometry& geometry)
+      : target_(target), writer_(QString::fromStdString(temporary)) {
+    writer_.setCreator(QStringLiteral("karvel"));
+    writer_.setResolution(geometry.dots_per_inch);
+    writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer_.setPageSize(QPageSize(QSizeF(geometry.length_inches, geometry.width_inches), QPageSize::Inch));
   }
-  if (!painter.end()) throw CliError("cannot write PDF '" + path + "'");
-}
 
-void report(const std::vector<render::Finding>& findings) {
-  for (const render::Finding& f : findings) {
-    std::fprintf(stderr, "karvel: byte %zu: %s\n", f.offset, f.message.c_str());
+  void add(const render::Page& page) {
+    if (pages_ == 0 && !painter_.begin(&writer_)) throw CliError("cannot write PDF '" + target_ + "'");
+    if (pages_ > 0) writer_.newPage();
+    paintPage(painter_, page);
+    ++pages_;
   }
-}
 
+  void finish() {
+    if (pages_ == 0) throw CliError("the job prints no ticket: nothing written");
+    if (!painter_.end()) throw CliError("cannot write PDF '" + target_ + "'");
+  }
 
-void render_and_write(const std::string& job, const render::TicketGeometry& geometry, const RenderOptions& options) {
+ private:
+  std::string target_;
+  QPdfWriter writer_;
+  QPainter painter_;
+  int pages_ = 0;
+};
+
+void report(const render::Finding& f) { std::fprintf(stderr, "karvel: byte %zu: %s\n", f.offset, f.message.c_str()); }
+
+// How much of the job goes to the renderer at a time: it holds about one
+// ticket, whatever the job's length, and what each ticket leaves behind
+// is written out or dropped before the next piece.
+constexpr std::size_t render_piece = 64 * 1024;
+
+void render_and_write(std::string_view job, const render::TicketGeometry& geometry, const RenderOptions& options) {
+  if (auto beyond = render::size_beyond_printer(geometry)) throw CliError(*beyond + ": nothing written");
   if (geometry.page_width() < 1 || geometry.page_height() < 1) throw CliError("the ticket has no size: nothing written");
 
   qputenv("QT_QPA_PLATFORM", "offscreen");  // drawn offscreen: no display needed
   qInstallMessageHandler(quiet_qt_notes);
   QGuiApplication app(qt_argc, qt_argv);
 
-  render::RenderResult result;
-  if (options.all) {
-    result = render::render_job(job, geometry);
-  } else {
-    const std::size_t index = static_cast<std::size_t>(options.copy.value_or(1) - 1);
-    result = render::render_ticket(job, index, geometry);
-    if (result.pages.empty()) {
-      report(result.findings);
-      throw CliError("the job has no ticket " + std::to_string(index + 1) + ": nothing written");
+  OutputFiles files;
+  const bool pdf = is_pdf(options.output);
+  std::optional<PdfFile> pdf_file;
+  if (pdf) pdf_file.emplace(files.add(options.output), options.output, geometry);
+  // Without --all only ticket `wanted` is kept, with the findings inside it.
+  const std::size_t wanted = static_cast<std::size_t>(options.copy.value_or(1) - 1);
+  std::optional<render::Page> kept;
+  std::size_t tickets = 0;
+  std::size_t wanted_start = wanted == 0 ? 0 : SIZE_MAX;  // offset where ticket `wanted` begins, once known
+
+  auto take = [&](render::RenderResult result) {
+    for (render::Page& page : result.pages) {
+      const std::size_t index = tickets++;
+      if (index + 1 == wanted) wanted_start = page.end;
+      if (options.all) {
+        if (pdf) {
+          pdf_file->add(page);
+        } else {
+          const std::string target = numbered(options.output, index + 1);
+          write_png(page, files.add(target), target);
+        }
+      } else if (index == wanted) {
+        kept = std::move(page);
+      }
     }
+    for (const render::Finding& f : result.findings) {
+      if (options.all || (f.offset >= wanted_start && (!kept || f.offset < kept->end))) report(f);
+    }
+  };
+  render::TicketStream stream(geometry);
+  for (std::size_t at = 0; at < job.size() && (options.all || !kept); at += render_piece) {
+    take(stream.push(job.substr(at, render_piece)));
   }
-  report(result.findings);
-  if (is_pdf(options.output)) {
-    write_pdf(result.pages, geometry, options.output);
-  } else if (options.all) {
-    if (result.pages.empty()) throw CliError("the job prints no ticket: nothing written");
-    for (std::size_t i = 0; i < result.pages.size(); ++i) write_png(result.pages[i], numbered(options.output, i + 1));
-  } else {
-    write_png(result.pages.front(), options.output);
+  if (options.all || !kept) take(stream.finish());
+
+  if (!options.all && !kept) throw CliError("the job has no ticket " + std::to_string(wanted + 1) + ": nothing written");
+  if (options.all && tickets == 0) throw CliError("the job prints no ticket: nothing written");
+  if (pdf) {
+    if (!options.all) pdf_file->add(*kept);
+    pdf_file->finish();
+  } else if (!options.all) {
+    write_png(*kept, files.add(options.output), options.output);
   }
+  files.commit();
 }
 
 class RenderCommand final : public DrawingCommand {

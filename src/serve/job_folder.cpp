@@ -1,0 +1,119 @@
+#include "serve/job_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace karvel::serve {
+namespace {
+
+constexpr int new_file_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// "job-12.prn" -> 12; 0 for any other name.
+unsigned job_number(std::string_view name) {
+  constexpr std::string_view prefix = "job-", suffix = ".prn";
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix) {
+    return 0;
+  }
+  unsigned n = 0;
+  for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
+    if (c < '0' || c > '9' || n > 100'000'000) return 0;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  return n;
+}
+
+std::string error_text(int error) { return std::strerror(error); }
+
+}  // namespace
+
+std::optional<std::string> JobFolder::open(const std::string& path) {
+  path_ = path;
+  folder_ = posix::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_.valid()) return "--out: '" + path + "' is not a directory";
+  // Not O_EXCL: the log goes on from earlier runs. O_NONBLOCK so that a FIFO
+  // planted under its name cannot hold the server up before it is refused.
+  log_ = posix::FileDescriptor(
+      ::openat(folder_.get(), "jobs.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!log_.valid()) {
+    const int error = errno;
+    if (error == ELOOP) return path_of("jobs.log") + " is a symbolic link: not written through";
+    return "cannot open " + path_of("jobs.log") + ": " + error_text(error);
+  }
+  struct stat status {};
+  if (::fstat(log_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return path_of("jobs.log") + " is not a regular file";
+  }
+  if (::flock(log_.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return "another karvel serve keeps its jobs in '" + path + "'";
+    return "cannot lock " + path_of("jobs.log") + ": " + error_text(errno);
+  }
+  next_ = first_free_number();
+  return std::nullopt;
+}
+
+// Numbers go on after the jobs already in the folder, so a restart never
+// overwrites them.
+unsigned JobFolder::first_free_number() const {
+  unsigned highest = 0;
+  DIR* listing = ::fdopendir(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listing == nullptr) return 1;
+  while (const dirent* entry = ::readdir(listing)) highest = std::max(highest, job_number(entry->d_name));
+  ::closedir(listing);
+  return highest + 1;
+}
+
+posix::FileDescriptor JobFolder::create(std::string_view name) const {
+  return posix::FileDescriptor(::openat(folder_.get(), std::string(name).c_str(), new_file_flags, 0644));
+}
+
+void JobFolder::remove(std::string_view name) const { ::unlinkat(folder_.get(), std::string(name).c_str(), 0); }
+
+JobFolder::NewJob JobFolder::new_job() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  NewJob job;
+  for (;;) {
+    job.number = next_++;
+    const std::string name = "job-" + std::to_string(job.number) + ".prn";
+    job.file = create(name);
+    if (job.file.valid()) return job;
+    if (errno == EEXIST) continue;
+    job.error = path_of(name) + ": " + error_text(errno);
+    return job;
+  }
+}
+
+std::optional<std::string> JobFolder::append_log(std::string_view line) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  struct stat status {};
+  if (::fstat(log_.get(), &status) != 0) return path_of("jobs.log") + ": " + error_text(errno);
+  std::string whole;
+  char last = '\n';
+  if (status.st_size > 0 && ::pread(log_.get(), &last, 1, status.st_size - 1) != 1) last = '\n';
+  if (last != '\n') whole += '\n';
+  whole += line;
+  std::string_view rest = whole;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(log_.get(), rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      // Half a line would glue the next one onto it: take the part back.
+      if (rest.size() != whole.size() && ::ftruncate(log_.get(), status.st_size) != 0) {
+        return path_of("jobs.log") + ": " + error_text(error) + ", and a part of the line is left in it";
+      }
+      return path_of("jobs.log") + ": " + error_text(error);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
+}  // namespace karvel::serve
