@@ -233,7 +233,10 @@ void MainWindow::open() {
     auto* offer = new RecoverOffer(surface_);
     offer->adjustSize();
     offer->move(1175 - offer->width(), 40);  // right of the preview, left of the ticket settings
-    connect(offer, &RecoverOffer::recoverChosen, this, &MainWindow::recoverLastSession);
+    // Kept while the operator keeps unsaved changes instead.
+    connect(offer, &RecoverOffer::recoverChosen, this, [this, offer] {
+      if (recoverLastSession()) offer->deleteLater();
+    });
     offer->show();
   }
 }

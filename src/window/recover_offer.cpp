@@ -22,10 +22,7 @@ RecoverOffer::RecoverOffer(QWidget* parent) : QFrame(parent) {
     button->setAutoDefault(false);
     layout->addWidget(button);
   }
-  connect(recover, &QPushButton::clicked, this, [this] {
-    emit recoverChosen();
-    deleteLater();
-  });
+  connect(recover, &QPushButton::clicked, this, &RecoverOffer::recoverChosen);
   connect(dismiss, &QPushButton::clicked, this, &QObject::deleteLater);
 }
 

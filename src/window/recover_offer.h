@@ -1,8 +1,8 @@
 #pragma once
 // The one-time offer of the last session's unsaved changes: a small bar on
 // the window that neither takes the focus nor blocks the form. "Recover"
-// brings the changes back; "Dismiss" closes the bar (File → Recover Last
-// Session still can).
+// asks for the changes back (the window closes the bar once they are);
+// "Dismiss" closes the bar (File → Recover Last Session still can).
 
 #include <QFrame>
 

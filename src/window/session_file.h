@@ -1,7 +1,8 @@
 #pragma once
 // The bytes of a recovery file: a whole-form snapshot, the file the form
-// belonged to and whether it had changes that were not saved. Every value is a length-prefixed field,
-// so any bytes (graphics, raw message bytes) come back exactly.
+// belonged to and whether it had changes that were not saved. Every value
+// is a length-prefixed field, so any bytes (graphics, raw message bytes)
+// come back exactly.
 
 #include <optional>
 #include <string>

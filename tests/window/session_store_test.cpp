@@ -182,6 +182,33 @@ class SessionStoreTest : public QObject {
     first.reset();
   }
 
+  // The bar asks first too, and stays while the operator keeps the form.
+  void theOfferAsksBeforeReplacingEdits() {
+    FormSnapshot expected;
+    {
+      auto first = openWindow();
+      change(*first);
+      expected = takeSnapshot(first->form());
+    }
+    auto second = openWindow();
+    auto dialogs = useFakeDialogs(*second);
+    second->controls().lines[7].msg->setText("TYPED FIRST");
+    QWidget* offer = offerOf(*second);
+    QVERIFY(offer);
+    dialogs->unsavedAnswers << UnsavedChoice::cancel;
+    offer->findChild<QPushButton*>("recover")->click();
+    QCOMPARE(dialogs->unsavedAsked, QStringList{"untitled"});
+    QCOMPARE(second->controls().lines[7].msg->text(), QStringLiteral("TYPED FIRST"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(offerOf(*second) && offerOf(*second)->isVisible());
+
+    dialogs->unsavedAnswers << UnsavedChoice::discard;
+    offer->findChild<QPushButton*>("recover")->click();
+    QVERIFY(takeSnapshot(second->form()) == expected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!offerOf(*second));
+  }
+
   // Offered once; the menu entry still brings it back later.
   void theOfferComesOnceTheMenuAlways() {
     FormSnapshot expected;

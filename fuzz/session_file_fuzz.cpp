@@ -1,0 +1,27 @@
+// Any bytes in the recovery file decode to nothing or to a record that
+// encodes back to bytes decoding to the same record, and that record puts
+// back into a form without harm.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "form/form.h"
+#include "fuzz_check.h"
+#include "window/session_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::optional<karvel::SessionRecord> record = karvel::decodeSession(bytes);
+  if (!record) return 0;
+  const std::string encoded = karvel::encodeSession(*record);
+  const std::optional<karvel::SessionRecord> again = karvel::decodeSession(encoded);
+  FUZZ_CHECK(again.has_value());
+  FUZZ_CHECK(again->form == record->form && again->unsaved == record->unsaved && again->path == record->path);
+  FUZZ_CHECK(karvel::encodeSession(*again) == encoded);
+
+  karvel::Form form;
+  karvel::restoreSnapshot(form, record->form);
+  return 0;
+}
