@@ -33,7 +33,7 @@ using Behaviour = MisbehavingPrinter::Behaviour;
 namespace {
 
 constexpr std::chrono::milliseconds settle{300};  // the window's settle time, shortened
-constexpr std::chrono::milliseconds stall{1000};  // both senders' stall time, shortened
+constexpr std::chrono::milliseconds stall{2000};  // both senders' stall time, shortened
 constexpr int generousMs = 30000;
 
 struct PrinterCase {
