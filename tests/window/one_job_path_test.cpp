@@ -148,7 +148,9 @@ class OneJobPathTest : public QObject {
         } else {
           QVERIFY2(outcome.kind == reference.kind, cell.constData());
         }
-        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged >= 100, cell.constData());
+        // The printer read 100 bytes: some were acknowledged, though the acks
+        // of the last ones it read may die with its reset.
+        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged > 0, cell.constData());
         const bool reprint = std::string(path).find("reprint") != std::string::npos;
         if (outcome.advanced) QVERIFY2(*outcome.advanced == (reference.printed && !reprint), cell.constData());
         const bool merged = std::string(path).find("data") != std::string::npos ||
