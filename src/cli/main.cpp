@@ -136,6 +136,12 @@ int run(int argc, char** argv) {
 
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+#ifdef KARVEL_CLI_WITH_CUPS
+  // A job for a queue is built once, by the tool that speaks to the spooler.
+  if (send->parsed() && !queue.empty()) {
+    if (std::optional<int> status = hand_to_spooler_tool()) return *status;
+  }
+#endif
 
 #ifdef KARVEL_CLI_WITH_CUPS
   if (queues->parsed()) return print_queues();

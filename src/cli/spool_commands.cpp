@@ -42,6 +42,8 @@ QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& qu
   }
 }
 
+std::optional<int> hand_to_spooler_tool() { return std::nullopt; }  // this is the tool
+
 int print_queues() {
   try {
     spool::SpoolConnection spooler;

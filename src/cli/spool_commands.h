@@ -3,6 +3,7 @@
 // job to a queue and listing the queues.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ struct QueueOutcome {
   std::string job;           // "QUEUE-ID"
 };
 QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue, std::chrono::milliseconds wait);
+
+// Where the spooler is not linked in (karvel), hands the command line to
+// the tool that has it, before anything is built here, and returns its
+// exit status; where it is (karvel-spool), nullopt: go on.
+std::optional<int> hand_to_spooler_tool();
 
 // One tab-separated line per queue: name, state, "accepting" or
 // "rejecting", "default" or "-", and the spooler's message. Returns the

@@ -17,6 +17,8 @@ constexpr std::string_view spool_tool_name = "karvel-spool";
 
 int print_queues() { return hand_to_tool(spool_tool_name, "the spooler"); }
 
+std::optional<int> hand_to_spooler_tool() { return hand_to_tool(spool_tool_name, "the spooler"); }
+
 int send_logged_to_queue(std::string_view, const std::string&, const SendTimeouts&, const JobFacts&) {
   return hand_to_tool(spool_tool_name, "the spooler");
 }

@@ -590,10 +590,13 @@ TEST(KarvelPreview, WithoutTheDrawingToolSaysWhereItLooked) {
 #ifdef KARVEL_CLI_WITH_CUPS
 // karvel reaches the spooler through karvel-spool beside it, and says so
 // when it is missing; a job for a queue is then neither sent nor logged.
+// The job is built there, once: karvel hands the command over before it
+// builds anything (a job it would refuse is not even looked at).
 TEST(KarvelQueues, WithoutTheSpoolerToolSaysWhereItLooked) {
   TempDir dir;
   const std::string alone = dir.file("karvel");
-  for (const Args& args : {Args{"queues"}, Args{"send", "--queue", "tickets"}}) {
+  for (const Args& args : {Args{"queues"}, Args{"send", "--queue", "tickets"},
+                           Args{"send", "--queue", "tickets", "--set", "copies=1e9"}}) {
     CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"", args);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out, "");

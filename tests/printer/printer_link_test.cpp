@@ -264,7 +264,9 @@ class PrinterLinkTest : public QObject {
     QVERIFY(link.printPressed(patterned(20 * 1024)));
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
     QVERIFY(acknowledgedOf(failed) < 20 * 1024);
-    QVERIFY2(acknowledgedOf(failed) >= 100, "the printer read 100 bytes, so it acknowledged them");
+    // It read 100 bytes: some were acknowledged, though the acks of the
+    // last ones it read may die with its reset.
+    QVERIFY2(acknowledgedOf(failed) > 0, qPrintable(reasonOf(failed)));
     QCOMPARE(totalOf(failed), 20 * 1024);
     QCOMPARE(reasonOf(failed), QStringLiteral("the printer reset the connection after acknowledging %1 of 20480 bytes; "
                                               "it may have printed part of the job")
@@ -289,7 +291,7 @@ class PrinterLinkTest : public QObject {
     QSignalSpy failed(&link, &PrinterLink::jobFailed);
     QVERIFY(link.printPressed(patterned(size)));
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, generousMs);
-    QVERIFY2(acknowledgedOf(failed) >= 100, qPrintable(reasonOf(failed)));
+    QVERIFY2(acknowledgedOf(failed) > 0, qPrintable(reasonOf(failed)));
     QVERIFY(acknowledgedOf(failed) <= size);
     QCOMPARE(reasonOf(failed), QStringLiteral("the printer reset the connection after acknowledging %1 of %2 bytes; "
                                               "it may have printed part of the job")

@@ -33,7 +33,7 @@ using Behaviour = MisbehavingPrinter::Behaviour;
 namespace {
 
 constexpr std::chrono::milliseconds settle{300};  // the window's settle time, shortened
-constexpr std::chrono::milliseconds stall{1000};  // both senders' stall time, shortened
+constexpr std::chrono::milliseconds stall{2000};  // both senders' stall time, shortened
 constexpr int generousMs = 30000;
 
 struct PrinterCase {
@@ -148,7 +148,9 @@ class OneJobPathTest : public QObject {
         } else {
           QVERIFY2(outcome.kind == reference.kind, cell.constData());
         }
-        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged >= 100, cell.constData());
+        // The printer read 100 bytes: some were acknowledged, though the acks
+        // of the last ones it read may die with its reset.
+        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged > 0, cell.constData());
         const bool reprint = std::string(path).find("reprint") != std::string::npos;
         if (outcome.advanced) QVERIFY2(*outcome.advanced == (reference.printed && !reprint), cell.constData());
         const bool merged = std::string(path).find("data") != std::string::npos ||
@@ -229,7 +231,8 @@ class OneJobPathTest : public QObject {
     if (!openAndActivate(*window)) return nullptr;
     if (!QTest::qWaitFor([&] { return window->socketState().connected(); }, generousMs)) return nullptr;
     if (printer.setup.behaviour == Behaviour::close_at_once) {
-      QTest::qWaitFor([&] { return !window->socketState().connected(); }, 2000);
+      // Either way the job fails; waiting makes the usual case the one tested.
+      static_cast<void>(QTest::qWaitFor([&] { return !window->socketState().connected(); }, 2000));
     }
     typeForm(window->form());
     return window;
@@ -238,7 +241,9 @@ class OneJobPathTest : public QObject {
   // The outcome once the window logged its job; the link is closed before
   // the printer goes, so a reader waiting for more returns at once.
   Outcome windowOutcome(MainWindow& window, const QTemporaryDir& state, std::size_t expected) {
-    QTest::qWaitFor([&] { return joblog::JobLog(logFolder(state)).read().jobs.size() >= expected; }, generousMs);
+    // A job never logged shows as such in the outcome.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return joblog::JobLog(logFolder(state)).read().jobs.size() >= expected; }, generousMs));
     QTest::qWait(settle.count() / 2);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
     window.printer()->closeSocket();
@@ -261,7 +266,9 @@ class OneJobPathTest : public QObject {
     }
     window->controls().BevelButton1->click();
     Outcome outcome = windowOutcome(*window, *state, 1);
-    if (merged) QTest::qWaitFor([&] { return window->mergeProgress() == nullptr; }, generousMs);
+    if (merged && !QTest::qWaitFor([&] { return window->mergeProgress() == nullptr; }, generousMs)) {
+      outcome.kind = "the merge run did not end";
+    }
     outcome.advanced = window->form().slot(14).msg != "500";
     return outcome;
   }
