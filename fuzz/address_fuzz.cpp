@@ -12,6 +12,7 @@
 #include "cli/printer_address.h"
 #include "fuzz_check.h"
 #include "merge/record_range.h"
+#include "render/job_renderer.h"
 #include "render/ticket_size.h"
 #include "serve/listen_address.h"
 

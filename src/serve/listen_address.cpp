@@ -29,7 +29,8 @@ std::optional<ListenAddress> parse_listen_address(std::string_view text) {
     if (c < '0' || c > '9') return std::nullopt;
     port = port * 10 + static_cast<unsigned>(c - '0');
   }
-  if (port > 65535) return std::nullopt;
+  // The resolver reads the host up to a NUL: what follows one would pass unread.
+  if (port > 65535 || host.find('\0') != std::string_view::npos) return std::nullopt;
   addrinfo hints{};
   hints.ai_flags = AI_NUMERICHOST;
   hints.ai_socktype = SOCK_STREAM;

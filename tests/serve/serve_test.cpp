@@ -146,6 +146,7 @@ TEST(ListenAddress, ReadsOnlyNumericAddressesWithAPort) {
       {"127.0.0.1", false, "", 0},                 {"127.0.0.1:", false, "", 0},
       {":9100", false, "", 0},                     {"127.0.0.1:+1", false, "", 0},
   };
+  EXPECT_FALSE(serve::parse_listen_address(std::string("1\0[x]:9100", 10)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto read = serve::parse_listen_address(c.text);
