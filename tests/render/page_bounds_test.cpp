@@ -19,8 +19,9 @@ std::string repeated(const std::string& piece, std::size_t times) {
 }
 
 TEST(PageBounds, ATicketsDisplayListIsBounded) {
-  // Together far more than a ticket holds.
-  const std::string job = repeated("<RC1,1>" + std::string(90'000, 'A'), 400) + "<p>";
+  // Together far more than a ticket holds: each byte that is not UTF-8
+  // becomes a character of two bytes in the run's text.
+  const std::string job = repeated("<RC1,1>" + std::string(90'000, '\xff'), 200) + "<p>";
   {
     TicketStream stream;
     std::size_t items = 0, text = 0, pages = 0;
