@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view job(reinterpret_cast<const char*>(data), size);
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Drawing is part of rendering: every page also goes through the raster.
   // A few pages are enough: each is a full ticket of dots.
-  for (std::size_t i = 0; i < result.pages.size() && i < 3; ++i) karvel::render::rasterise(result.pages[i]);
+  for (std::size_t i = 0; i < result.pages.size() && i < 3; ++i) karvel::raster::rasterise(result.pages[i]);
   return 0;
 }

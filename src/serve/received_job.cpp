@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
-#include "render/page_raster.h"
-#include "serve/png_file.h"
+#include "raster/page_raster.h"
+#include "raster/png_file.h"
 
 namespace karvel::serve {
 
@@ -41,7 +42,11 @@ void ReceivedJob::keep(render::RenderResult result) {
     if (!page.closed) continue;
     ++summary_.tickets;
     const std::string png = path("-" + std::to_string(summary_.tickets) + ".png");
-    if (auto failed = write_png(png, render::rasterise(page), dots_per_inch_)) fail(*failed);
+    raster::PageRaster picture = raster::rasterise(page);
+    if (auto failed = raster::write_png(png, picture, dots_per_inch_)) fail(*failed);
+    // What the glyphs could not draw is a finding of the job like any other.
+    result.findings.insert(result.findings.end(), std::make_move_iterator(picture.findings.begin()),
+                           std::make_move_iterator(picture.findings.end()));
   }
   for (const render::Finding& f : result.findings) {
     ++summary_.findings;
