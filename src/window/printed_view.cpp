@@ -117,14 +117,13 @@ void PrintedView::showCopy(int copy) {
   if (shown_) render();
 }
 
-void PrintedView::setZoom(int devicePixelsPerDot, std::optional<QPointF> around) {
-  devicePixelsPerDot = std::max(devicePixelsPerDot, 0);
+void PrintedView::setZoom(int pixelsPerDot, std::optional<QPointF> around) {
   const QPointF at = around.value_or(QPointF(viewport().center()));
   const qreal ratio = surface_->devicePixelRatioF();
   // The dot under `at` before, and where it must stay after.
   const QPointF device = at * ratio;
   const QPointF dot = QPointF(zoom_ > 0 ? QPointF(pan_) : QPointF(0, 0)) + device / devicePixelsPerDot();
-  zoom_ = devicePixelsPerDot;
+  zoom_ = std::max(pixelsPerDot, 0);
   pan_ = zoom_ > 0 ? clampedPan((dot - device / zoom_).toPoint()) : QPoint();
   const int index = zoomChoice_->findData(zoom_);
   if (index >= 0) zoomChoice_->setCurrentIndex(index);

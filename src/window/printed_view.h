@@ -61,11 +61,13 @@ class PrintedView : public QObject {
  public slots:
   void setShown(bool shown);
   void showCopy(int copy);
-  // 0 for "Fit"; the dot at `around` (surface pixels; the viewport's
-  // middle when not given) stays where it is.
-  void setZoom(int devicePixelsPerDot, std::optional<QPointF> around = std::nullopt);
   void zoomIn();
   void zoomOut();
+
+ public:
+  // Device pixels per printer dot, 0 for "Fit"; the dot at `around`
+  // (surface pixels; the viewport's middle when not given) stays where it is.
+  void setZoom(int pixelsPerDot, std::optional<QPointF> around = std::nullopt);
   // Moves the ticket by whole dots within the viewport while zoomed.
   void panTo(QPoint dot);
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "window/copy_stepper.h"
+#include "window/field_edit.h"
 #include "window/form_history.h"
 #include "window/menu_bar.h"
 #include "window/printed_view.h"
@@ -151,12 +152,12 @@ class PrintedViewZoomTest : public QObject {
       QMouseEvent event(type, at, window_->surface()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
       QApplication::sendEvent(window_->surface(), &event);
     };
-    const std::string row = window_->form().slot(0).row.text();
+    const int row = window_->form().slot(0).row.value();
     mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
     mouse(QEvent::MouseMove, from + QPointF(-40, -20), Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, from + QPointF(-40, -20), Qt::NoButton);
     QCOMPARE(view()->pan(), QPoint(120, 110));
-    QCOMPARE(window_->form().slot(0).row.text(), row);
+    QCOMPARE(window_->form().slot(0).row.value(), row);
   }
 
   // The largest job's caption shows whole, and a typed number goes there,
