@@ -211,9 +211,11 @@ bool PrintedView::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-// At "Fit" the dots are scaled smoothly into the preview's size: below one
-// pixel a dot, averaging keeps thin bars visible. Zoomed, each dot becomes
-// a square of whole device pixels, so what shows is exactly what prints.
+// At "Fit" the dots are scaled into the preview's size: below one pixel a
+// dot smoothly, so averaging keeps thin bars visible; above it each dot
+// takes whole pixels, so bars keep hard edges and a symbol still scans.
+// Zoomed, each dot becomes a square of whole device pixels, so what shows
+// is exactly what prints.
 QImage PrintedView::shownImage() const {
   if (dots_.width <= 0 || dots_.height <= 0) return {};
   const QImage dots(dots_.pixels.data(), dots_.width, dots_.height, dots_.width, QImage::Format_Grayscale8);
@@ -221,7 +223,8 @@ QImage PrintedView::shownImage() const {
   QImage image;
   if (zoom_ == 0) {
     const QSize size(std::max(1, qRound(dots_.width * scale() * ratio)), std::max(1, qRound(dots_.height * scale() * ratio)));
-    image = dots.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const bool shrinking = size.width() < dots_.width;
+    image = dots.scaled(size, Qt::IgnoreAspectRatio, shrinking ? Qt::SmoothTransformation : Qt::FastTransformation);
   } else {
     const QRect area = viewport();
     const int wide = static_cast<int>(std::ceil(area.width() * ratio / zoom_));
