@@ -36,6 +36,7 @@ bench: deps
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then $$b || exit 1; fi; \
 	done
 	bash bench/compare.sh build/release/src/cli/karvel
+	bash bench/render_throughput.sh build/release/src/cli/karvel
 
 package: deps
 	cmake --preset release >/dev/null

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "raster/page_raster.h"
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view job(reinterpret_cast<const char*>(data), size);
@@ -14,8 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const karvel::render::Finding& f : result.findings) {
     if (f.offset > size) __builtin_trap();
   }
-  // Drawing is part of rendering: every page also goes through the raster.
+  // Drawing is part of rendering: every page also goes through the one
+  // rasteriser, text drawn from the faces' glyphs.
   // A few pages are enough: each is a full ticket of dots.
-  for (std::size_t i = 0; i < result.pages.size() && i < 3; ++i) karvel::render::rasterise(result.pages[i]);
+  for (std::size_t i = 0; i < result.pages.size() && i < 3; ++i) {
+    const karvel::raster::PageRaster dots = karvel::raster::rasterise(result.pages[i]);
+    // Only black or white, never grey; what it reports lies in the job.
+    for (std::uint8_t dot : dots.pixels) {
+      if (dot != 0 && dot != 255) __builtin_trap();
+    }
+    for (const karvel::raster::RasterFinding& f : dots.findings) {
+      if (f.offset > size) __builtin_trap();
+    }
+  }
   return 0;
 }

@@ -14,7 +14,10 @@ packages=(
   libpng-dev
   # the job log's JSON lines
   nlohmann-json3-dev
+  # the faces of the preview and of the printed ticket's glyphs
+  # (src/raster/installed_faces.h), found through fontconfig, drawn by FreeType
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
+  libfreetype-dev libfontconfig-dev
   # printing through the spooler, and the spooler the tests start
   libcups2-dev cups cups-daemon cups-client
   # the Debian package (dpkg-shlibdeps, file) and the install checks

@@ -17,6 +17,7 @@
 
 #include "window/code_pane.h"
 #include "window/main_window.h"
+#include "window/menu_bar.h"
 #include "window/ticket_surface.h"
 
 namespace {
@@ -99,6 +100,16 @@ void BM_KeystrokeToGrab(benchmark::State& state) {
   typeAndDraw(state, *window, [&window] { benchmark::DoNotOptimize(window->grab()); });
 }
 BENCHMARK(BM_KeystrokeToGrab)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// With View → Printed Ticket on: each keystroke renders and rasterises the
+// copy on show as well, then the window repaints.
+void BM_KeystrokeToRepaintPrintedView(benchmark::State& state) {
+  auto window = startWindow(static_cast<int>(state.range(0)));
+  window->menus()->printedTicket()->setChecked(true);
+  QApplication::processEvents();
+  typeAndDraw(state, *window, [&window] { window->repaint(); });
+}
+BENCHMARK(BM_KeystrokeToRepaintPrintedView)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

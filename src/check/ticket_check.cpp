@@ -12,6 +12,7 @@
 #include "encoders/serial_numbers.h"
 #include "encoders/slot_encoder.h"
 #include "form/form.h"
+#include "raster/page_raster.h"
 #include "render/job_renderer.h"
 #include "render/turn.h"
 
@@ -133,6 +134,27 @@ void take_render_findings(const render::RenderResult& rendered, const EncodedCop
   }
 }
 
+// What the printed picture could not draw as written: its text goes
+// through the same glyphs as every picture of the ticket.
+void take_raster_findings(const render::RenderResult& rendered, const EncodedCopy& copy,
+                          std::vector<TicketFinding>& findings) {
+  if (rendered.pages.empty()) return;
+  for (const raster::RasterFinding& f : raster::rasterise(rendered.pages.front()).findings) {
+    const int slot = slot_at(copy, f.offset).value_or(-1);
+    switch (f.kind) {
+      case raster::RasterFinding::Kind::missing_glyph:
+        findings.push_back({slot, Severity::warning, "missing_glyph", f.message});
+        break;
+      case raster::RasterFinding::Kind::face_not_found:
+        findings.push_back({slot, Severity::warning, "font_not_installed", f.message});
+        break;
+      case raster::RasterFinding::Kind::text_too_large:
+        findings.push_back({slot, Severity::warning, "text_too_large", f.message});
+        break;
+    }
+  }
+}
+
 std::string dots(double d) { return std::to_string(static_cast<long long>(std::ceil(d))); }
 
 // How far a slot's elements reach past the ticket, on the side where they
@@ -204,6 +226,7 @@ std::vector<TicketFinding> check_ticket(const Form& form) {
   const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
   SlotFlags cut_off{};
   take_render_findings(rendered, copy, findings, cut_off);
+  take_raster_findings(rendered, copy, findings);
   check_geometry(rendered, copy, cut_off, findings);
   std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
     if (a.slot != b.slot) return a.slot < b.slot;

@@ -17,9 +17,6 @@ struct DrawingCommandName {
 
 inline constexpr std::array drawing_command_names{
     DrawingCommandName{"preview", "Render the preview into a PNG image"},
-    DrawingCommandName{"render",
-                       "Render the print text as the printer would print it: PNG at printer resolution, or PDF at "
-                       "true size"},
 };
 
 inline constexpr std::string_view drawing_tool_name = "karvel-draw";

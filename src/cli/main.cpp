@@ -21,6 +21,7 @@
 #include "cli/parse_command_line.h"
 #include "cli/printer_address.h"
 #include "cli/run_pieces.h"
+#include "cli/render_command.h"
 #include "cli/serve_command.h"
 #include "cli/tool_handoff.h"
 #include "files/settings_file.h"
@@ -125,6 +126,12 @@ int run(int argc, char** argv) {
   LogCommands log_commands;
   log_commands.add_to(app);
 
+  RenderCommandOptions render_options;
+  CLI::App* render = app.add_subcommand(
+      "render", "Render the print text as the printer would print it: PNG at printer resolution, or PDF at true size");
+  add_render_options(*render, render_options);
+  add_form_options(*render, form_options);
+
   ServeCommandOptions serve_options;
   CLI::App* serve = app.add_subcommand(
       "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
@@ -133,6 +140,9 @@ int run(int argc, char** argv) {
   if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
 
   if (serve->parsed()) return run_serve(serve_options);
+  if (render->parsed()) {
+    if (std::optional<int> status = run_render_job(render_options)) return *status;
+  }
 
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = parse_printer_address(printer_text);
@@ -175,6 +185,7 @@ int run(int argc, char** argv) {
     throw CliError("the print text would pass 1 GiB: " + std::to_string(result.copies_left_out) +
                    " copies left out, nothing written");
   };
+  if (render->parsed()) return run_render(form, run_pass(form, form_options), render_options);
   if (code->parsed()) {
     PaintResult result = run_pass(form, form_options);
     require_whole_job(result);

@@ -12,6 +12,8 @@
 #include <QPen>
 #include <QString>
 
+#include "raster/installed_faces.h"
+
 namespace karvel {
 namespace {
 
@@ -79,11 +81,11 @@ void paint(QPainter& painter, const PreviewRect& r) {
 void installPreviewFontSubstitutions() {
   static std::once_flag once;
   std::call_once(once, [] {
-    QFont::insertSubstitution(QStringLiteral("menlo"), QStringLiteral("DejaVu Sans Mono"));
-    QFont::insertSubstitution(QStringLiteral("courier new"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("courier"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("comic sans MS"), QStringLiteral("Comic Neue"));
-    QFont::insertSubstitution(QStringLiteral("verdana"), QStringLiteral("DejaVu Sans"));
+    // The same families the printed ticket's glyphs come from.
+    for (const raster::InstalledFace& face : raster::installed_faces) {
+      QFont::insertSubstitution(QString::fromUtf8(face.preview_face.data(), static_cast<qsizetype>(face.preview_face.size())),
+                                QString::fromUtf8(face.family.data(), static_cast<qsizetype>(face.family.size())));
+    }
   });
 }
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "render/page_raster.h"
-#include "serve/png_file.h"
+#include "raster/page_raster.h"
+#include "raster/png_file.h"
 
 namespace karvel::serve {
 
@@ -45,21 +45,23 @@ void ReceivedJob::take(std::string_view bytes) {
   keep(stream_.push(bytes));
 }
 
-void ReceivedJob::write_picture(const render::Page& page) {
+std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page& page) {
+  raster::PageRaster picture = raster::rasterise(page);
   const std::string png = name("-" + std::to_string(summary_.tickets) + ".png");
   posix::FileDescriptor file = folder_.create(png);
   if (!file.valid()) {
     fail(folder_.path_of(png) + ": " + std::strerror(errno));
-    return;
+    return std::move(picture.findings);
   }
   // The encoder opens a path: this one names the file just made, whatever
   // has appeared under its name in the folder since.
   const std::string made = "/proc/self/fd/" + std::to_string(file.get());
-  if (auto failed = write_png(made, render::rasterise(page), dots_per_inch_)) {
+  if (auto failed = raster::write_png(made, picture, dots_per_inch_)) {
     folder_.remove(png);
     const std::size_t colon = failed->find(": ");
     fail(folder_.path_of(png) + (colon == std::string::npos ? ": " + *failed : failed->substr(colon)));
   }
+  return std::move(picture.findings);
 }
 
 void ReceivedJob::keep(render::RenderResult result) {
@@ -67,7 +69,8 @@ void ReceivedJob::keep(render::RenderResult result) {
     // A ticket that no "<p>" closed would not print; a finding says so.
     if (!page.closed) continue;
     ++summary_.tickets;
-    write_picture(page);
+    // What the glyphs could not draw is a finding of the job like any other.
+    for (raster::RasterFinding& f : write_picture(page)) result.findings.push_back(std::move(f));
   }
   for (const render::Finding& f : result.findings) {
     ++summary_.findings;

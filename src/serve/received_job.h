@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "posix/file_descriptor.h"
+#include "raster/page_raster.h"
 #include "render/job_renderer.h"
 #include "serve/job_folder.h"
 
@@ -39,7 +41,8 @@ class ReceivedJob {
 
  private:
   void keep(render::RenderResult result);
-  void write_picture(const render::Page& page);
+  // Writes the ticket's picture; returns what the glyphs could not draw.
+  std::vector<raster::RasterFinding> write_picture(const render::Page& page);
   void fail(std::string message);
   std::string name(std::string_view suffix) const;
 

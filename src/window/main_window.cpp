@@ -281,7 +281,8 @@ void MainWindow::createDocumentParts() {
 
   auto* readout = new QLabel(surface_);
   readout->setObjectName(QStringLiteral("position_readout"));
-  readout->setGeometry(880, 424, 220, 18);  // under the status line, clear of the address
+  // Left of the printed view's zoom and copy stepper, clear of both.
+  readout->setGeometry(660, 424, 215, 18);
   readout->setFont(font);
   session_ = new SessionStore(form_, *files_, this);
   connect(files_, &FormFiles::recentChanged, session_, &SessionStore::noteChange);
@@ -418,6 +419,7 @@ void MainWindow::repaintRequest() {
   } while (passPending_);
   inPass_ = false;
   printedView_->follow(lastPaint_, form_);
+  if (slotDrag_) slotDrag_->followForm();  // undo, redo and Open move slots too
   surface_->update();
 }
 

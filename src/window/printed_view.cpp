@@ -1,12 +1,15 @@
 #include "window/printed_view.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include <QPainter>
+#include <QAction>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "form/copies.h"
 #include "form/form.h"
-#include "painter/page_painter.h"
 #include "pass/paint_pass.h"
 #include "window/copy_stepper.h"
 #include "window/ticket_surface.h"
@@ -16,20 +19,73 @@ namespace {
 
 constexpr double preview_pixels_per_inch = 72 * 1.54;
 
-// Clear of every control: between the ticket area and the printer
-// controls, above "clear fields".
-constexpr QRect stepper_place(990, 420, 124, 24);
+// Clear of every control and of each other, between the ticket area and
+// the printer controls, above "clear fields": the zoom choice, then the
+// stepper, wide enough for "copy 100000 of 100000" and ending left of the
+// address.
+constexpr QRect zoom_place(880, 420, 84, 24);
+constexpr int stepper_left = 968, stepper_right = 1183;
+constexpr int stepper_top = 420, stepper_height = 24;
+
+// One wheel notch (120 eighths of a degree) pans this many device pixels.
+constexpr int pan_per_notch = 60;
 
 }  // namespace
 
 PrintedView::PrintedView(TicketSurface* surface, QObject* parent) : QObject(parent), surface_(surface) {
   stepper_ = new CopyStepper(surface);
-  stepper_->setGeometry(stepper_place);
+  stepper_->setGeometry(QRect(stepper_left, stepper_top, stepper_right - stepper_left, stepper_height));
   stepper_->hide();
   connect(stepper_, &CopyStepper::copyChosen, this, &PrintedView::showCopy);
+
+  zoomChoice_ = new QComboBox(surface);
+  zoomChoice_->setObjectName(QStringLiteral("printedZoom"));
+  zoomChoice_->setToolTip(tr("Zoom of the printed ticket (Ctrl+wheel, Ctrl++, Ctrl+-, Ctrl+0 to fit); "
+                             "100 % shows one printer dot on one screen pixel"));
+  zoomChoice_->addItem(tr("Fit"), 0);
+  for (int step : zoomSteps) zoomChoice_->addItem(tr("%1 %").arg(step * 100), step);
+  zoomChoice_->setGeometry(zoom_place);
+  zoomChoice_->hide();
+  connect(zoomChoice_, &QComboBox::activated, this,
+          [this](int index) { setZoom(zoomChoice_->itemData(index).toInt()); });
+
+  // Keyboard zoom anywhere in the window while the view is shown.
+  struct Key {
+    QList<QKeySequence> keys;
+    void (PrintedView::*slot)();
+  };
+  const Key keys[] = {
+      {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &PrintedView::zoomIn},
+      {{QKeySequence::ZoomOut}, &PrintedView::zoomOut},
+  };
+  for (const Key& key : keys) {
+    auto* action = new QAction(surface);
+    action->setShortcuts(key.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, slot = key.slot] {
+      if (shown_) (this->*slot)();
+    });
+    surface->addAction(action);
+  }
+  auto* fit = new QAction(surface);
+  fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  fit->setShortcutContext(Qt::WindowShortcut);
+  connect(fit, &QAction::triggered, this, [this] {
+    if (shown_) setZoom(0);
+  });
+  surface->addAction(fit);
 }
 
 double PrintedView::scale() const { return preview_pixels_per_inch / geometry_.dots_per_inch; }
+
+QRect PrintedView::viewport() const {
+  return QRect(0, 0, std::max(1, static_cast<int>(std::lround(geometry_.page_width() * scale()))),
+               std::max(1, static_cast<int>(std::lround(geometry_.page_height() * scale()))));
+}
+
+double PrintedView::devicePixelsPerDot() const {
+  return zoom_ > 0 ? zoom_ : scale() * surface_->devicePixelRatioF();
+}
 
 void PrintedView::follow(const PaintResult& pass, const Form& form) {
   job_ = &pass.print_info;
@@ -42,34 +98,147 @@ void PrintedView::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   stepper_->setVisible(shown);
+  zoomChoice_->setVisible(shown);
   if (shown) {
+    // In front of the slot drag's filter, installed after this view: a
+    // press on the zoomed ticket pans it instead of moving a slot.
+    surface_->installEventFilter(this);
     render();
   } else {
+    surface_->removeEventFilter(this);
+    panFrom_.reset();
     surface_->setPrintedTicket(QImage());
     surface_->update();
   }
 }
 
-// Drawn straight at the screen's pixels: bars keep hard edges on whole
-// pixels, as the head prints them, so a symbol stays readable.
-QImage PrintedView::shownImage() const {
+void PrintedView::showCopy(int copy) {
+  copy_ = copy;
+  if (shown_) render();
+}
+
+void PrintedView::setZoom(int pixelsPerDot, std::optional<QPointF> around) {
+  const QPointF at = around.value_or(QPointF(viewport().center()));
   const qreal ratio = surface_->devicePixelRatioF();
-  const double pixels = scale() * ratio;
-  QImage image(std::max(1, qRound(page_.width * pixels)), std::max(1, qRound(page_.height * pixels)),
-               QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.scale(pixels, pixels);
-  paintPage(painter, page_);
-  painter.end();
+  // The dot under `at` before, and where it must stay after.
+  const QPointF device = at * ratio;
+  const QPointF dot = QPointF(zoom_ > 0 ? QPointF(pan_) : QPointF(0, 0)) + device / devicePixelsPerDot();
+  zoom_ = std::max(pixelsPerDot, 0);
+  pan_ = zoom_ > 0 ? clampedPan((dot - device / zoom_).toPoint()) : QPoint();
+  const int index = zoomChoice_->findData(zoom_);
+  if (index >= 0) zoomChoice_->setCurrentIndex(index);
+  if (shown_) updateImage();
+}
+
+void PrintedView::zoomIn() { stepZoom(+1, std::nullopt); }
+void PrintedView::zoomOut() { stepZoom(-1, std::nullopt); }
+
+// The next step up, or down to the next step still larger than Fit, else Fit.
+void PrintedView::stepZoom(int direction, std::optional<QPointF> around) {
+  const double fit = scale() * surface_->devicePixelRatioF();
+  if (direction > 0) {
+    for (int step : zoomSteps) {
+      if (step > zoom_ && step > devicePixelsPerDot() * 1.001) return setZoom(step, around);
+    }
+    return;
+  }
+  if (zoom_ == 0) return;
+  int smaller = 0;
+  for (int step : zoomSteps) {
+    if (step < zoom_ && step > fit) smaller = step;
+  }
+  setZoom(smaller, around);
+}
+
+QPoint PrintedView::clampedPan(QPoint dot) const {
+  if (zoom_ <= 0) return {};
+  const qreal ratio = surface_->devicePixelRatioF();
+  const int shownWide = static_cast<int>(std::ceil(viewport().width() * ratio / zoom_));
+  const int shownHigh = static_cast<int>(std::ceil(viewport().height() * ratio / zoom_));
+  return {std::clamp(dot.x(), 0, std::max(0, dots_.width - shownWide)),
+          std::clamp(dot.y(), 0, std::max(0, dots_.height - shownHigh))};
+}
+
+void PrintedView::panTo(QPoint dot) {
+  const QPoint clamped = clampedPan(dot);
+  if (clamped == pan_) return;
+  pan_ = clamped;
+  if (shown_) updateImage();
+}
+
+bool PrintedView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != surface_ || !shown_) return QObject::eventFilter(watched, event);
+  const qreal ratio = surface_->devicePixelRatioF();
+  switch (event->type()) {
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      if (!viewport().contains(wheel->position().toPoint())) return false;
+      const QPoint delta = wheel->angleDelta();
+      if (wheel->modifiers() & Qt::ControlModifier) {
+        if (delta.y() != 0) stepZoom(delta.y() > 0 ? +1 : -1, wheel->position());
+        return true;
+      }
+      if (zoom_ == 0) return false;
+      // Shift turns the wheel sideways, as in most viewers.
+      const bool sideways = (wheel->modifiers() & Qt::ShiftModifier) || delta.x() != 0;
+      const int notches = sideways ? (delta.x() != 0 ? delta.x() : delta.y()) : delta.y();
+      const int dots = -notches * pan_per_notch / 120 / zoom_;
+      panTo(pan_ + (sideways ? QPoint(dots, 0) : QPoint(0, dots)));
+      return true;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (zoom_ == 0 || !viewport().contains(press->position().toPoint())) return false;
+      if (press->button() != Qt::LeftButton && press->button() != Qt::MiddleButton) return false;
+      panFrom_ = press->position();
+      panAtPress_ = pan_;
+      surface_->setCursor(Qt::ClosedHandCursor);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (!panFrom_) return false;
+      const QPointF moved = (static_cast<QMouseEvent*>(event)->position() - *panFrom_) * ratio / zoom_;
+      panTo(panAtPress_ - moved.toPoint());
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!panFrom_) return false;
+      panFrom_.reset();
+      surface_->unsetCursor();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// At "Fit" the dots are scaled into the preview's size: below one pixel a
+// dot smoothly, so averaging keeps thin bars visible; above it each dot
+// takes whole pixels, so bars keep hard edges and a symbol still scans.
+// Zoomed, each dot becomes a square of whole device pixels, so what shows
+// is exactly what prints.
+QImage PrintedView::shownImage() const {
+  if (dots_.width <= 0 || dots_.height <= 0) return {};
+  const QImage dots(dots_.pixels.data(), dots_.width, dots_.height, dots_.width, QImage::Format_Grayscale8);
+  const qreal ratio = surface_->devicePixelRatioF();
+  QImage image;
+  if (zoom_ == 0) {
+    const QSize size(std::max(1, qRound(dots_.width * scale() * ratio)), std::max(1, qRound(dots_.height * scale() * ratio)));
+    const bool shrinking = size.width() < dots_.width;
+    image = dots.scaled(size, Qt::IgnoreAspectRatio, shrinking ? Qt::SmoothTransformation : Qt::FastTransformation);
+  } else {
+    const QRect area = viewport();
+    const int wide = static_cast<int>(std::ceil(area.width() * ratio / zoom_));
+    const int high = static_cast<int>(std::ceil(area.height() * ratio / zoom_));
+    const QRect shown = QRect(pan_, QSize(wide, high)).intersected(QRect(0, 0, dots_.width, dots_.height));
+    image = dots.copy(shown).scaled(shown.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
   image.setDevicePixelRatio(ratio);
   return image;
 }
 
-void PrintedView::showCopy(int copy) {
-  copy_ = copy;
-  if (shown_) render();
+void PrintedView::updateImage() {
+  surface_->setPrintedTicket(shownImage());
+  surface_->update();
 }
 
 // Only the copy on show is rendered; the tickets before it are read for
@@ -83,9 +252,10 @@ void PrintedView::render() {
     page_ = std::move(rendered_.pages.front());
     rendered_.pages.clear();
   }
+  dots_ = raster::rasterise(page_);
+  pan_ = clampedPan(pan_);  // the ticket may have shrunk
   stepper_->showCopy(copy_, copyCount_);
-  surface_->setPrintedTicket(shownImage());
-  surface_->update();
+  updateImage();
 }
 
 }  // namespace karvel

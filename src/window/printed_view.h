@@ -1,15 +1,25 @@
 #pragma once
 // The printed view: the current form's print text rendered as the printer
 // would print it, one copy at a time, drawn in place of the layout preview
-// at the preview's scale. It follows every paint pass while shown and
+// from the one rasteriser's dots. "Fit" shows the ticket at the preview's
+// place and size; "100 %" gives one printer dot one device pixel, and the
+// larger steps more, the ticket then panned within the preview's area. It
+// follows every paint pass while shown, keeping its zoom and place, and
 // renders only the copy on show.
 
+#include <QComboBox>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <optional>
 #include <string>
 
+#include "raster/page_raster.h"
 #include "render/job_renderer.h"
 #include "render/page.h"
+
+class QAction;
 
 namespace karvel {
 
@@ -22,36 +32,71 @@ class PrintedView : public QObject {
   Q_OBJECT
 
  public:
-  // The stepper is placed on `surface`, in the preview area.
+  // The stepper and the zoom choice are placed on `surface`, beside the
+  // preview area.
   PrintedView(TicketSurface* surface, QObject* parent = nullptr);
 
   bool isShown() const { return shown_; }
   const render::Page& page() const { return page_; }
   const render::RenderResult& rendered() const { return rendered_; }
+  // The copy on show, at the printer's dots.
+  const raster::PageRaster& dots() const { return dots_; }
   CopyStepper* stepper() const { return stepper_; }
-  // Pixels per printer dot: the layout preview's 110.88 pixels per inch.
+  QComboBox* zoomChoice() const { return zoomChoice_; }
+  // Pixels per printer dot at "Fit": the layout preview's 110.88 pixels per inch.
   double scale() const;
+  // Device pixels per printer dot; 0 for "Fit".
+  int zoom() const { return zoom_; }
+  // The preview's area on the surface, where the ticket is drawn (pixels).
+  QRect viewport() const;
+  // The printer dot at the viewport's top-left corner while zoomed.
+  QPoint pan() const { return pan_; }
 
   // Takes the print text of the pass just run; renders it when shown.
   void follow(const PaintResult& pass, const Form& form);
 
+  // The zoom steps after "Fit": device pixels per printer dot.
+  static constexpr int zoomSteps[] = {1, 2, 4, 8};
+
  public slots:
   void setShown(bool shown);
   void showCopy(int copy);
+  void zoomIn();
+  void zoomOut();
+
+ public:
+  // Device pixels per printer dot, 0 for "Fit"; the dot at `around`
+  // (surface pixels; the viewport's middle when not given) stays where it is.
+  void setZoom(int pixelsPerDot, std::optional<QPointF> around = std::nullopt);
+  // Moves the ticket by whole dots within the viewport while zoomed.
+  void panTo(QPoint dot);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void render();
+  void stepZoom(int direction, std::optional<QPointF> around);
+  void updateImage();
   QImage shownImage() const;
+  double devicePixelsPerDot() const;  // at the current zoom, Fit included
+  QPoint clampedPan(QPoint dot) const;
 
   TicketSurface* surface_ = nullptr;
   CopyStepper* stepper_ = nullptr;
+  QComboBox* zoomChoice_ = nullptr;
   const std::string* job_ = nullptr;  // the last pass's print_info
   render::TicketGeometry geometry_;
   render::RenderResult rendered_;
   render::Page page_;
+  raster::PageRaster dots_;
   int copy_ = 0;
   int copyCount_ = 0;
   bool shown_ = false;
+  int zoom_ = 0;
+  QPoint pan_;
+  std::optional<QPointF> panFrom_;  // a drag in the viewport, surface pixels
+  QPoint panAtPress_;
 };
 
 }  // namespace karvel

@@ -166,7 +166,14 @@ void SlotDrag::release() {
 
 void SlotDrag::showPosition(int slot) {
   const FieldSlot& s = form_.slot(slot);
-  readout_->setText(tr("slot %1: row %2, column %3 dots").arg(slot).arg(s.row.value()).arg(s.column.value()));
+  shownPosition_ = tr("slot %1: row %2, column %3 dots").arg(slot).arg(s.row.value()).arg(s.column.value());
+  readout_->setText(shownPosition_);
+}
+
+void SlotDrag::followForm() {
+  // A slider's readout is the slider's own; only this one's is followed.
+  if (selected_ < 0 || shownPosition_.isEmpty() || readout_->text() != shownPosition_) return;
+  showPosition(selected_);
 }
 
 }  // namespace karvel

@@ -36,6 +36,9 @@ class SlotDrag : public QObject {
   int selectedSlot() const { return selected_; }
   void select(int slot);
   void nudge(int rows, int columns);
+  // After any change to the form: the readout, while it shows the selected
+  // slot's place, shows where the slot is now.
+  void followForm();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +59,7 @@ class SlotDrag : public QObject {
   QLabel* readout_;
   QWidget* band_;  // the highlight behind the selected slot's line
   int selected_ = -1;
+  QString shownPosition_;  // what this wrote into the readout last
 
   struct Drag {
     QPointF from;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "form/form.h"
 #include "form/startup_defaults.h"
 
@@ -28,6 +30,22 @@ TEST(TicketCheck, SymbolWhollyOffThePageIsNamed) {
   EXPECT_EQ(findings[0].slot, 11);
   EXPECT_EQ(findings[0].code, "beyond_ticket");
   EXPECT_EQ(findings[0].message, "lies wholly beyond the ticket's edge");
+}
+
+// The check draws the ticket as every picture of it is drawn: a character
+// the slot's face lacks is named on its slot.
+TEST(TicketCheck, MissingGlyphIsNamedOnItsSlot) {
+  Form form = startup_form();
+  form.set_text(SlotField::font, 2, "F3");
+  form.set_text(SlotField::msg, 2, "A\xE4\xB8\xAD" "B");
+  const auto findings = check_ticket(form);
+  const auto glyph = std::find_if(findings.begin(), findings.end(),
+                                  [](const TicketFinding& f) { return f.code == "missing_glyph"; });
+  ASSERT_NE(glyph, findings.end());
+  EXPECT_EQ(glyph->slot, 2);
+  EXPECT_EQ(glyph->severity, Severity::warning);
+  EXPECT_EQ(glyph->message,
+            "'\xE4\xB8\xAD' (U+4E2D) is not in the face DejaVu Sans Mono: printed as its missing-glyph box");
 }
 
 // Slot 18 is never encoded, so nothing on it is a finding.

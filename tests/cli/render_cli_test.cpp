@@ -60,6 +60,33 @@ TEST(KarvelRender, StartupTicketPngHasAReadableCode39) {
   const QImage image(QString::fromStdString(dir.file("ticket.png")));
   EXPECT_EQ(image.size(), QSize(1218, 659));  // 6.0 × 3.25 inches at 203 dots per inch
   EXPECT_EQ(read_code39(dir.file("ticket.png")), "12345678");
+  const std::string png = read_bytes(dir.file("ticket.png"));
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png[24], 1) << "1 bit a dot";
+  EXPECT_EQ(png[25], 0) << "grayscale";
+}
+
+// render draws without Qt: karvel alone, with no karvel-draw beside it.
+TEST(KarvelRender, RendersWithoutTheDrawingTool) {
+  TempDir dir;
+  const std::string alone = dir.file("karvel");
+  CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"",
+                                {"render", "-o", dir.file("t.png")});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(read_code39(dir.file("t.png")), "12345678");
+}
+
+// A character its face lacks prints as the face's missing-glyph box and is
+// named with its code point, at the text's byte.
+TEST(KarvelRender, MissingGlyphIsAWarning) {
+  TempDir dir;
+  write_bytes(dir.file("job"), "<RC10,10><F3>A\xE4\xB8\xAD<p>");
+  CliRun run = run_karvel({"render", "--job", dir.file("job"), "-o", dir.file("g.png")});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err,
+            "karvel: byte 13: '\xE4\xB8\xAD' (U+4E2D) is not in the face DejaVu Sans Mono: printed as its "
+            "missing-glyph box\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("g.png")));
 }
 
 // Each row: the arguments after "render", the files expected, and the

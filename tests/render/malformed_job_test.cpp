@@ -11,11 +11,14 @@
 #include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 #include "test_pictures.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 // Every finding points into the job (or just past its end).
 void expect_sound(const RenderResult& result, std::string_view job) {

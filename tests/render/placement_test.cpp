@@ -9,11 +9,14 @@
 #include <limits>
 
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 #include "test_pictures.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 using testing::BmpLayout;
 using testing::make_bmp;

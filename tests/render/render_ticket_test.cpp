@@ -7,10 +7,13 @@
 #include <string>
 
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 bool same_pixels(const Page& a, const Page& b) {
   const PageRaster ra = rasterise(a), rb = rasterise(b);

@@ -6,11 +6,14 @@
 #include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 #include "symbol_reader.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 TEST(StartupTicket, RendersWithReadableCode39) {
   Form form;
@@ -20,7 +23,7 @@ TEST(StartupTicket, RendersWithReadableCode39) {
   ASSERT_EQ(result.pages.size(), 1u);
   EXPECT_TRUE(result.pages[0].closed);
   // Text is left out: its cell boxes would cover the bars they cross.
-  const PageRaster raster = rasterise(result.pages[0], {.text_boxes = false});
+  const PageRaster raster = rasterise(result.pages[0], {.text = false});
   const auto read = testing::read_symbol(raster, ZXing::BarcodeFormat::Code39);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, form.slot(11).msg);

@@ -5,7 +5,7 @@
 
 namespace karvel::render::testing {
 
-std::optional<std::string> read_symbol(const PageRaster& raster, ZXing::BarcodeFormat format) {
+std::optional<std::string> read_symbol(const raster::PageRaster& raster, ZXing::BarcodeFormat format) {
   const ZXing::ImageView image(raster.pixels.data(), raster.width, raster.height, ZXing::ImageFormat::Lum);
   ZXing::DecodeHints hints;
   hints.setFormats(format);

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 
 namespace karvel::render::testing {
 
 // The decoded text (UTF-8), or nothing when no symbol of `format` reads.
-std::optional<std::string> read_symbol(const PageRaster& raster, ZXing::BarcodeFormat format);
+std::optional<std::string> read_symbol(const raster::PageRaster& raster, ZXing::BarcodeFormat format);
 
 }  // namespace karvel::render::testing

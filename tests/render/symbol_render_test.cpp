@@ -6,11 +6,14 @@
 #include <ostream>
 
 #include "render/job_renderer.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 #include "symbol_reader.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 using ZXing::BarcodeFormat;
 

@@ -9,11 +9,14 @@
 
 #include "render/job_renderer.h"
 #include "render/job_splitter.h"
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 #include "test_pictures.h"
 
 namespace karvel::render {
 namespace {
+
+using raster::PageRaster;
+using raster::rasterise;
 
 // Small tickets keep rasterising every page cheap.
 const TicketGeometry small_ticket{203, 1.5, 0.75};

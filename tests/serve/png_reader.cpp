@@ -4,12 +4,12 @@
 
 namespace karvel::test {
 
-std::optional<render::PageRaster> read_png(const std::string& path) {
+std::optional<raster::PageRaster> read_png(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
   image.format = PNG_FORMAT_GRAY;
-  render::PageRaster raster;
+  raster::PageRaster raster;
   raster.width = static_cast<int>(image.width);
   raster.height = static_cast<int>(image.height);
   raster.pixels.resize(PNG_IMAGE_SIZE(image));

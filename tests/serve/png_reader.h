@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "render/page_raster.h"
+#include "raster/page_raster.h"
 
 namespace karvel::test {
 
-std::optional<render::PageRaster> read_png(const std::string& path);
+std::optional<raster::PageRaster> read_png(const std::string& path);
 
 }  // namespace karvel::test

@@ -54,6 +54,38 @@ TEST(KarvelServe, KeepsTheJobAndAPictureOfEachTicket) {
   EXPECT_NE(log.find("\t" + bytes + "\t2\t0\tcomplete\t\n"), std::string::npos) << log;
 }
 
+// One rasteriser, one PNG writer: the printer in a test and `karvel
+// render` give the same file for the same ticket, text in real glyphs.
+TEST(KarvelServe, PicturesAreTheBytesOfKarvelRender) {
+  struct Case {
+    const char* name;
+    Args serve;   // --dpi and --size of the server
+    Args render;  // the same for render --job
+  };
+  const std::vector<Case> cases = {
+      {"defaults", {}, {}},
+      {"305_dpi_small_ticket", {"--dpi", "300", "--size", "4x2"}, {"--dpi", "300", "--size", "4x2"}},
+  };
+  const CliRun job = run_karvel({"job", "--set", "inc[11]=1", "--set", "copies=2", "--set", "msg[0]=Grüße 4711"});
+  ASSERT_EQ(job.exit_status, 0) << job.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_bytes(dir.file("job.prn"), job.out);
+    ServeProcess server(dir.file(""), c.serve);
+    exchange(server.port(), job.out);
+    EXPECT_EQ(server.stop(), 0);
+    const CliRun rendered =
+        run_karvel(joined({"render", "--job", dir.file("job.prn"), "--all", "-o", dir.file("r.png")}, c.render));
+    ASSERT_EQ(rendered.exit_status, 0) << rendered.err;
+    for (const char* k : {"1", "2"}) {
+      const std::string served = read_bytes(dir.file(std::string("job-1-") + k + ".png"));
+      ASSERT_FALSE(served.empty()) << k;
+      EXPECT_TRUE(served == read_bytes(dir.file(std::string("r-") + k + ".png"))) << "ticket " << k;
+    }
+  }
+}
+
 TEST(KarvelServe, AnswersOnlyWhenGivenAReply) {
   struct Case {
     const char* name;

@@ -5,14 +5,12 @@
 
 #include "cli/draw/drawing_command.h"
 #include "cli/draw/preview_command.h"
-#include "cli/draw/render_command.h"
 
 namespace karvel::cli {
 
 std::span<const DrawingRegistration> drawing_registry() {
   static constexpr std::array registry{
       DrawingRegistration{"preview", make_preview_command},
-      DrawingRegistration{"render", make_render_command},
   };
   return registry;
 }

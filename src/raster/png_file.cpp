@@ -1,8 +1,10 @@
-#include "serve/png_file.h"
+#include "raster/png_file.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -10,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace karvel::serve {
+namespace karvel::raster {
 namespace {
 
 struct FileCloser {
@@ -19,7 +21,7 @@ struct FileCloser {
 
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between the setjmp and the calls that can jump.
-bool encode(std::FILE* file, const render::PageRaster& raster, int dots_per_inch, std::vector<png_byte>& row) {
+bool encode(std::FILE* file, const PageRaster& raster, int dots_per_inch, std::vector<png_byte>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,12 +39,7 @@ bool encode(std::FILE* file, const render::PageRaster& raster, int dots_per_inch
   png_write_info(png, info);
   const std::size_t width = static_cast<std::size_t>(raster.width);
   for (int y = 0; y < raster.height; ++y) {
-    std::fill(row.begin(), row.end(), png_byte{0});
-    const std::uint8_t* dots = raster.pixels.data() + static_cast<std::size_t>(y) * width;
-    // A set bit is white in a 1-bit grey image.
-    for (std::size_t x = 0; x < width; ++x) {
-      if (dots[x] != 0) row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
-    }
+    pack_row(raster.pixels.data() + static_cast<std::size_t>(y) * width, width, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -52,12 +49,38 @@ bool encode(std::FILE* file, const render::PageRaster& raster, int dots_per_inch
 
 }  // namespace
 
-std::optional<std::string> write_png(const std::string& path, const render::PageRaster& raster, int dots_per_inch) {
+void pack_row(const std::uint8_t* dots, std::size_t width, std::uint8_t* packed) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight dots at a time: the low bit of each byte (white dots are 255,
+    // black 0) gathered into one byte by one multiplication, the first dot
+    // in the high bit. Every product term lands on a bit of its own.
+    for (; x + 8 <= width; x += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, dots + x, 8);
+      packed[x / 8] = static_cast<std::uint8_t>(((eight & 0x0101010101010101ULL) * 0x8040201008040201ULL) >> 56);
+    }
+  }
+  for (; x < width; x += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t i = 0; i < 8 && x + i < width; ++i) {
+      if (dots[x + i] != 0) byte |= static_cast<std::uint8_t>(0x80 >> i);
+    }
+    packed[x / 8] = byte;
+  }
+}
+
+bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch) {
+  if (raster.width <= 0 || raster.height <= 0) return false;
+  std::vector<png_byte> row((static_cast<std::size_t>(raster.width) + 7) / 8);
+  return encode(file, raster, dots_per_inch, row);
+}
+
+std::optional<std::string> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch) {
   if (raster.width <= 0 || raster.height <= 0) return "empty ticket, no picture written";
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) return path + ": " + std::strerror(errno);
-  std::vector<png_byte> row((static_cast<std::size_t>(raster.width) + 7) / 8);
-  const bool encoded = encode(file.get(), raster, dots_per_inch, row);
+  const bool encoded = write_png(file.get(), raster, dots_per_inch);
   const bool flushed = std::fflush(file.get()) == 0;
   const int error = errno;
   std::FILE* raw = file.release();
@@ -67,4 +90,4 @@ std::optional<std::string> write_png(const std::string& path, const render::Page
   return path + ": " + (encoded ? std::strerror(error) : "PNG encoding failed");
 }
 
-}  // namespace karvel::serve
+}  // namespace karvel::raster

@@ -1,0 +1,42 @@
+#pragma once
+// `karvel render`: print texts rendered as the printer would print them,
+// through the one rasteriser, into 1-bit PNG images at printer resolution
+// or a PDF at true size: the form's own print text, or any job's bytes
+// with --job. No Qt.
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "render/job_renderer.h"
+
+namespace karvel {
+class Form;
+struct PaintResult;
+}  // namespace karvel
+
+namespace karvel::cli {
+
+struct RenderCommandOptions {
+  std::string output;       // FILE.png or FILE.pdf
+  std::optional<int> copy;  // from 1; the first ticket when not given
+  bool all = false;
+  std::string job;          // a job file, or "-" for standard input; empty: the form's print text
+  std::string dpi = "200";  // as the form's resolution box: "200" (203 dpi) or "300" (305 dpi)
+  std::string size = "6.0x3.25";  // inches, ticket length x width (the page as it lies)
+};
+
+void add_render_options(CLI::App& render, RenderCommandOptions& options);
+
+// With --job the form plays no part: checks --dpi and --size before
+// anything is read or drawn, renders the job and returns the exit status.
+// Without --job, nothing.
+std::optional<int> run_render_job(const RenderCommandOptions& options);
+
+// Renders the form's print text. Findings go to standard error, one line
+// each, and do not change the exit status; input that cannot be read, a
+// ticket too large to draw or a file that cannot be written throws CliError.
+int run_render(const Form& form, const PaintResult& pass, const RenderCommandOptions& options);
+
+}  // namespace karvel::cli

@@ -1,0 +1,28 @@
+#pragma once
+// A rasterised ticket written as a PNG file: 1-bit grayscale, one bit per
+// dot, black on white, with the printer's resolution recorded, so a viewer
+// shows the ticket at its real size. libpng, no toolkit. `karvel render`
+// and `karvel serve` both write through here, so the same ticket gives the
+// same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "raster/page_raster.h"
+
+namespace karvel::raster {
+
+// One row of dots (0 black, 255 white) as a 1-bit row: eight
+// dots a byte, the first in the high bit, a set bit white.
+void pack_row(const std::uint8_t* dots, std::size_t width, std::uint8_t* packed);
+
+// Nothing on success, else what went wrong. The file is complete or absent.
+std::optional<std::string> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch);
+
+// The same into a file the caller opened; false when encoding or writing failed.
+bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch);
+
+}  // namespace karvel::raster
