@@ -7,20 +7,13 @@
 #include <string>
 
 #include "check/slot_checks.h"
-#include "encoders/carried_state.h"
-#include "encoders/pass_settings.h"
 #include "encoders/serial_numbers.h"
-#include "encoders/slot_encoder.h"
 #include "form/form.h"
 #include "render/job_renderer.h"
 #include "render/turn.h"
 
 namespace karvel::check {
 namespace {
-
-struct ByteRange {
-  std::size_t begin = 0, end = 0;
-};
 
 // The part of the page an element covers, in dots.
 struct Box {
@@ -64,28 +57,9 @@ Box box_of(const render::PageItem& item) {
 
 // The first copy's print text, and where each slot's code lies in it.
 struct EncodedCopy {
-  std::string job;
-  std::array<ByteRange, Form::encoded_slot_count> ranges{};
+  std::string_view job;
+  const SlotRanges& ranges;
 };
-
-EncodedCopy encode_first_copy(const Form& form) {
-  EncodedCopy copy;
-  const PassSettings settings = pass_settings(form);
-  CarriedState carry;
-  SlotOutput out;
-  for (int x = 0; x < Form::encoded_slot_count; ++x) {
-    const FieldSlot& slot = form.slot(x);
-    const SlotInput in{slot, x, slot.msg, form.graphics.at(static_cast<std::size_t>(x)), 0, false, settings};
-    encode_slot(in, carry, out);
-    auto& range = copy.ranges[static_cast<std::size_t>(x)];
-    range.begin = copy.job.size();
-    copy.job += out.code;
-    copy.job += out.graphic;
-    range.end = copy.job.size();
-  }
-  copy.job += "<p>";
-  return copy;
-}
 
 std::optional<int> slot_at(const EncodedCopy& copy, std::size_t offset) {
   for (std::size_t i = 0; i < copy.ranges.size(); ++i) {
@@ -192,6 +166,11 @@ std::string_view severity_name(Severity severity) {
 }
 
 std::vector<TicketFinding> check_ticket(const Form& form) {
+  const FirstCopy first = encode_first_copy(form);
+  return check_ticket(form, first.job, first.slots);
+}
+
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slots) {
   std::vector<TicketFinding> findings;
   for (int x = 0; x < Form::encoded_slot_count; ++x) {
     const FieldSlot& slot = form.slot(x);
@@ -200,7 +179,7 @@ std::vector<TicketFinding> check_ticket(const Form& form) {
                           form.graphics.at(static_cast<std::size_t>(x))};
     check_slot(facts, findings);
   }
-  const EncodedCopy copy = encode_first_copy(form);
+  const EncodedCopy copy{first_copy, slots};
   const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
   SlotFlags cut_off{};
   take_render_findings(rendered, copy, findings, cut_off);

@@ -4,11 +4,6 @@
 
 namespace karvel {
 
-bool is_graphic_kind(std::string_view kind) {
-  // " JPEG" with its leading blank, as typed kinds are matched exactly.
-  return kind == "BMP" || kind == "PCX" || kind == "JPG" || kind == " JPEG";
-}
-
 const std::string& Form::text(SlotField field, int slot) const {
   return const_cast<Form*>(this)->mutable_text(field, slot);
 }

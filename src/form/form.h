@@ -110,7 +110,4 @@ class Form {
   std::function<void(const FieldChange&)> change_handler_;
 };
 
-// The element kinds that show a slot's "get graphics" button.
-bool is_graphic_kind(std::string_view kind);
-
 }  // namespace karvel
