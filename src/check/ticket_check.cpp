@@ -56,12 +56,12 @@ Box box_of(const render::PageItem& item) {
 }
 
 // The first copy's print text, and where each slot's code lies in it.
-struct EncodedCopy {
+struct FirstCopyView {
   std::string_view job;
   const SlotRanges& ranges;
 };
 
-std::optional<int> slot_at(const EncodedCopy& copy, std::size_t offset) {
+std::optional<int> slot_at(const FirstCopyView& copy, std::size_t offset) {
   for (std::size_t i = 0; i < copy.ranges.size(); ++i) {
     if (offset >= copy.ranges[i].begin && offset < copy.ranges[i].end) return static_cast<int>(i);
   }
@@ -81,7 +81,7 @@ using SlotFlags = std::array<bool, Form::encoded_slot_count>;
 // the slot: the extents below say how far, where the page still shows it
 // (a symbol is clipped to the page, so its part outside is not there to
 // measure).
-void take_render_findings(const render::RenderResult& rendered, const EncodedCopy& copy,
+void take_render_findings(const render::RenderResult& rendered, const FirstCopyView& copy,
                           std::vector<TicketFinding>& findings, SlotFlags& cut_off) {
   constexpr std::string_view symbol_refused = "symbol not printed: ";
   constexpr std::string_view graphic_refused = "graphic not printed: ";
@@ -128,7 +128,7 @@ std::optional<std::string> beyond_ticket(const Box& b, const render::Page& page)
   return "extends " + dots(worst->by) + " dots beyond the ticket's " + worst->text + " edge and is cut off";
 }
 
-void check_geometry(const render::RenderResult& rendered, const EncodedCopy& copy, const SlotFlags& cut_off,
+void check_geometry(const render::RenderResult& rendered, const FirstCopyView& copy, const SlotFlags& cut_off,
                     std::vector<TicketFinding>& findings) {
   if (rendered.pages.empty()) return;
   const render::Page& page = rendered.pages.front();
@@ -179,7 +179,7 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
                           form.graphics.at(static_cast<std::size_t>(x))};
     check_slot(facts, findings);
   }
-  const EncodedCopy copy{first_copy, slots};
+  const FirstCopyView copy{first_copy, slots};
   const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
   SlotFlags cut_off{};
   take_render_findings(rendered, copy, findings, cut_off);

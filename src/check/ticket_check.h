@@ -16,10 +16,6 @@
 #include "check/ticket_finding.h"
 #include "encoders/copy_encoder.h"
 
-namespace karvel {
-class Form;
-}
-
 namespace karvel::check {
 
 // Findings ordered by slot, errors before warnings within a slot. The first

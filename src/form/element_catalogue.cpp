@@ -130,9 +130,4 @@ const ElementKind* find_graphic_tag(std::string_view tag) {
   });
 }
 
-bool is_kind_of_class(std::string_view kind, ElementClass element_class) {
-  const ElementKind* k = find_element_kind(kind);
-  return k != nullptr && k->element_class == element_class;
-}
-
 }  // namespace karvel

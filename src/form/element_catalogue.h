@@ -96,7 +96,4 @@ const ElementKind* find_scalable_face(int n);
 // is named), or nullptr.
 const ElementKind* find_graphic_tag(std::string_view tag);
 
-// Whether `kind` is catalogued with `element_class`.
-bool is_kind_of_class(std::string_view kind, ElementClass element_class);
-
 }  // namespace karvel

@@ -27,7 +27,13 @@ struct FieldSlot {
   std::string msg;
   std::string inc;
   bool get_file_visible = false;
+
+  bool operator==(const FieldSlot&) const = default;
 };
+
+// A slot's text field; row and column are sliders and throw.
+std::string& field_text(FieldSlot& slot, SlotField field);
+const std::string& field_text(const FieldSlot& slot, SlotField field);
 
 class Form {
  public:

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "encoders/copy_encoder.h"
@@ -39,8 +38,9 @@ struct PaintResult {
   // becomes "1"), in order. The pass never changes the form: its caller
   // applies them with apply_writes, after the pass, as edits of its own.
   std::vector<FieldWrite> writes;
-  // Where each slot's bytes lie in the first copy of `print_info`, and that
-  // copy's length with its <p>; 0 when the pass made no copy.
+  // Where each slot's bytes lie in the first copy of the print text (the
+  // start of `print_info`, or of the first run), and that copy's length
+  // with its <p>; 0 when the pass made no copy. The checks read it.
   SlotRanges first_copy_slots{};
   std::size_t first_copy_size = 0;
 };

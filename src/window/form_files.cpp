@@ -25,11 +25,11 @@ FormFiles::FormFiles(Form& form, FormHistory& history, QLabel* nameLabel, Hooks 
 }
 
 void FormFiles::markUnmodified() {
-  unmodified_ = takeSnapshot(form_, &history_.current());
+  unmodified_ = take_snapshot(form_, &history_.current());
   refreshMark();
 }
 
-bool FormFiles::isModified() const { return !(takeSnapshot(form_, &unmodified_) == unmodified_); }
+bool FormFiles::isModified() const { return !(take_snapshot(form_, &unmodified_) == unmodified_); }
 
 void FormFiles::refreshMark() {
   const QString name = path_.isEmpty() ? tr("untitled") : QFileInfo(path_).fileName();

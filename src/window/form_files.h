@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 #include "window/recent_files.h"
 
 class QLabel;

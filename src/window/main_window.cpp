@@ -237,7 +237,7 @@ bool MainWindow::recoverLastSession() {
     return false;
   }
   historyStep([&] {
-    restoreSnapshot(form_, *last);
+    restore_snapshot(form_, *last);
     showForm();
   });
   return true;

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 
 namespace karvel {
 

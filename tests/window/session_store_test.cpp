@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "window/field_edit.h"
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 #include "window/menu_bar.h"
-#include "window/session_file.h"
+#include "files/session_file.h"
 #include "window/session_store.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -37,7 +37,7 @@ QWidget* offerOf(MainWindow& window) { return window.surface()->findChild<QWidge
 FormSnapshot demonstrationTicket() {
   auto window = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
   window->open();
-  return takeSnapshot(window->form());
+  return take_snapshot(window->form());
 }
 
 }  // namespace
@@ -79,23 +79,23 @@ class SessionStoreTest : public QObject {
     Form form;
     form.set_text(SlotField::msg, 0, std::string("a\r\nb:7\n\x00\xFF", 9));
     form.graphics[3] = std::string("<bmp><G3>\r\x00\n", 12);
-    const SessionRecord record{takeSnapshot(form), true};
-    const std::string bytes = encodeSession(record);
-    auto back = decodeSession(bytes);
+    const SessionRecord record{take_snapshot(form), true};
+    const std::string bytes = encode_session(record);
+    auto back = decode_session(bytes);
     QVERIFY(back);
     QVERIFY(back->form == record.form);
     QVERIFY(back->unsaved);
-    QVERIFY(!decodeSession(bytes.substr(0, bytes.size() - 3)));
-    QVERIFY(!decodeSession(bytes + "x"));
-    QVERIFY(!decodeSession("not a session"));
+    QVERIFY(!decode_session(bytes.substr(0, bytes.size() - 3)));
+    QVERIFY(!decode_session(bytes + "x"));
+    QVERIFY(!decode_session("not a session"));
   }
 
   void nothingIsOfferedWithoutAnEarlierSession() {
     auto window = openWindow();
     QVERIFY(!offerOf(*window));
-    const FormSnapshot before = takeSnapshot(window->form());
+    const FormSnapshot before = take_snapshot(window->form());
     window->menus()->findChild<QAction*>("FileRecoverSession")->trigger();
-    QVERIFY(takeSnapshot(window->form()) == before);
+    QVERIFY(take_snapshot(window->form()) == before);
     QCOMPARE(window->controls().printer_status->text(), QStringLiteral("no earlier session to recover"));
   }
 
@@ -105,14 +105,14 @@ class SessionStoreTest : public QObject {
     auto first = openWindow();
     change(*first);
     QVERIFY(first->session()->writeNow());  // the delayed write, done before the end
-    const FormSnapshot expected = takeSnapshot(first->form());
+    const FormSnapshot expected = take_snapshot(first->form());
 
     auto second = openWindow();
-    QVERIFY(takeSnapshot(second->form()) == demonstrationTicket());  // the start-up form is untouched
+    QVERIFY(take_snapshot(second->form()) == demonstrationTicket());  // the start-up form is untouched
     QWidget* offer = offerOf(*second);
     QVERIFY(offer && offer->isVisible());
     offer->findChild<QPushButton*>("recover")->click();
-    QVERIFY(takeSnapshot(second->form()) == expected);
+    QVERIFY(take_snapshot(second->form()) == expected);
     first->form().request_repaint();
     second->form().request_repaint();
     QCOMPARE(second->lastPaint().print_info, first->lastPaint().print_info);
@@ -128,7 +128,7 @@ class SessionStoreTest : public QObject {
     {
       auto first = openWindow();
       change(*first);
-      expected = takeSnapshot(first->form());
+      expected = take_snapshot(first->form());
     }  // closing writes what was waiting
     {
       auto second = openWindow();
@@ -138,7 +138,7 @@ class SessionStoreTest : public QObject {
     auto third = openWindow();
     QVERIFY(!offerOf(*third));
     QVERIFY(third->recoverLastSession());
-    QVERIFY(takeSnapshot(third->form()) == expected);
+    QVERIFY(take_snapshot(third->form()) == expected);
   }
 
   void aSavedSessionIsNotOffered() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 
 namespace karvel {
 
@@ -16,8 +16,8 @@ struct SessionRecord {
   bool unsaved = false;
 };
 
-std::string encodeSession(const SessionRecord& record);
+std::string encode_session(const SessionRecord& record);
 // Nothing for bytes that are not a whole recovery file.
-std::optional<SessionRecord> decodeSession(std::string_view bytes);
+std::optional<SessionRecord> decode_session(std::string_view bytes);
 
 }  // namespace karvel
