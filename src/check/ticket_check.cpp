@@ -167,10 +167,10 @@ std::string_view severity_name(Severity severity) {
 
 std::vector<TicketFinding> check_ticket(const Form& form) {
   const FirstCopy first = encode_first_copy(form);
-  return check_ticket(form, first.job, first.slots);
+  return check_ticket(form, first.job, first.slot_ranges);
 }
 
-std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slots) {
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges) {
   std::vector<TicketFinding> findings;
   for (int x = 0; x < Form::encoded_slot_count; ++x) {
     const FieldSlot& slot = form.slot(x);
@@ -179,7 +179,7 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
                           form.graphics.at(static_cast<std::size_t>(x))};
     check_slot(facts, findings);
   }
-  const FirstCopyView copy{first_copy, slots};
+  const FirstCopyView copy{first_copy, slot_ranges};
   const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
   SlotFlags cut_off{};
   take_render_findings(rendered, copy, findings, cut_off);

@@ -24,7 +24,7 @@ std::vector<TicketFinding> check_ticket(const Form& form);
 
 // The same with the first copy a paint pass of `form` already made: its
 // print text closed by <p>, and each slot's bytes in it.
-std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slots);
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges);
 
 bool has_errors(const std::vector<TicketFinding>& findings);
 

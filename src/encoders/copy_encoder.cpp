@@ -33,8 +33,8 @@ void EncodedCopy::clear() {
   tail.clear();
   size = 0;
   ticket_code.clear();
-  slots = {};
-  code_slots = {};
+  slot_ranges = {};
+  code_ranges = {};
   preview.clear();
   writes.clear();
 }
@@ -56,8 +56,8 @@ void encode_copy(const Form& form, const PassSettings& settings, int copy_index,
     const SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy_index, drawing,
                        settings};
     encode_slot(in, carry, slot);
-    ByteRange& range = out.slots[static_cast<std::size_t>(x)];
-    ByteRange& code_range = out.code_slots[static_cast<std::size_t>(x)];
+    ByteRange& range = out.slot_ranges[static_cast<std::size_t>(x)];
+    ByteRange& code_range = out.code_ranges[static_cast<std::size_t>(x)];
     range.begin = out.size;
     code_range.begin = out.ticket_code.size();
     // Graphic slots go to the print text only.
@@ -78,7 +78,7 @@ FirstCopy encode_first_copy(const Form& form) {
   CarriedState carry;
   EncodedCopy copy;
   encode_copy(form, settings, 0, false, messages, carry, copy);
-  FirstCopy first{copy.text(), copy.slots};
+  FirstCopy first{copy.text(), copy.slot_ranges};
   first.job.append("<p>");
   return first;
 }

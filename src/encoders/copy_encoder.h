@@ -44,8 +44,8 @@ struct EncodedCopy {
   std::string tail;
   std::size_t size = 0;     // bytes of the print text so far
   std::string ticket_code;  // the slots' code but for graphic slots
-  SlotRanges slots{};       // each slot's bytes in the print text
-  SlotRanges code_slots{};  // and in the ticket code
+  SlotRanges slot_ranges{};  // each slot's bytes in the print text
+  SlotRanges code_ranges{};  // and in the ticket code
   DisplayList preview;      // empty unless the copy is drawn
   std::vector<FieldWrite> writes;  // field writes the slots ask for, in order
   SlotOutput slot_scratch;  // one slot's output, kept for its memory
@@ -66,7 +66,7 @@ void encode_copy(const Form& form, const PassSettings& settings, int copy_index,
 // The first copy alone, closed by <p>, as a job of one ticket.
 struct FirstCopy {
   std::string job;
-  SlotRanges slots{};
+  SlotRanges slot_ranges{};
 };
 FirstCopy encode_first_copy(const Form& form);
 

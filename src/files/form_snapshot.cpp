@@ -20,7 +20,7 @@ SharedBytes share(std::string_view bytes, const SharedBytes& earlier) {
 }  // namespace
 
 bool FormSnapshot::operator==(const FormSnapshot& other) const {
-  if (slots != other.slots || settings != other.settings || usb != other.usb || gwidth != other.gwidth ||
+  if (slot_values != other.slot_values || settings != other.settings || usb != other.usb || gwidth != other.gwidth ||
       gheight != other.gheight || file_length != other.file_length || !same_bytes(file_data, other.file_data)) {
     return false;
   }
@@ -32,7 +32,7 @@ bool FormSnapshot::operator==(const FormSnapshot& other) const {
 
 FormSnapshot take_snapshot(const Form& form, const FormSnapshot* share_with) {
   FormSnapshot s;
-  for (int i = 0; i < Form::slot_count; ++i) s.slots[static_cast<std::size_t>(i)] = form.slot(i);
+  for (int i = 0; i < Form::slot_count; ++i) s.slot_values[static_cast<std::size_t>(i)] = form.slot(i);
   for (std::size_t k = 0; k < all_settings.size(); ++k) s.settings[k] = form.setting(all_settings[k]);
   s.usb = form.usb();
   for (std::size_t g = 0; g < s.graphics.size(); ++g) {
@@ -50,7 +50,7 @@ void restore_snapshot(Form& form, const FormSnapshot& s) {
   // visibility differs from what the form shows, a kind that gives it is
   // chosen with the rules on, and the real kind follows behind the guards.
   for (int i = 0; i < Form::slot_count; ++i) {
-    const bool wanted = s.slots[static_cast<std::size_t>(i)].get_file_visible;
+    const bool wanted = s.slot_values[static_cast<std::size_t>(i)].get_file_visible;
     if (form.slot(i).get_file_visible != wanted) {
       RestoreGuards guards(form);
       form.set_text(SlotField::font, i, "");
@@ -63,7 +63,7 @@ void restore_snapshot(Form& form, const FormSnapshot& s) {
   for (std::size_t k = 0; k < all_settings.size(); ++k) form.set_setting(all_settings[k], s.settings[k]);
   form.set_usb(s.usb);
   for (int i = 0; i < Form::slot_count; ++i) {
-    const FieldSlot& slot = s.slots[static_cast<std::size_t>(i)];
+    const FieldSlot& slot = s.slot_values[static_cast<std::size_t>(i)];
     form.set_row_maximum(i, slot.row.maximum());
     form.set_column_maximum(i, slot.column.maximum());
     form.set_row(i, slot.row.value());

@@ -17,7 +17,7 @@ namespace karvel {
 using SharedBytes = std::shared_ptr<const std::string>;
 
 struct FormSnapshot {
-  std::array<FieldSlot, Form::slot_count> slots{};
+  std::array<FieldSlot, Form::slot_count> slot_values{};
   std::array<std::string, 6> settings{};  // in the order of `Setting`
   bool usb = false;
   std::array<SharedBytes, Form::graphics_count> graphics{};  // never null

@@ -72,7 +72,7 @@ std::string encode_session(const SessionRecord& record) {
   Writer w;
   const FormSnapshot& s = record.form;
   w.add(record.unsaved ? 1 : 0);
-  for (const FieldSlot& slot : s.slots) {
+  for (const FieldSlot& slot : s.slot_values) {
     w.add(slot.row.value());
     w.add(slot.row.maximum());
     w.add(slot.column.value());
@@ -98,7 +98,7 @@ std::optional<SessionRecord> decode_session(std::string_view bytes) {
   SessionRecord record;
   FormSnapshot& s = record.form;
   bool ok = r.flag(record.unsaved);
-  for (FieldSlot& slot : s.slots) {
+  for (FieldSlot& slot : s.slot_values) {
     ok = ok && r.slider(slot.row) && r.slider(slot.column);
     for (std::string* text : {&slot.font, &slot.height, &slot.width, &slot.sd, &slot.rot, &slot.msg, &slot.inc}) {
       ok = ok && r.text(*text);

@@ -161,7 +161,7 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
       std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
       copies = std::min(copies, print_limit / (copy_text.size + 3));
       sink.first_copy(copy_text.size + 3, copies);
-      result.first_copy_slots = copy_text.slots;
+      result.first_copy_slots = copy_text.slot_ranges;
       result.first_copy_size = copy_text.size + 3;
       if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
     }

@@ -29,8 +29,8 @@ EncodedPass encode_copy_by_copy(Form& form) {
     encode_copy(form, settings, index, index == 0, messages, carry, copy);
     const std::string text = copy.text();
     std::vector<SlotPieces>& slots = out.copies.emplace_back();
-    for (std::size_t x = 0; x < copy.slots.size(); ++x) {
-      slots.push_back({std::string(part(text, copy.slots[x])), std::string(part(copy.ticket_code, copy.code_slots[x]))});
+    for (std::size_t x = 0; x < copy.slot_ranges.size(); ++x) {
+      slots.push_back({std::string(part(text, copy.slot_ranges[x])), std::string(part(copy.ticket_code, copy.code_ranges[x]))});
     }
     out.ticket_code += copy.ticket_code;
     out.print_info += text + "<p>";

@@ -78,10 +78,10 @@ class FormHistoryTest : public QObject {
     line(4).msg->setText("Z");
     trigger("EditUndoForm");
     QVERIFY(now() == typed);
-    QCOMPARE(line(4).msg->text(), QString::fromStdString(start.slots[4].msg));
+    QCOMPARE(line(4).msg->text(), QString::fromStdString(start.slot_values[4].msg));
     trigger("EditUndoForm");
     QVERIFY(now() == start);
-    QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slots[2].msg));
+    QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slot_values[2].msg));
     QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code),
              QString::fromStdString(paint_pass(window_->form()).ticket_code));
   }
@@ -112,7 +112,7 @@ class FormHistoryTest : public QObject {
       QVERIFY2(now() == steps[static_cast<std::size_t>(i)], qPrintable(QString::number(i)));
     }
     QVERIFY(!history().undo());
-    QCOMPARE(line(5).row->value(), steps[0].slots[5].row.value());
+    QCOMPARE(line(5).row->value(), steps[0].slot_values[5].row.value());
     QCOMPARE(c().dpi->currentText(), QStringLiteral("200"));
     for (std::size_t i = 1; i < steps.size(); ++i) {
       QVERIFY(history().redo());
