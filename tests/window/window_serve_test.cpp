@@ -38,7 +38,7 @@ class WindowServeTest : public QObject {
       QSignalSpy handedOver(window.printer(), &PrinterLink::jobHandedOver);
       window.controls().BevelButton1->click();
       // The job is handed over once the printer acknowledged it all.
-      QVERIFY(handedOver.wait(10000));
+      QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
       QVERIFY(window.controls().error->isHidden());
     }
     // The window held the connection open; closing it ends the job.
