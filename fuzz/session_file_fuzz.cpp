@@ -9,19 +9,19 @@
 
 #include "form/form.h"
 #include "fuzz_check.h"
-#include "window/session_file.h"
+#include "files/session_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<karvel::SessionRecord> record = karvel::decodeSession(bytes);
+  const std::optional<karvel::SessionRecord> record = karvel::decode_session(bytes);
   if (!record) return 0;
-  const std::string encoded = karvel::encodeSession(*record);
-  const std::optional<karvel::SessionRecord> again = karvel::decodeSession(encoded);
+  const std::string encoded = karvel::encode_session(*record);
+  const std::optional<karvel::SessionRecord> again = karvel::decode_session(encoded);
   FUZZ_CHECK(again.has_value());
   FUZZ_CHECK(again->form == record->form && again->unsaved == record->unsaved && again->path == record->path);
-  FUZZ_CHECK(karvel::encodeSession(*again) == encoded);
+  FUZZ_CHECK(karvel::encode_session(*again) == encoded);
 
   karvel::Form form;
-  karvel::restoreSnapshot(form, record->form);
+  karvel::restore_snapshot(form, record->form);
   return 0;
 }

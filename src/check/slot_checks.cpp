@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "form/element_catalogue.h"
 #include "form/utf8.h"
 #include "render/job_parser.h"
 
@@ -130,14 +131,7 @@ void check_qr(const SlotFacts& f, std::vector<TicketFinding>& out) {
   }
 }
 
-// Resident fonts that cannot print characters above code 127; the message
-// field's rule cuts such characters from the end of their messages.
-bool guarded_font(std::string_view kind) {
-  return kind == "F2" || kind == "F3" || kind == "F6" || kind == "F9" || kind == "F10" || kind == "F11" ||
-         kind == "F12";
-}
-
-void check_text(const SlotFacts& f, std::vector<TicketFinding>& out) {
+void check_text(const SlotFacts& f, const ElementKind* kind, std::vector<TicketFinding>& out) {
   if (f.encoding == "ANSI") {
     // The data goes out as UTF-8 whatever the encoding, so a printer that
     // reads Windows-1252 takes every byte of a character for a character.
@@ -162,7 +156,8 @@ void check_text(const SlotFacts& f, std::vector<TicketFinding>& out) {
               " characters on an ANSI printer");
     }
   }
-  if (!guarded_font(f.kind)) return;
+  // The message field's rule cuts such characters from the end of the message.
+  if (kind == nullptr || !kind->ascii_only) return;
   if (utf8::last_code(f.message) > 127) {
     add(out, f.slot, Severity::warning, "resident_font_cut",
         std::string(f.kind) + " cannot print " + quoted(static_cast<std::uint32_t>(utf8::last_code(f.message))) +
@@ -179,43 +174,46 @@ void check_text(const SlotFacts& f, std::vector<TicketFinding>& out) {
   }
 }
 
-bool is_barcode(std::string_view k) {
-  return k == "I25" || k == "UPC" || k == "EAN13" || k == "code39" || k == "code128";
+void check_symbol_data(const SlotFacts& f, Symbology symbology, std::vector<TicketFinding>& out) {
+  if (f.data.empty()) {
+    add(out, f.slot, Severity::error, "empty_data", "no data: the symbol cannot print");
+    return;
+  }
+  // Data the printer does not read as a symbol's; zint's own limits,
+  // below this, come from the renderer.
+  if (f.data.size() >= render::longest_symbol_data) {
+    add(out, f.slot, Severity::error, "data_too_long",
+        "data too long for the symbol: " + std::to_string(f.data.size()) + " bytes, the printer reads at most " +
+            std::to_string(render::longest_symbol_data - 1));
+    return;
+  }
+  switch (symbology) {
+    case Symbology::upc_a: check_upc_ean(f, "UPC-A", "upc", 12, out); break;
+    case Symbology::ean_13: check_upc_ean(f, "EAN-13", "ean13", 13, out); break;
+    case Symbology::interleaved_2_of_5: check_interleaved(f, out); break;
+    case Symbology::code_39: check_code_39(f, out); break;
+    case Symbology::code_128: check_code_128(f, out); break;
+    case Symbology::qr: check_qr(f, out); break;
+  }
 }
-bool is_qr(std::string_view k) { return k == "QR4" || k == "QR6" || k == "QR8"; }
-bool is_graphic(std::string_view k) { return k == "BMP" || k == "PCX"; }
 
 }  // namespace
 
 void check_slot(const SlotFacts& f, std::vector<TicketFinding>& out) {
-  if (is_graphic(f.kind)) {
-    if (f.graphic.empty()) {
-      add(out, f.slot, Severity::warning, "graphic_missing", "no graphic loaded: the slot prints no picture");
-    }
-    return;
-  }
-  if (is_barcode(f.kind) || is_qr(f.kind)) {
-    if (f.data.empty()) {
-      add(out, f.slot, Severity::error, "empty_data", "no data: the symbol cannot print");
+  const ElementKind* kind = find_element_kind(f.kind);
+  const ElementClass element_class = kind != nullptr ? kind->element_class : ElementClass::none;
+  switch (element_class) {
+    case ElementClass::graphic:
+      if (f.graphic.empty()) {
+        add(out, f.slot, Severity::warning, "graphic_missing", "no graphic loaded: the slot prints no picture");
+      }
       return;
-    }
-    // Data the printer does not read as a symbol's; zint's own limits,
-    // below this, come from the renderer.
-    if (f.data.size() >= render::longest_symbol_data) {
-      add(out, f.slot, Severity::error, "data_too_long",
-          "data too long for the symbol: " + std::to_string(f.data.size()) + " bytes, the printer reads at most " +
-              std::to_string(render::longest_symbol_data - 1));
-      return;
-    }
-    if (f.kind == "UPC") check_upc_ean(f, "UPC-A", "upc", 12, out);
-    if (f.kind == "EAN13") check_upc_ean(f, "EAN-13", "ean13", 13, out);
-    if (f.kind == "I25") check_interleaved(f, out);
-    if (f.kind == "code39") check_code_39(f, out);
-    if (f.kind == "code128") check_code_128(f, out);
-    if (is_qr(f.kind)) check_qr(f, out);
-    return;
+    case ElementClass::barcode:
+    case ElementClass::qr: check_symbol_data(f, kind->symbology, out); return;
+    case ElementClass::text:
+    case ElementClass::scalable:
+    case ElementClass::none: check_text(f, kind, out); return;
   }
-  check_text(f, out);
 }
 
 }  // namespace karvel::check

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "check/slot_checks.h"
-#include "encoders/carried_state.h"
-#include "encoders/pass_settings.h"
 #include "encoders/serial_numbers.h"
-#include "encoders/slot_encoder.h"
 #include "form/form.h"
 #include "raster/page_raster.h"
 #include "render/job_renderer.h"
@@ -18,10 +15,6 @@
 
 namespace karvel::check {
 namespace {
-
-struct ByteRange {
-  std::size_t begin = 0, end = 0;
-};
 
 // The part of the page an element covers, in dots.
 struct Box {
@@ -64,31 +57,12 @@ Box box_of(const render::PageItem& item) {
 }
 
 // The first copy's print text, and where each slot's code lies in it.
-struct EncodedCopy {
-  std::string job;
-  std::array<ByteRange, Form::encoded_slot_count> ranges{};
+struct FirstCopyView {
+  std::string_view job;
+  const SlotRanges& ranges;
 };
 
-EncodedCopy encode_first_copy(const Form& form) {
-  EncodedCopy copy;
-  const PassSettings settings = pass_settings(form);
-  CarriedState carry;
-  SlotOutput out;
-  for (int x = 0; x < Form::encoded_slot_count; ++x) {
-    const FieldSlot& slot = form.slot(x);
-    const SlotInput in{slot, x, slot.msg, form.graphics.at(static_cast<std::size_t>(x)), 0, false, settings};
-    encode_slot(in, carry, out);
-    auto& range = copy.ranges[static_cast<std::size_t>(x)];
-    range.begin = copy.job.size();
-    copy.job += out.code;
-    copy.job += out.graphic;
-    range.end = copy.job.size();
-  }
-  copy.job += "<p>";
-  return copy;
-}
-
-std::optional<int> slot_at(const EncodedCopy& copy, std::size_t offset) {
+std::optional<int> slot_at(const FirstCopyView& copy, std::size_t offset) {
   for (std::size_t i = 0; i < copy.ranges.size(); ++i) {
     if (offset >= copy.ranges[i].begin && offset < copy.ranges[i].end) return static_cast<int>(i);
   }
@@ -108,7 +82,7 @@ using SlotFlags = std::array<bool, Form::encoded_slot_count>;
 // the slot: the extents below say how far, where the page still shows it
 // (a symbol is clipped to the page, so its part outside is not there to
 // measure).
-void take_render_findings(const render::RenderResult& rendered, const EncodedCopy& copy,
+void take_render_findings(const render::RenderResult& rendered, const FirstCopyView& copy,
                           std::vector<TicketFinding>& findings, SlotFlags& cut_off) {
   constexpr std::string_view symbol_refused = "symbol not printed: ";
   constexpr std::string_view graphic_refused = "graphic not printed: ";
@@ -176,7 +150,7 @@ std::optional<std::string> beyond_ticket(const Box& b, const render::Page& page)
   return "extends " + dots(worst->by) + " dots beyond the ticket's " + worst->text + " edge and is cut off";
 }
 
-void check_geometry(const render::RenderResult& rendered, const EncodedCopy& copy, const SlotFlags& cut_off,
+void check_geometry(const render::RenderResult& rendered, const FirstCopyView& copy, const SlotFlags& cut_off,
                     std::vector<TicketFinding>& findings) {
   if (rendered.pages.empty()) return;
   const render::Page& page = rendered.pages.front();
@@ -214,6 +188,11 @@ std::string_view severity_name(Severity severity) {
 }
 
 std::vector<TicketFinding> check_ticket(const Form& form) {
+  const FirstCopy first = encode_first_copy(form);
+  return check_ticket(form, first.job, first.slot_ranges);
+}
+
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges) {
   std::vector<TicketFinding> findings;
   for (int x = 0; x < Form::encoded_slot_count; ++x) {
     const FieldSlot& slot = form.slot(x);
@@ -222,7 +201,7 @@ std::vector<TicketFinding> check_ticket(const Form& form) {
                           form.graphics.at(static_cast<std::size_t>(x))};
     check_slot(facts, findings);
   }
-  const EncodedCopy copy = encode_first_copy(form);
+  const FirstCopyView copy{first_copy, slot_ranges};
   const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
   SlotFlags cut_off{};
   take_render_findings(rendered, copy, findings, cut_off);

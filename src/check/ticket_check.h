@@ -4,24 +4,27 @@
 // for what the renderer reports, elements beyond the ticket's edge and
 // elements of two slots that overlap. Fast enough to run on every repaint.
 //
-// Which slot made what: the check encodes the first copy slot by slot, as
-// the paint pass does, and keeps the byte range each slot's code takes in
-// the print text. The renderer tags every page item and finding with the
+// Which slot made what: the first copy is encoded slot by slot
+// (encoders/copy_encoder.h), keeping the byte range each slot's code takes
+// in the print text. The renderer tags every page item and finding with the
 // offset of the command that made it, and the range it falls in names the
 // slot.
 
+#include <string_view>
 #include <vector>
 
 #include "check/ticket_finding.h"
-
-namespace karvel {
-class Form;
-}
+#include "encoders/copy_encoder.h"
 
 namespace karvel::check {
 
-// Findings ordered by slot, errors before warnings within a slot.
+// Findings ordered by slot, errors before warnings within a slot. The first
+// copy is encoded here.
 std::vector<TicketFinding> check_ticket(const Form& form);
+
+// The same with the first copy a paint pass of `form` already made: its
+// print text closed by <p>, and each slot's bytes in it.
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges);
 
 bool has_errors(const std::vector<TicketFinding>& findings);
 

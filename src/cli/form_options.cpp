@@ -112,7 +112,9 @@ void require_copies_within_cap(const Form& form) {
 }
 
 PaintResult run_pass(Form& form, const FormOptions& options) {
-  return paint_pass(form, SocketState{options.connected, form.setting(Setting::ip_address)});
+  PaintResult result = paint_pass(form, SocketState{options.connected, form.setting(Setting::ip_address)});
+  apply_writes(form, result.writes);
+  return result;
 }
 
 }  // namespace karvel::cli

@@ -35,7 +35,7 @@ Form build_form(const FormOptions& options);
 void require_copies_within_cap(const Form& form);
 
 // The paint pass as the window would run it, with the socket connected or
-// not as --connected says.
+// not as --connected says, and its field writes applied to the form.
 PaintResult run_pass(Form& form, const FormOptions& options);
 
 }  // namespace karvel::cli

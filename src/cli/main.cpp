@@ -193,6 +193,7 @@ int run(int argc, char** argv) {
   }
   // The job is written and sent as runs of copies, never held whole.
   PrintRuns print = paint_print_runs(form, SocketState{form_options.connected, form.setting(Setting::ip_address)});
+  apply_writes(form, print.pass.writes);
   require_whole_job(print.pass);
   if (job->parsed()) return write_runs_to_stdout(print.runs);
   if (send->parsed()) {

@@ -17,21 +17,22 @@ const GraphicEncoder graphic_encoder;
 
 }  // namespace
 
-const ElementEncoder* encoder_for_kind(std::string_view kind) {
-  if (is_barcode_kind(kind)) return &barcode_encoder;
-  if (is_qr_kind(kind)) return &qr_encoder;
-  if (is_graphic_element(kind)) return &graphic_encoder;
-  if (is_resident_font(kind)) return &text_encoder;
-  if (is_scalable_font(kind)) return &rtf_encoder;
+const ElementEncoder* encoder_for_kind(const ElementKind* kind) {
+  if (kind == nullptr) return nullptr;
+  switch (kind->element_class) {
+    case ElementClass::text: return &text_encoder;
+    case ElementClass::scalable: return &rtf_encoder;
+    case ElementClass::barcode: return &barcode_encoder;
+    case ElementClass::qr: return &qr_encoder;
+    case ElementClass::graphic: return &graphic_encoder;
+    case ElementClass::none: break;
+  }
   return nullptr;
 }
 
-const ElementEncoder& encoder_for_class(std::string_view element_class) {
-  if (element_class == "RTF") return rtf_encoder;
-  if (element_class == "barcode") return barcode_encoder;
-  if (element_class == "2D") return qr_encoder;
-  if (element_class == "graphics") return graphic_encoder;
-  return text_encoder;
+const ElementEncoder& assembling_encoder(const ElementKind* kind) {
+  const ElementEncoder* own = encoder_for_kind(kind);
+  return own != nullptr ? *own : text_encoder;
 }
 
 void append_pieces(SlotOutput& out, std::initializer_list<std::string_view> pieces) {

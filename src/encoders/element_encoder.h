@@ -10,6 +10,7 @@
 #include "encoders/slot_input.h"
 #include "encoders/slot_output.h"
 #include "encoders/slot_run.h"
+#include "form/element_catalogue.h"
 
 namespace karvel {
 
@@ -21,13 +22,13 @@ class ElementEncoder {
   virtual void assemble(const SlotInput&, CarriedState&, SlotRun&, SlotOutput&) const = 0;
 };
 
-// The encoder of a kind, or nullptr for a kind outside the list (it is text
-// with no font or magnification of its own).
-const ElementEncoder* encoder_for_kind(std::string_view kind);
+// The encoder of a catalogued kind's class, or nullptr for a kind outside
+// the catalogue or without an element (it is text with no font or
+// magnification of its own).
+const ElementEncoder* encoder_for_kind(const ElementKind* kind);
 
-// The encoder that assembles a class: "" (text), "RTF", "barcode", "2D",
-// "graphics".
-const ElementEncoder& encoder_for_class(std::string_view element_class);
+// The encoder that assembles a kind's pieces: its own, else the text class's.
+const ElementEncoder& assembling_encoder(const ElementKind* kind);
 
 // Appends the pieces, in order, to the slot's code.
 void append_pieces(SlotOutput& out, std::initializer_list<std::string_view> pieces);

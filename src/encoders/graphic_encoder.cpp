@@ -2,12 +2,6 @@
 
 namespace karvel {
 
-bool is_graphic_element(std::string_view kind) { return kind == "BMP" || kind == "PCX"; }
-
-void GraphicEncoder::screen_font(const SlotInput&, CarriedState&, SlotRun& run) const {
-  run.element_class = "graphics";
-}
-
 void GraphicEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
   append_pieces(out, {run.position, run.magnification_piece, run.rotation_piece, run.graphic_position});
   out.graphic = in.graphic;

@@ -8,10 +8,7 @@ namespace karvel {
 
 class GraphicEncoder final : public ElementEncoder {
  public:
-  void screen_font(const SlotInput& in, CarriedState& carry, SlotRun& run) const override;
   void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
-
-bool is_graphic_element(std::string_view kind);
 
 }  // namespace karvel

@@ -2,18 +2,16 @@
 
 namespace karvel {
 
-bool is_qr_kind(std::string_view kind) { return kind == "QR4" || kind == "QR6" || kind == "QR8"; }
-
 void QrEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput&) const {
   run.data_prefix = "{";
   run.data_suffix = "}";
   carry.state.magnification.assign("<X").append(in.slot.width).append(">");
-  run.element_class = "2D";
 }
 
 void QrEncoder::screen_font(const SlotInput&, CarriedState&, SlotRun& run) const {
   run.barcode_command = "<" + std::string(run.kind) + ">";
-  run.qr_module_factor = run.kind == "QR4" ? 1.0 : run.kind == "QR6" ? 1.5 : 2.0;
+  // QR4's modules are the unit: QR6 draws 1.5 times as large, QR8 twice.
+  run.qr_module_factor = run.element->qr_module_dots / 4.0;
 }
 
 void QrEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {

@@ -13,6 +13,4 @@ class QrEncoder final : public ElementEncoder {
   void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
-bool is_qr_kind(std::string_view kind);
-
 }  // namespace karvel

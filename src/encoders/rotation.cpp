@@ -10,7 +10,7 @@ void apply_rotation(const SlotInput& in, CarriedState& carry, SlotRun& run) {
   std::string previous = carry.state.rotation;
   const FieldSlot& slot = in.slot;
   const std::string& rot = slot.rot;
-  bool barcode = run.element_class == "barcode";
+  bool barcode = run.element != nullptr && run.element->element_class == ElementClass::barcode;
   bool quarter_turn = rot == "-90" || rot == "+90";
   run.barcode_command.clear();
   if (barcode && (rot == "0" || rot == "180")) run.barcode_command = "P";

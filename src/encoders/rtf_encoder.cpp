@@ -1,44 +1,11 @@
 #include "encoders/rtf_encoder.h"
 
-#include <array>
 #include <cmath>
 
 #include "encoders/text_encoder.h"
 #include "form/val.h"
 
 namespace karvel {
-namespace {
-
-struct ScalableScreenFont {
-  std::string_view kind;
-  std::string_view font;
-  bool bold;
-  bool italic;
-};
-
-constexpr std::array<ScalableScreenFont, 10> scalable_fonts = {{
-    {"RTF1", "comic sans MS", false, false},
-    {"RTF2", "comic sans MS", false, false},
-    {"RTF3", "verdana", false, false},
-    {"RTF4", "verdana", false, false},
-    {"RTF5", "verdana", false, false},
-    {"RTF6", "verdana", false, false},
-    {"RTF7", "menlo", false, false},
-    {"RTF8", "menlo", true, false},
-    {"RTF9", "menlo", false, true},
-    {"RTF10", "menlo", true, true},
-}};
-
-const ScalableScreenFont* find(std::string_view kind) {
-  for (const ScalableScreenFont& f : scalable_fonts) {
-    if (f.kind == kind) return &f;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-bool is_scalable_font(std::string_view kind) { return find(kind) != nullptr; }
 
 void RtfEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {
   // An empty size is written back into the field so the operator sees it.
@@ -47,7 +14,6 @@ void RtfEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRu
     out.writes.push_back({in.index, SlotField::height, std::string(run.height)});
   }
   carry.state.font_command.assign("<").append(run.kind).append(",").append(run.height).append(">");
-  run.element_class = "RTF";
   run.h_mag = 1.0;
   run.v_mag = 1.0;
   carry.surface.scale_x = 1.0;
@@ -55,10 +21,10 @@ void RtfEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotRu
 }
 
 void RtfEncoder::screen_font(const SlotInput&, CarriedState& carry, SlotRun& run) const {
-  const ScalableScreenFont* f = find(run.kind);
-  carry.shape.font = std::string(f->font);
-  carry.shape.bold = f->bold;
-  carry.shape.italic = f->italic;
+  const ScreenFace& face = run.element->face;
+  carry.shape.font = std::string(face.face);
+  carry.shape.bold = face.bold;
+  carry.shape.italic = face.italic;
 }
 
 void apply_scalable_preview_size(CarriedState& carry, const SlotRun& run) {

@@ -13,8 +13,6 @@ class RtfEncoder final : public ElementEncoder {
   void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
-bool is_scalable_font(std::string_view kind);
-
 // For every kind starting with "R", after the screen font: the text size
 // from the height and the scalable fonts' screen factors.
 void apply_scalable_preview_size(CarriedState& carry, const SlotRun& run);

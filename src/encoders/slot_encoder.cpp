@@ -1,6 +1,5 @@
 #include "encoders/slot_encoder.h"
 
-#include "encoders/barcode_encoder.h"
 #include "encoders/element_encoder.h"
 #include "encoders/rotation.h"
 #include "encoders/rtf_encoder.h"
@@ -75,10 +74,10 @@ void encode_slot(const SlotInput& in, CarriedState& carry, SlotOutput& out) {
   run.kind = in.slot.font;
   run.msg = in.msg;
   run.height = in.slot.height;
-  const ElementEncoder* kind_encoder = encoder_for_kind(run.kind);
+  run.element = find_element_kind(run.kind);
+  const ElementEncoder* kind_encoder = encoder_for_kind(run.element);
 
   reset_shape(carry.shape);
-  run.bar_placeholder = bar_placeholder(run.kind, run.msg);  // used only by barcodes
   std::string previous_magnification = carry.state.magnification;
   if (kind_encoder) kind_encoder->first_dispatch(in, carry, run, out);
   magnification_from_fields(in, carry.surface, run);
@@ -90,7 +89,7 @@ void encode_slot(const SlotInput& in, CarriedState& carry, SlotOutput& out) {
   if (kind_encoder) kind_encoder->screen_font(in, carry, run);
   if (!run.kind.empty() && run.kind.front() == 'R') apply_scalable_preview_size(carry, run);
   place_commands(in, run);
-  encoder_for_class(run.element_class).assemble(in, carry, run, out);
+  assembling_encoder(run.element).assemble(in, carry, run, out);
   place_preview(in, carry, out);
   carry.surface.scale_x = 1.0;
   carry.surface.scale_y = 1.0;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "form/element_catalogue.h"
+
 namespace karvel {
 
 // The values of one slot, cleared when the slot starts.
@@ -10,8 +12,7 @@ struct SlotRun {
   std::string_view kind;    // the slot's `font` text
   std::string_view msg;     // the message as the slot reads it at its start
   std::string_view height;  // the height text, as the slot's writes leave it
-  std::string element_class;
-  std::string bar_placeholder;
+  const ElementKind* element = nullptr;  // the kind's catalogue row; nullptr outside the catalogue
   std::string data_prefix;
   std::string data_suffix;
   std::string barcode_command;

@@ -1,44 +1,8 @@
 #include "encoders/text_encoder.h"
 
-#include <array>
-
 #include "form/utf8.h"
 
 namespace karvel {
-namespace {
-
-struct ScreenFont {
-  std::string_view kind;
-  std::string_view font;
-  bool bold;
-  bool italic;
-  int text_size;
-  double x_factor;
-  double y_factor;
-};
-
-// How each resident font looks on screen, sized to match the printer's glyphs.
-constexpr std::array<ScreenFont, 8> screen_fonts = {{
-    {"F2", "courier new", true, false, 7, 1.22, 1.4},
-    {"F3", "menlo", false, false, 12, 1.48, 1.36},
-    {"F6", "menlo", false, false, 22, 1.34, 1.3},
-    {"F9", "menlo", false, false, 11, 1, 1},
-    {"F10", "courier", true, false, 24, 1.021, 1},
-    {"F11", "courier new", false, true, 27, 0.84, 0.92},
-    {"F12", "menlo", true, false, 39, 1.05, 1.2},
-    {"F13", "courier", false, false, 13, 1.35, 1.37},
-}};
-
-const ScreenFont* find_screen_font(std::string_view kind) {
-  for (const ScreenFont& f : screen_fonts) {
-    if (f.kind == kind) return &f;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-bool is_resident_font(std::string_view kind) { return find_screen_font(kind) != nullptr; }
 
 std::string preview_text(std::string_view data_text, std::string_view encoding) {
   if (encoding == "ANSI") return utf8::through_windows_1252(data_text);
@@ -58,13 +22,13 @@ void TextEncoder::first_dispatch(const SlotInput& in, CarriedState& carry, SlotR
 }
 
 void TextEncoder::screen_font(const SlotInput&, CarriedState& carry, SlotRun& run) const {
-  const ScreenFont* f = find_screen_font(run.kind);
-  carry.shape.font = std::string(f->font);
-  carry.shape.bold = f->bold;
-  carry.shape.italic = f->italic;
-  carry.state.text_size = f->text_size;
-  carry.surface.scale_x = run.h_mag * f->x_factor;
-  carry.surface.scale_y = run.v_mag * f->y_factor;
+  const ElementKind& kind = *run.element;
+  carry.shape.font = std::string(kind.face.face);
+  carry.shape.bold = kind.face.bold;
+  carry.shape.italic = kind.face.italic;
+  carry.state.text_size = kind.metrics.text_size;
+  carry.surface.scale_x = run.h_mag * kind.metrics.x_factor;
+  carry.surface.scale_y = run.v_mag * kind.metrics.y_factor;
 }
 
 void TextEncoder::assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const {

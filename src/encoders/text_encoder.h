@@ -12,8 +12,6 @@ class TextEncoder final : public ElementEncoder {
   void assemble(const SlotInput& in, CarriedState& carry, SlotRun& run, SlotOutput& out) const override;
 };
 
-bool is_resident_font(std::string_view kind);
-
 // The text as the preview shows it: through Windows-1252 for "ANSI".
 std::string preview_text(std::string_view data_text, std::string_view encoding);
 

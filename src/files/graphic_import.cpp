@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "form/element_catalogue.h"
 #include "form/form.h"
 
 namespace karvel {
@@ -24,10 +25,10 @@ void clear_graphic(Form& form, int slot) {
 
 namespace {
 
-std::string_view header_tag(std::string_view kind) {
-  if (kind == "BMP") return "<bmp><G";
-  if (kind == "PCX") return "<pcx><G";
-  return {};
+// "<bmp><G" for BMP; empty for a kind that stores no graphic command.
+std::string header_tag(const ElementKind* kind) {
+  if (kind == nullptr || kind->graphic_tag.empty()) return {};
+  return std::string("<").append(kind->graphic_tag).append("><G");
 }
 
 std::string graphic_header(std::string_view tag, std::size_t file_size) {
@@ -36,18 +37,19 @@ std::string graphic_header(std::string_view tag, std::size_t file_size) {
 
 // The message, the file's length and, for BMP and PCX, its dimensions.
 // Returns the header tag of the slot's kind, empty for other kinds.
-std::string_view record_file(Form& form, int slot, std::string_view file, std::string_view path) {
+std::string record_file(Form& form, int slot, std::string_view file, std::string_view path) {
   form.set_text(SlotField::msg, slot, "");
   form.set_text(SlotField::msg, slot, std::string(path));
   form.file_length = static_cast<std::int64_t>(file.size());
 
-  const std::string& kind = form.slot(slot).font;
-  if (kind == "BMP") {
+  const ElementKind* kind = find_element_kind(form.slot(slot).font);
+  const GraphicFormat format = kind != nullptr ? kind->graphic_format : GraphicFormat::unknown;
+  if (format == GraphicFormat::bmp) {
     // The info header's width and height, read unsigned: a top-down image's
     // negative height comes out as 2^32 minus its magnitude.
     form.gwidth = read_le(file, 18, 4);
     form.gheight = read_le(file, 22, 4);
-  } else if (kind == "PCX") {
+  } else if (format == GraphicFormat::pcx) {
     // XMax and YMax as they stand, not XMax - XMin + 1.
     form.gwidth = read_le(file, 8, 2);
     form.gheight = read_le(file, 10, 2);
@@ -58,12 +60,13 @@ std::string_view record_file(Form& form, int slot, std::string_view file, std::s
 }  // namespace
 
 std::size_t graphic_header_size(std::size_t file_size) {
-  return graphic_header("<bmp><G", file_size).size();
+  // Every graphic tag has three letters, so any graphic kind's header will do.
+  return graphic_header(header_tag(find_element_kind("BMP")), file_size).size();
 }
 
 void import_graphic(Form& form, int slot, std::string bytes, std::string_view path) {
   form.file_data = std::move(bytes);
-  const std::string_view tag = record_file(form, slot, form.file_data, path);
+  const std::string tag = record_file(form, slot, form.file_data, path);
   if (!tag.empty()) {
     std::string command;
     command.reserve(graphic_header_size(form.file_data.size()) + form.file_data.size());
@@ -76,7 +79,7 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
 void import_graphic_in_place(Form& form, int slot, GraphicBytes buffer, std::size_t room, std::string_view path) {
   form.file_data.clear();
   const std::string_view file = buffer.view().substr(std::min(room, buffer.size()));
-  const std::string_view tag = record_file(form, slot, file, path);
+  const std::string tag = record_file(form, slot, file, path);
   if (!tag.empty()) {
     // A room of the header's size is filled in place; any other size costs
     // a copy of the file's bytes, never wrong ones.

@@ -8,6 +8,7 @@
 
 #include "files/settings_line.h"
 #include "form/form.h"
+#include "form/restore_guards.h"
 #include "form/utf8.h"
 
 namespace karvel {
@@ -96,26 +97,6 @@ std::string scale_down_value(std::string_view line) {
   if (!text.empty() && text.front() == '0') text.front() = '1';
   return text;
 }
-
-// Lowers the guards however the restore ends.
-class RestoreGuards {
- public:
-  explicit RestoreGuards(Form& form) : form_(form) {
-    form_.update = "no";
-    form_.skip = 1;
-  }
-  ~RestoreGuards() { lower(); }
-  RestoreGuards(const RestoreGuards&) = delete;
-  RestoreGuards& operator=(const RestoreGuards&) = delete;
-
-  void lower() {
-    form_.skip = 0;
-    form_.update = "yes";
-  }
-
- private:
-  Form& form_;
-};
 
 }  // namespace
 

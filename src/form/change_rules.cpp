@@ -2,6 +2,7 @@
 // test: while it reads "no" (a settings restore is filling the form) no rule
 // does anything.
 
+#include "form/element_catalogue.h"
 #include "form/form.h"
 #include "form/slot_limits.h"
 #include "form/utf8.h"
@@ -10,9 +11,13 @@ namespace karvel {
 namespace {
 
 bool guards_message(std::string_view kind) {
-  // Resident fonts that cannot print characters above code 127; F13 can.
-  return kind == "F2" || kind == "F3" || kind == "F6" || kind == "F9" || kind == "F10" || kind == "F11" ||
-         kind == "F12";
+  const ElementKind* k = find_element_kind(kind);
+  return k != nullptr && k->ascii_only;
+}
+
+bool takes_graphic_file(std::string_view kind) {
+  const ElementKind* k = find_element_kind(kind);
+  return k != nullptr && k->takes_graphic_file;
 }
 
 }  // namespace
@@ -30,7 +35,7 @@ void Form::rot_rule() {
 void Form::font_rule(int slot) {
   if (updates_silenced()) return;
   FieldSlot& s = slots_.at(static_cast<std::size_t>(slot));
-  bool visible = is_graphic_kind(s.font);
+  bool visible = takes_graphic_file(s.font);
   if (visible != s.get_file_visible) {
     s.get_file_visible = visible;
     notify(GetFileVisibilityChanged{slot});

@@ -4,17 +4,19 @@
 
 namespace karvel {
 
-bool is_graphic_kind(std::string_view kind) {
-  // " JPEG" with its leading blank, as typed kinds are matched exactly.
-  return kind == "BMP" || kind == "PCX" || kind == "JPG" || kind == " JPEG";
-}
-
 const std::string& Form::text(SlotField field, int slot) const {
   return const_cast<Form*>(this)->mutable_text(field, slot);
 }
 
 std::string& Form::mutable_text(SlotField field, int slot) {
-  FieldSlot& s = slots_.at(static_cast<std::size_t>(slot));
+  return field_text(slots_.at(static_cast<std::size_t>(slot)), field);
+}
+
+const std::string& field_text(const FieldSlot& slot, SlotField field) {
+  return field_text(const_cast<FieldSlot&>(slot), field);
+}
+
+std::string& field_text(FieldSlot& s, SlotField field) {
   switch (field) {
     case SlotField::font: return s.font;
     case SlotField::height: return s.height;

@@ -27,7 +27,13 @@ struct FieldSlot {
   std::string msg;
   std::string inc;
   bool get_file_visible = false;
+
+  bool operator==(const FieldSlot&) const = default;
 };
+
+// A slot's text field; row and column are sliders and throw.
+std::string& field_text(FieldSlot& slot, SlotField field);
+const std::string& field_text(const FieldSlot& slot, SlotField field);
 
 class Form {
  public:
@@ -109,8 +115,5 @@ class Form {
   std::function<void()> repaint_handler_;
   std::function<void(const FieldChange&)> change_handler_;
 };
-
-// The element kinds that show a slot's "get graphics" button.
-bool is_graphic_kind(std::string_view kind);
 
 }  // namespace karvel

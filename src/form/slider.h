@@ -23,6 +23,8 @@ class Slider {
     return set_value(value_);
   }
 
+  bool operator==(const Slider&) const = default;
+
  private:
   int value_ = 0;
   int maximum_ = 0;

@@ -55,6 +55,7 @@ void merge_records(Form& form, std::istream& data, const RecordRange& range, boo
     header.type_into(form, record);
     paint_pass_into(form, SocketState{connected, form.setting(Setting::ip_address)}, result,
                     print_limit);
+    apply_writes(form, result.writes);
     // A cut job is never printed as if it were whole.
     if (result.copies_left_out > 0) {
       throw DataError(record.line, "record " + std::to_string(number) + ": the print text would pass " +

@@ -6,7 +6,6 @@
 
 #include "encoders/pass_settings.h"
 #include "encoders/serial_numbers.h"
-#include "encoders/slot_encoder.h"
 #include "form/val.h"
 
 namespace karvel {
@@ -23,45 +22,6 @@ PreviewRect ticket_outline(const Form& form, const Surface& surface) {
   return outline;
 }
 
-// One copy's print text as the slots hand it over: closed pieces, and the
-// text after the last of them.
-struct CopyText {
-  std::vector<CopyPiece> pieces;
-  std::string tail;
-  std::size_t size = 0;
-
-  void append(std::string_view text) {
-    tail.append(text);
-    size += text.size();
-  }
-  void borrow(std::string_view bytes) {
-    close_tail();
-    pieces.push_back(CopyPiece::borrowed(bytes));
-    size += bytes.size();
-  }
-  void close_tail() {
-    if (!tail.empty()) pieces.push_back(CopyPiece::own(std::move(tail)));
-    tail.clear();
-  }
-  void clear() {
-    pieces.clear();
-    tail.clear();
-    size = 0;
-  }
-};
-
-// The slot's pieces go to the copy text and, but for graphics, to the ticket
-// code; its field writes go through the setters, so the window hears of them.
-// A graphic is referred to, not copied: the pass never changes the form's
-// graphics, so the view holds for as long as the form is left alone.
-void take_slot_output(Form& form, SlotOutput& out, CopyText& copy, PaintResult& result) {
-  if (out.reaches_ticket_code) result.ticket_code.append(out.code);
-  copy.append(out.code);
-  if (!out.graphic.empty()) copy.borrow(out.graphic);
-  for (PreviewItem& item : out.preview) result.preview.push_back(std::move(item));
-  for (FieldWrite& write : out.writes) form.set_text(write.field, write.slot, std::move(write.text));
-}
-
 bool any_slot_varies_by_copy(const Form& form) {
   for (int i = 0; i < Form::encoded_slot_count; ++i) {
     if (varies_by_copy(form.slot(i).msg, form.slot(i).inc)) return true;
@@ -71,10 +31,14 @@ bool any_slot_varies_by_copy(const Form& form) {
 
 }  // namespace
 
-PaintResult paint_pass(Form& form, const SocketState& socket) {
+PaintResult paint_pass(const Form& form, const SocketState& socket) {
   PaintResult result;
   paint_pass_into(form, socket, result);
   return result;
+}
+
+void apply_writes(Form& form, const std::vector<FieldWrite>& writes) {
+  for (const FieldWrite& write : writes) form.set_text(write.field, write.slot, write.text);
 }
 
 namespace {
@@ -88,7 +52,7 @@ class PrintSink {
   // the whole text can be sized once instead of grown copy by copy.
   virtual void first_copy(std::size_t copy_size, std::size_t copies) = 0;
   // One copy, closed by <p>; the sink may take its memory.
-  virtual void copy(CopyText& text) = 0;
+  virtual void copy(EncodedCopy& text) = 0;
   // The last copy again, `times` more times.
   virtual void repeat_last(std::size_t times) = 0;
 };
@@ -97,7 +61,7 @@ class AppendingSink final : public PrintSink {
  public:
   explicit AppendingSink(std::string& text) : text_(text) {}
   void first_copy(std::size_t copy_size, std::size_t copies) override { text_.reserve(copy_size * copies); }
-  void copy(CopyText& text) override {
+  void copy(EncodedCopy& text) override {
     for (const CopyPiece& piece : text.pieces) text_.append(piece.bytes());
     text_.append(text.tail);
     last_size_ = text.size;
@@ -118,7 +82,7 @@ class RunSink final : public PrintSink {
  public:
   explicit RunSink(std::vector<CopyRun>& runs) : runs_(runs) {}
   void first_copy(std::size_t, std::size_t) override {}
-  void copy(CopyText& text) override {
+  void copy(EncodedCopy& text) override {
     text.close_tail();
     runs_.push_back({std::move(text.pieces), 1});
   }
@@ -130,13 +94,16 @@ class RunSink final : public PrintSink {
 
 // `repeat_code`: whether the repeated-copy shortcut writes the repeated
 // copies' ticket code too, or leaves the code at the copies made one by one.
-void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit, PrintSink& sink,
+void run_pass(const Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit, PrintSink& sink,
               bool repeat_code) {
   result.ticket_code.clear();
   result.print_info.clear();
   result.preview.clear();
   result.drawn = false;
   result.copies_left_out = 0;
+  result.writes.clear();
+  result.first_copy_slots = {};
+  result.first_copy_size = 0;
   result.ip_colour = socket.connected() ? colour_connected : colour_disconnected;
   if (form.updates_silenced()) return;
   result.drawn = true;
@@ -144,17 +111,15 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
   const PassSettings settings = pass_settings(form);
   CarriedState carry;
   carry.surface.colour = 0x000000;
-  SlotOutput out;  // reused by every slot
 
   // Each copy may start from an incremented message of the copy before.
-  std::array<std::string, Form::encoded_slot_count> messages;
-  for (int i = 0; i < Form::encoded_slot_count; ++i) messages[static_cast<std::size_t>(i)] = form.slot(i).msg;
+  CopyMessages messages = field_messages(form);
 
   // When nothing counts with the copy, a copy that starts from the same
   // encoder state as the one before produces the same text, so the rest of
   // the run is that text repeated.
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
-  CopyText copy_text;
+  EncodedCopy copy_text;
   std::size_t printed = 0;  // bytes of print text so far
   std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
@@ -180,13 +145,12 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
     have_previous = true;
     code_before_copy = result.ticket_code.size();
 
-    copy_text.clear();
-    for (int x = 0; x < Form::encoded_slot_count; ++x) {
-      auto& msg = messages[static_cast<std::size_t>(x)];
-      SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
-      encode_slot(in, carry, out);
-      take_slot_output(form, out, copy_text, result);
-      if (out.next_message) msg = std::move(*out.next_message);
+    encode_copy(form, settings, copy, copy == 0, messages, carry, copy_text);
+    result.ticket_code.append(copy_text.ticket_code);
+    if (copy == 0) {
+      // Only the first copy is drawn; its writes stand for every copy's.
+      for (PreviewItem& item : copy_text.preview) result.preview.push_back(std::move(item));
+      result.writes = std::move(copy_text.writes);
     }
     if (printed + copy_text.size + 3 > print_limit) {
       result.ticket_code.resize(code_before_copy);
@@ -197,6 +161,8 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
       std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
       copies = std::min(copies, print_limit / (copy_text.size + 3));
       sink.first_copy(copy_text.size + 3, copies);
+      result.first_copy_slots = copy_text.slot_ranges;
+      result.first_copy_size = copy_text.size + 3;
       if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
     }
     copy_text.append("<p>");
@@ -212,7 +178,7 @@ void run_pass(Form& form, const SocketState& socket, PaintResult& result, std::s
 
 }  // namespace
 
-void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
+void paint_pass_into(const Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
   AppendingSink sink(result.print_info);
   run_pass(form, socket, result, print_limit, sink, true);
 }
@@ -236,7 +202,7 @@ std::uint64_t PrintRuns::size() const {
   return total;
 }
 
-PrintRuns paint_print_runs(Form& form, const SocketState& socket, std::size_t print_limit) {
+PrintRuns paint_print_runs(const Form& form, const SocketState& socket, std::size_t print_limit) {
   PrintRuns print;
   RunSink sink(print.runs);
   run_pass(form, socket, print.pass, print_limit, sink, false);

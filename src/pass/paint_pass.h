@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "encoders/copy_encoder.h"
+#include "encoders/copy_piece.h"
 #include "form/copies.h"
 #include "form/display_list.h"
+#include "form/field_write.h"
 #include "form/form.h"
 #include "pass/address_colour.h"
 #include "pass/socket_state.h"
@@ -32,36 +34,29 @@ struct PaintResult {
   // Copies the pass did not make because the print text would have grown
   // past max_print_bytes; such a job must not be sent as if it were whole.
   int copies_left_out = 0;
+  // The field writes the slots ask for (a scalable font's empty height
+  // becomes "1"), in order. The pass never changes the form: its caller
+  // applies them with apply_writes, after the pass, as edits of its own.
+  std::vector<FieldWrite> writes;
+  // Where each slot's bytes lie in the first copy of the print text (the
+  // start of `print_info`, or of the first run), and that copy's length
+  // with its <p>; 0 when the pass made no copy. The checks read it.
+  SlotRanges first_copy_slots{};
+  std::size_t first_copy_size = 0;
 };
 
-// A scalable-font slot with an empty height has "1" written into that
-// field, hence the mutable form.
-PaintResult paint_pass(Form& form, const SocketState& socket = {});
+PaintResult paint_pass(const Form& form, const SocketState& socket = {});
+
+// The pass's field writes, through the form's setters, so the window hears
+// of them as of any edit.
+void apply_writes(Form& form, const std::vector<FieldWrite>& writes);
 
 // The same pass written into `result`, whose texts and preview are cleared
 // but keep their memory: a window that repaints often hands back its last
 // result so that a long print text is not allocated afresh every time.
 // `print_limit` is max_print_bytes unless a caller wants a smaller job.
-void paint_pass_into(Form& form, const SocketState& socket, PaintResult& result,
+void paint_pass_into(const Form& form, const SocketState& socket, PaintResult& result,
                      std::size_t print_limit = max_print_bytes);
-
-// A piece of one copy's print text: text of its own, or a graphic's bytes
-// read in place from the form the pass ran on.
-class CopyPiece {
- public:
-  static CopyPiece own(std::string text) { return CopyPiece(std::move(text), {}, false); }
-  static CopyPiece borrowed(std::string_view bytes) { return CopyPiece({}, bytes, true); }
-
-  std::string_view bytes() const { return borrowed_ ? view_ : std::string_view(text_); }
-
- private:
-  CopyPiece(std::string text, std::string_view view, bool borrowed)
-      : text_(std::move(text)), view_(view), borrowed_(borrowed) {}
-
-  std::string text_;
-  std::string_view view_;
-  bool borrowed_ = false;
-};
 
 // Copies of the print text that are alike, held once with how often they
 // repeat.
@@ -86,6 +81,6 @@ struct PrintRuns {
   std::uint64_t size() const;  // bytes of the whole print text
 };
 
-PrintRuns paint_print_runs(Form& form, const SocketState& socket = {}, std::size_t print_limit = max_print_bytes);
+PrintRuns paint_print_runs(const Form& form, const SocketState& socket = {}, std::size_t print_limit = max_print_bytes);
 
 }  // namespace karvel

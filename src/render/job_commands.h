@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "form/element_catalogue.h"
 #include "render/page.h"
 
 namespace karvel::render {
@@ -21,7 +22,7 @@ struct ScalableFont { int face = 1, points = 0; };    // "<RTFn,s>"
 struct Rotate { Turn turn = Turn::none; };            // "<NR>" "<RR>" "<RL>" "<RU>"
 struct ModuleWidth { int dots = 1; };                 // "<Xn>"
 
-enum class Symbology { interleaved_2_of_5, upc_a, ean_13, code_39, code_128, qr };
+using karvel::Symbology;
 
 // A linear symbol: "<fP50>:123:" and its kin; `ladder` for the letter L.
 struct LinearSymbol {
@@ -36,7 +37,7 @@ struct QrSymbol {
   std::string data;
 };
 
-enum class GraphicFormat { bmp, pcx, unknown };
+using karvel::GraphicFormat;
 struct GraphicFormatTag { GraphicFormat format = GraphicFormat::unknown; };  // "<bmp>", "<pcx>"
 
 // "<Gn>" and the n raw bytes after it (fewer when the text ends early).

@@ -46,16 +46,6 @@ std::string shown(std::string_view tag) {
   return out;
 }
 
-std::optional<Symbology> linear_symbology(char letter) {
-  switch (letter) {
-    case 'f': return Symbology::interleaved_2_of_5;
-    case 'u': return Symbology::upc_a;
-    case 'e': return Symbology::ean_13;
-    case 'n': return Symbology::code_39;
-    case 'o': return Symbology::code_128;
-    default: return std::nullopt;
-  }
-}
 
 // Tags without numbers.
 std::optional<CommandKind> fixed_tag(std::string_view body) {
@@ -64,8 +54,7 @@ std::optional<CommandKind> fixed_tag(std::string_view body) {
   if (body == "RR") return Rotate{Turn::clockwise};
   if (body == "RU") return Rotate{Turn::half};
   if (body == "RL") return Rotate{Turn::counter_clockwise};
-  if (body == "bmp" || body == "BMP") return GraphicFormatTag{GraphicFormat::bmp};
-  if (body == "pcx" || body == "PCX") return GraphicFormatTag{GraphicFormat::pcx};
+  if (const ElementKind* graphic = find_graphic_tag(body)) return GraphicFormatTag{graphic->graphic_format};
   return std::nullopt;
 }
 
@@ -158,8 +147,8 @@ class Parser {
       add(start, std::move(*fixed));
       return true;
     }
-    if (body == "QR4" || body == "QR6" || body == "QR8") {
-      read_qr(start, body[2] - '0');
+    if (const ElementKind* qr = find_element_kind(body); qr != nullptr && qr->element_class == ElementClass::qr) {
+      read_qr(start, qr->qr_module_dots);
       return true;
     }
     if (starts_with(body, "RC") || starts_with(body, "SP")) {
@@ -196,8 +185,8 @@ class Parser {
       read_graphic(start, static_cast<std::size_t>(*whole_number(body.substr(1), 1LL << 40)));
       return true;
     }
-    if (body.size() >= 2 && linear_symbology(body[0]) && (body[1] == 'P' || body[1] == 'L')) {
-      return read_linear(start, body);
+    if (body.size() >= 2 && (body[1] == 'P' || body[1] == 'L')) {
+      if (const ElementKind* linear = find_symbol_letter(body[0])) return read_linear(start, *linear, body);
     }
     return false;
   }
@@ -217,16 +206,16 @@ class Parser {
     return false;
   }
 
-  bool read_linear(std::size_t start, std::string_view body) {
+  bool read_linear(std::size_t start, const ElementKind& kind, std::string_view body) {
     LinearSymbol symbol;
-    symbol.symbology = *linear_symbology(body[0]);
+    symbol.symbology = kind.symbology;
     symbol.ladder = body[1] == 'L';
     auto height = whole_number(body.substr(2));
     if (!height) return false;
     symbol.height = static_cast<int>(*height);
 
     const std::size_t data_start = pos_;
-    std::optional<std::string> data = framed_data(symbol.symbology);
+    std::optional<std::string> data = framed_data(kind.bars);
     if (!data) {
       // The data stays in the text and prints as text.
       pos_ = data_start;
@@ -238,33 +227,24 @@ class Parser {
     return true;
   }
 
-  std::optional<std::string> framed_data(Symbology symbology) {
+  std::optional<std::string> framed_data(const LinearSymbolFacts& bars) {
     auto between = [this](char open, char close) -> std::optional<std::string> {
       if (!expect(open)) return std::nullopt;
       auto d = data_until(close);
       if (!d) return std::nullopt;
       return std::string(*d);
     };
-    switch (symbology) {
-      case Symbology::interleaved_2_of_5: return between(':', ':');
-      case Symbology::code_39: return between('*', '*');
-      case Symbology::code_128: return between('^', '^');
-      case Symbology::upc_a:
-      case Symbology::ean_13: {
-        // "J left K right L"; EAN-13 puts its first digit before the "J".
-        std::string data;
-        if (symbology == Symbology::ean_13 && pos_ < job_.size() && job_[pos_] != 'J') {
-          data.push_back(job_[pos_++]);
-        }
-        auto left = between('J', 'K');
-        if (!left) return std::nullopt;
-        auto right = data_until('L');
-        if (!right) return std::nullopt;
-        return data + *left + std::string(*right);
-      }
-      case Symbology::qr: break;
+    if (bars.framing == Framing::delimited) return between(bars.open, bars.close);
+    // "J left K right L"; EAN-13 puts its first digit before the "J".
+    std::string data;
+    if (bars.framing == Framing::digit_then_halves && pos_ < job_.size() && job_[pos_] != half_open) {
+      data.push_back(job_[pos_++]);
     }
-    return std::nullopt;
+    auto left = between(half_open, half_middle);
+    if (!left) return std::nullopt;
+    auto right = data_until(half_close);
+    if (!right) return std::nullopt;
+    return data + *left + std::string(*right);
   }
 
   void read_qr(std::size_t start, int variant) {

@@ -1,8 +1,11 @@
 #pragma once
-// What the renderer assumes about the printer, kept in one table so that a
-// user with a real printer can calibrate it (docs/PRINTER_MODEL.md).
+// What the renderer assumes about the printer, kept in one place so that a
+// user with a real printer can calibrate it (docs/PRINTER_MODEL.md). The
+// fonts' numbers come from the element catalogue, as the preview's do.
 
 #include <string_view>
+
+#include "form/element_catalogue.h"
 
 namespace karvel::render {
 
@@ -16,12 +19,8 @@ struct ResidentFontModel {
   double cell_height_inches = 0;
 };
 
-// A scalable face "<RTFn,s>".
-struct ScalableFaceModel {
-  std::string_view face;
-  bool bold = false;
-  bool italic = false;
-};
+// A scalable face "<RTFn,s>": the preview's face for it.
+using ScalableFaceModel = ScreenFace;
 
 struct PrinterModel {
   // Dots per inch of the two resolutions.

@@ -25,12 +25,12 @@ FormFiles::FormFiles(Form& form, FormHistory& history, QLabel* nameLabel, Hooks 
 }
 
 void FormFiles::markUnmodified() {
-  unmodified_ = takeSnapshot(form_, &history_.current());
+  unmodified_ = take_snapshot(form_, &history_.current());
   refreshMark();
 }
 
 bool FormFiles::isModified() const {
-  return !unmodified_ || !(takeSnapshot(form_, &*unmodified_) == *unmodified_);
+  return !unmodified_ || !(take_snapshot(form_, &*unmodified_) == *unmodified_);
 }
 
 QString FormFiles::documentName() const { return path_.isEmpty() ? tr("untitled") : QFileInfo(path_).fileName(); }
@@ -119,7 +119,7 @@ void FormFiles::takeRecovered(const QString& path, bool unsaved) {
   if (unsaved) {
     unmodified_.reset();
   } else {
-    unmodified_ = takeSnapshot(form_, &history_.current());
+    unmodified_ = take_snapshot(form_, &history_.current());
   }
   refreshMark();
 }

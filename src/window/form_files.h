@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 #include "window/recent_files.h"
 #include "window/unsaved_changes_prompt.h"
 

@@ -13,7 +13,7 @@ void FormHistory::reset() {
   pause_.stop();
   typing_ = nullptr;
   steps_.clear();
-  steps_.push_back(takeSnapshot(form_));
+  steps_.push_back(take_snapshot(form_));
   position_ = 0;
 }
 
@@ -28,7 +28,7 @@ void FormHistory::commit() {
   pause_.stop();
   typing_ = nullptr;
   if (restoring_) return;
-  FormSnapshot now = takeSnapshot(form_, &current());
+  FormSnapshot now = take_snapshot(form_, &current());
   if (now == current()) return;
   steps_.erase(steps_.begin() + position_ + 1, steps_.end());  // a new change ends the redo branch
   steps_.push_back(std::move(now));
@@ -54,7 +54,7 @@ bool FormHistory::redo() {
 
 void FormHistory::putBack() {
   restoring_ = true;
-  restoreSnapshot(form_, current());
+  restore_snapshot(form_, current());
   restoring_ = false;
   emit restored();
 }

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <deque>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 
 namespace karvel {
 

@@ -249,7 +249,7 @@ bool MainWindow::recoverLastSession() {
   }
   if (!files_->settleUnsavedChanges()) return false;
   historyStep([&] {
-    restoreSnapshot(form_, last->form);
+    restore_snapshot(form_, last->form);
     showForm();
   });
   files_->takeRecovered(QString::fromStdString(last->path), last->unsaved);
@@ -408,16 +408,7 @@ void MainWindow::connectSlotLine(int i) {
 // requests into one, so typing never waits for pixels it cannot see.
 void MainWindow::repaintRequest() {
   controls_.img->update();
-  if (inPass_) {  // a request made by the pass's own writes
-    passPending_ = true;
-    return;
-  }
-  inPass_ = true;
-  do {
-    passPending_ = false;
-    runPaintPass();
-  } while (passPending_);
-  inPass_ = false;
+  runPaintPass();
   printedView_->follow(lastPaint_, form_);
   if (slotDrag_) slotDrag_->followForm();  // undo, redo and Open move slots too
   surface_->update();
@@ -426,7 +417,10 @@ void MainWindow::repaintRequest() {
 void MainWindow::runPaintPass() {
   ++passCount_;
   paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
-  if (lastPaint_.drawn) findingMarkers_->showFindings(check::check_ticket(form_));
+  // Applied once the pass is over; the one write (a scalable font's empty
+  // height) fires no rule of its own.
+  apply_writes(form_, lastPaint_.writes);
+  if (lastPaint_.drawn) findingMarkers_->showFindings(checkLastPass());
   setIpAddressColour(lastPaint_.ip_colour);
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into
@@ -436,6 +430,15 @@ void MainWindow::runPaintPass() {
   shownCode_ = key;
   controls_.hcode->forgetCode();
   codeRefresh_.start();
+}
+
+// The checks read the first copy the pass made rather than encoding it again.
+std::vector<check::TicketFinding> MainWindow::checkLastPass() const {
+  if (lastPaint_.first_copy_size == 0 || lastPaint_.print_info.size() < lastPaint_.first_copy_size) {
+    return check::check_ticket(form_);
+  }
+  const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
+  return check::check_ticket(form_, firstCopy, lastPaint_.first_copy_slots);
 }
 
 // Identifies a ticket code without keeping a copy of it.

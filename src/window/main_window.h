@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "check/ticket_finding.h"
 #include "form/form.h"
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
@@ -124,6 +126,7 @@ class MainWindow : public QMainWindow {
   void connectSlotLine(int slot);
   void repaintRequest();
   void runPaintPass();
+  std::vector<check::TicketFinding> checkLastPass() const;
   void refreshCodePane();
   void showCopiesCap();
   void showStatus(const QString& text, StatusTopic topic = StatusTopic::note);
@@ -200,8 +203,6 @@ class MainWindow : public QMainWindow {
   };
   Echo echo_;
   Rgb ipColour_ = 0xFFFFFFFF;  // none set yet
-  bool inPass_ = false;
-  bool passPending_ = false;
 
   PrinterChooser chooser_;
   // The job on its way to the printer carries the advance of the form it

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "window/form_files.h"
-#include "window/session_file.h"
+#include "files/session_file.h"
 #include "window/whole_file.h"
 
 namespace karvel {
@@ -31,14 +31,14 @@ bool SessionStore::start() {
   if (QFile::exists(sessionPath())) {
     std::string bytes;
     if (readWholeFile(sessionPath(), bytes).isEmpty()) {
-      if (auto record = decodeSession(bytes)) offer = record->unsaved;
+      if (auto record = decode_session(bytes)) offer = record->unsaved;
     }
     QFile::remove(lastSessionPath());
     QFile::rename(sessionPath(), lastSessionPath());  // offered once: the next start finds no session file
   }
   std::string bytes;
   if (readWholeFile(lastSessionPath(), bytes).isEmpty()) {
-    last_ = decodeSession(bytes);
+    last_ = decode_session(bytes);
   }
   return offer && last_.has_value();
 }
@@ -54,8 +54,8 @@ void SessionStore::flush() {
 bool SessionStore::writeNow() {
   writeDelay_.stop();
   if (!QDir().mkpath(folder())) return false;
-  const SessionRecord record{takeSnapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
-  return writeWholeFile(sessionPath(), encodeSession(record)).isEmpty();
+  const SessionRecord record{take_snapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
+  return writeWholeFile(sessionPath(), encode_session(record)).isEmpty();
 }
 
 }  // namespace karvel

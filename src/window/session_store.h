@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "window/session_file.h"
+#include "files/session_file.h"
 
 namespace karvel {
 

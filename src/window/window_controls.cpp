@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "form/element_catalogue.h"
 #include "window/code_pane.h"
 #include "window/field_edit.h"
 #include "window/status_line.h"
@@ -87,6 +88,19 @@ QSlider* slider(QWidget* surface, const char* name, QRect geometry) {
   return s;
 }
 
+// The `font` list: the catalogue's kinds in its order, but for those that
+// count only when typed.
+const QStringList& offeredKinds() {
+  static const QStringList kinds = [] {
+    QStringList out;
+    for (const ElementKind& kind : element_kinds()) {
+      if (kind.offered) out << QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size()));
+    }
+    return out;
+  }();
+  return kinds;
+}
+
 // Array members carry their slot in the name, "msg(3)".
 QByteArray member(const char* array, int slot) { return QByteArray(array) + '(' + QByteArray::number(slot) + ')'; }
 
@@ -98,9 +112,7 @@ SlotLine createSlotLine(QWidget* surface, int i) {
   line.column = slider(surface, member("column", i), QRect(88, top + slider_drop, 66, 17));
   if (i >= 3 && i <= 10) line.column->setFocusPolicy(Qt::NoFocus);
   line.font = combo(surface, member("font", i), QRect(162, top - combo_rise, 73, 20),
-                    {"F2",    "F3",    "F6",    "F9",    "F10",   "F11",   "F12",  "F13",  "RTF1",   "RTF2",
-                     "RTF3",  "RTF4",  "RTF5",  "RTF6",  "RTF7",  "RTF8",  "RTF9", "RTF10", "I25",   "UPC",
-                     "EAN13", "code39", "code128", "QR4", "QR6", "QR8", "BMP", "PCX"});
+                    offeredKinds());
   line.height = field<FieldEdit>(surface, member("height", i), QRect(239, top, 27, 17), small);
   mask(line.height, QStringLiteral("##"));
   const int width_left = (i >= 8 && i <= 10) ? 270 : 271;

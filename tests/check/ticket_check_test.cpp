@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "files/graphic_import.h"
 #include "form/form.h"
+#include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
 
 namespace karvel::check {
@@ -87,6 +89,34 @@ TEST(TicketCheck, SymbolDataTooLongIsAnError) {
     EXPECT_EQ(findings[0].slot, 0);
     EXPECT_EQ(findings[0].code, "data_too_long");
     EXPECT_TRUE(has_errors(findings));
+  }
+}
+
+// The window checks the first copy its paint pass made instead of encoding
+// it again; both ways must find the same, graphics and serials included.
+TEST(TicketCheck, ThePassesFirstCopyGivesTheSameFindings) {
+  Form form = startup_form();
+  form.set_text(SlotField::font, 2, "BMP");
+  import_graphic(form, 2, "BMnot a picture", "broken.bmp");
+  form.set_text(SlotField::font, 3, "EAN13");
+  form.set_text(SlotField::msg, 3, "400638133393");
+  form.set_text(SlotField::msg, 4, "7~");
+  form.set_text(SlotField::font, 5, "RTF2");
+  form.set_text(SlotField::height, 5, "");
+  form.set_setting(Setting::copies, "3");
+
+  const PaintResult pass = paint_pass(form);
+  ASSERT_GT(pass.first_copy_size, 0u);
+  const std::string_view first(pass.print_info.data(), pass.first_copy_size);
+  EXPECT_EQ(first.substr(first.size() - 3), "<p>");
+  const auto from_pass = check_ticket(form, first, pass.first_copy_slots);
+  const auto own = check_ticket(form);
+  ASSERT_EQ(from_pass.size(), own.size());
+  ASSERT_GE(own.size(), 2u);
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(from_pass[i].slot, own[i].slot);
+    EXPECT_EQ(from_pass[i].code, own[i].code);
+    EXPECT_EQ(from_pass[i].message, own[i].message);
   }
 }
 

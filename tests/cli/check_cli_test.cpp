@@ -1,5 +1,7 @@
-// `karvel check`: one row per kind of finding, each with the line the tool
-// must print and its exit status, on a form set up by the options alone.
+// `karvel check`: the line the tool prints and its exit status for findings
+// of each source (a slot's own values, whose every kind is tested in
+// process in tests/check/slot_checks_test.cpp; the renderer; the geometry),
+// on a form set up by the options alone.
 
 #include <gtest/gtest.h>
 
@@ -32,46 +34,23 @@ TEST(KarvelCheck, ReportsEachKindOfFinding) {
   const std::vector<CheckCase> cases = {
       {"ean13_check_digit", barcode("EAN13", "4006381333937"),
        "slot 0: error: EAN-13 check digit should be 1, message ends in 7", 1},
-      {"ean13_length", barcode("EAN13", "12345"), "slot 0: error: EAN-13 needs 13 digits, message has 5", 1},
-      {"ean13_without_check_digit", barcode("EAN13", "400638133393"),
-       "slot 0: error: EAN-13 needs 13 digits, message has 12: add the check digit 1", 1},
-      {"upc_check_digit", barcode("UPC", "036000291453"),
-       "slot 0: error: UPC-A check digit should be 2, message ends in 3", 1},
-      {"upc_letters", barcode("UPC", "03600A291452"), "slot 0: error: UPC-A takes digits only, message has 'A'", 1},
-      {"i25_odd_length", barcode("I25", "123"),
-       "slot 0: error: Interleaved 2 of 5 needs an even number of digits, message has 3: add a leading 0", 1},
-      {"i25_letters", barcode("I25", "12A4"),
-       "slot 0: error: Interleaved 2 of 5 takes digits only, message has 'A'", 1},
-      {"code39_lowercase", barcode("code39", "abc"), "slot 0: error: Code 39 cannot encode 'a': type 'A'", 1},
-      {"code39_star", barcode("code39", "A*B"),
-       "slot 0: error: Code 39 cannot encode '*': it starts and stops the symbol", 1},
-      {"code128_non_ascii", barcode("code128", "A\xC3\xA9"), "slot 0: error: Code 128 cannot encode '\xC3\xA9'", 1},
-      {"code128_delimiter", barcode("code128", "A^B"), "slot 0: error: '^' ends the Code 128 data early", 1},
-      {"empty_data", barcode("code128", ""), "slot 0: error: no data: the symbol cannot print", 1},
       {"zint_refuses", barcode("code39", std::string(100, 'A')),
        "slot 0: error: data too long for the symbol: Error 323: Input too long (85 character maximum)", 1},
       {"qr_too_long", barcode("QR4", std::string(8000, 'a')),
        "slot 0: error: data too long for the symbol: Error 561: Input too long for selected error correction level",
        1},
-      {"qr_brace", barcode("QR4", "A}B"), "slot 0: error: '}' ends the QR data early", 1},
       {"beyond_ticket", {"--set", "column[0]=1000"},
        "slot 0: warning: extends 8 dots beyond the ticket's right edge and is cut off", 0},
       {"symbol_beyond_ticket", {"--set", "rot[11]=+90"},
        "slot 11: warning: extends beyond the ticket's edge and is cut off", 0},
       {"overlap", {"--blank", "--set", "msg[0]=HELLO", "--set", "msg[1]=WORLD"}, "slot 1: warning: overlaps slot 0",
        0},
-      {"not_in_windows_1252", {"--blank", "--set", "font[0]=F13", "--set", "msg[0]=x\xC4\x80", "--set", "encoding=ANSI"},
-       "slot 0: error: '\xC4\x80' (U+0100) is not in Windows-1252, which the ANSI printer reads", 1},
       {"utf8_on_ansi", {"--blank", "--set", "font[0]=F13", "--set", "msg[0]=\xC3\xA9x", "--set", "encoding=ANSI"},
        "slot 0: warning: '\xC3\xA9' is sent as UTF-8 and prints as 2 characters on an ANSI printer", 0},
       {"resident_font_cut",
        {"--blank", "--set", "font[0]=F13", "--set", "msg[0]=A\xC3\xA9", "--set", "font[0]=F2", "--set",
         "encoding=UTF8"},
        "slot 0: warning: F2 cannot print '\xC3\xA9': the next edit of the message cuts it from the end", 0},
-      {"resident_font_non_ascii", {"--blank", "--set", "msg[0]=A\xC3\xA9" "B", "--set", "encoding=UTF8"},
-       "slot 0: warning: F2 cannot print '\xC3\xA9': F13 or a scalable font can", 0},
-      {"graphic_missing", {"--blank", "--set", "font[0]=BMP"},
-       "slot 0: warning: no graphic loaded: the slot prints no picture", 0},
       {"graphic_undecodable", {"--blank", "--set", "font[0]=BMP", "--graphic", "0=" + broken_bmp},
        "slot 0: error: the graphic cannot be decoded: not a BMP file", 1},
       {"renderer_finding", {"--blank", "--set", "msg[0]=A<ZZ>B"},

@@ -183,6 +183,15 @@ std::vector<ErrorCase> error_cases() {
       ErrorCase{"unknown_command", {"print"}, ""},
       ErrorCase{"unknown_option", {"code", "--colour"}, ""},
       ErrorCase{"set_without_value", {"code", "--set"}, ""},
+      ErrorCase{"bad_port",
+                {"send", "--printer", "127.0.0.1:70000"},
+                "karvel: bad port in --printer '127.0.0.1:70000': expected 1 to 65535\n"},
+      ErrorCase{"empty_printer_host",
+                {"send", "--printer", ":9100"},
+                "karvel: malformed --printer ':9100': no address\n"},
+      ErrorCase{"send_past_the_copy_cap",
+                {"send", "--printer", "127.0.0.1:1", "--set", "copies=200000"},
+                "karvel: copies '200000' is more than the 100000 a job can hold: nothing written\n"},
   };
 #ifdef KARVEL_CLI_WITH_QT
   cases.insert(cases.end(), {
@@ -192,19 +201,9 @@ std::vector<ErrorCase> error_cases() {
                                 ErrorCase{"zero_size",
                                           {"preview", "-o", "x.png", "--size", "0x10"},
                                           "karvel: malformed --size '0x10': expected WxH, each 1 to 20000\n"},
-                                ErrorCase{"bad_port",
-                                          {"send", "--printer", "127.0.0.1:70000"},
-                                          "karvel: bad port in --printer '127.0.0.1:70000': expected 1 to 65535\n"},
-                                ErrorCase{"empty_printer_host",
-                                          {"send", "--printer", ":9100"},
-                                          "karvel: malformed --printer ':9100': no address\n"},
                                 ErrorCase{"preview_past_the_copy_cap",
                                           {"preview", "-o", "x.png", "--set", "copies=1e400"},
                                           "karvel: copies '1e400' is more than the 100000 a job can hold: "
-                                          "nothing written\n"},
-                                ErrorCase{"send_past_the_copy_cap",
-                                          {"send", "--printer", "127.0.0.1:1", "--set", "copies=200000"},
-                                          "karvel: copies '200000' is more than the 100000 a job can hold: "
                                           "nothing written\n"},
                                 ErrorCase{"unwritable_preview",
                                           {"preview", "-o", "/nonexistent/karvel/p.png"},
@@ -405,6 +404,8 @@ TEST(KarvelPreview, WritesAPngOfTheRequestedSize) {
   }
 }
 
+#endif
+
 TEST(KarvelSend, DeliversTheJobToALoopbackPrinter) {
   TempDir dir;
   write_bytes(dir.file("logo.bmp"), every_byte_bmp());
@@ -429,8 +430,6 @@ TEST(KarvelSend, ClosedPortExitsOneWithAMessage) {
   EXPECT_EQ(send.out, "");
   EXPECT_EQ(send.err, "karvel: connection refused by " + address + "\n");
 }
-
-#endif
 
 // `send` against printers that misbehave as real ones do: exit 0 only when
 // the printer took the job, and the line on standard error says how far it got.

@@ -148,7 +148,6 @@ TEST(KarvelMerge, MissingDataFile) {
   EXPECT_EQ(run.err, "karvel: cannot read data file '/nonexistent/data.csv': No such file or directory\n");
 }
 
-#ifdef KARVEL_CLI_WITH_QT
 TEST(KarvelMerge, SendDeliversTheBatchOverOneConnection) {
   TempDir dir;
   write_bytes(dir.file("data.csv"), data);
@@ -171,7 +170,6 @@ TEST(KarvelMerge, SendFailureSaysWhichRecord) {
   EXPECT_EQ(send.err, "karvel: connection refused by " + address +
                           "; stopped in record 1 (line 2): no record was sent whole\n");
 }
-#endif
 
 }  // namespace
 }  // namespace karvel::test

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 #include <QImage>
 #include <QString>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "symbol_reader.h"
 
 namespace karvel::test {
 namespace {
@@ -25,14 +25,9 @@ using Args = std::vector<std::string>;
 std::optional<std::string> read_code39(const std::string& png) {
   const QImage image = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
   if (image.isNull()) return std::nullopt;
-  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                              static_cast<int>(image.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Code39);
-  hints.setTryHarder(true);
-  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-  if (!result.isValid()) return std::nullopt;
-  return result.text();
+  return render::testing::read_symbol({image.constBits(), image.width(), image.height(),
+                                       static_cast<int>(image.bytesPerLine())},
+                                      ZXing::BarcodeFormat::Code39);
 }
 
 // Pages of a PDF, and the size of the first in points.

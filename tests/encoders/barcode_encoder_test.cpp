@@ -64,7 +64,7 @@ TEST(BarcodeEncoder, PlaceholderHasOneXPerCharacterOrPerTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " '" + c.msg + "'");
-    EXPECT_EQ(bar_placeholder(c.kind, c.msg), std::string(c.xs, 'X'));
+    EXPECT_EQ(bar_placeholder(find_element_kind(c.kind)->bars, c.msg), std::string(c.xs, 'X'));
     Form form = testing::form_with({{.font = c.kind, .height = "50", .width = "2", .msg = c.msg}});
     PaintResult result = paint_pass(form);
     const PreviewText* t = testing::find_text(result.preview, std::string(c.xs, 'X'));
@@ -83,32 +83,34 @@ TEST(BarcodeEncoder, PreviewStretchAlongTheBars) {
     double scale_x;
     double scale_y;
   };
-  // width "2", height "50"
+  // width "2", height "50"; the row of "X" is stretched along the bars.
   const Case cases[] = {
-      {"I25 upright", "I25", "0", "1", 2 * 3.05, 50},
-      {"I25 scale-down 2 halves the stretch", "I25", "0", "2", 1 * 3.05, 50},
-      {"code39 upright", "code39", "0", "1", 2 * 3.1, 50},
-      {"code39 scale-down 2", "code39", "0", "2", 1 * 3.1, 50},
-      {"UPC upright", "UPC", "0", "1", 2 * 2.8, 50},
-      {"UPC scale-down 2 unchanged", "UPC", "0", "2", 2 * 2.8, 50},
-      {"EAN13 scale-down 2 unchanged", "EAN13", "0", "2", 2 * 2.8, 50},
-      {"code128 upright", "code128", "0", "1", 2 * 2.93, 50},
-      {"code128 scale-down 2 unchanged", "code128", "180", "2", 2 * 2.93, 50},
-      {"I25 at -90 stretches vertically", "I25", "-90", "1", 50, 2 * 3.05},
-      {"I25 at -90 with scale-down 2", "I25", "-90", "2", 50, 1 * 3.05},
-      {"code39 at +90", "code39", "+90", "1", 50, 2 * 3.1},
-      {"UPC at +90", "UPC", "+90", "1", 50, 2 * 2.8},
-      {"code128 at -90 with scale-down 2", "code128", "-90", "2", 50, 2 * 2.93},
+      {"I25 upright", "I25", "0", "1", 6.1, 50},
+      {"I25 scale-down 2 halves the stretch", "I25", "0", "2", 3.05, 50},
+      {"code39 upright", "code39", "0", "1", 6.2, 50},
+      {"code39 scale-down 2", "code39", "0", "2", 3.1, 50},
+      {"UPC upright", "UPC", "0", "1", 5.6, 50},
+      {"UPC scale-down 2 unchanged", "UPC", "0", "2", 5.6, 50},
+      {"EAN13 scale-down 2 unchanged", "EAN13", "0", "2", 5.6, 50},
+      {"code128 upright", "code128", "0", "1", 5.86, 50},
+      {"code128 scale-down 2 unchanged", "code128", "180", "2", 5.86, 50},
+      {"I25 at -90 stretches vertically", "I25", "-90", "1", 50, 6.1},
+      {"I25 at -90 with scale-down 2", "I25", "-90", "2", 50, 3.05},
+      {"code39 at +90", "code39", "+90", "1", 50, 6.2},
+      {"UPC at +90", "UPC", "+90", "1", 50, 5.6},
+      {"code128 at -90 with scale-down 2", "code128", "-90", "2", 50, 5.86},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Form form = testing::form_with({bar(c.kind, "123456", c.rot, c.sd)});
     PaintResult result = paint_pass(form);
     const auto& t = std::get<PreviewText>(result.preview.front());
-    EXPECT_DOUBLE_EQ(t.scale_x, c.scale_x);
-    EXPECT_DOUBLE_EQ(t.scale_y, c.scale_y);
-    EXPECT_DOUBLE_EQ(t.x * t.scale_x, 15 * 0.97 * 0.5462068965517242);
-    EXPECT_DOUBLE_EQ(t.y * t.scale_y, 40 * 0.999 * 0.98 * 0.5462068965517242);
+    EXPECT_NEAR(t.scale_x, c.scale_x, 1e-12);
+    EXPECT_NEAR(t.scale_y, c.scale_y, 1e-12);
+    // Whatever the stretch, the row starts at the slot's place: row 40,
+    // column 15 at 200 dpi, in preview pixels.
+    EXPECT_NEAR(t.x * t.scale_x, 7.947310344827586, 1e-9);
+    EXPECT_NEAR(t.y * t.scale_y, 21.38989903448276, 1e-9);
   }
 }
 

@@ -38,10 +38,29 @@ TEST(RtfEncoder, FontCommandCarriesTheSize) {
 }
 
 TEST(RtfEncoder, EmptyHeightIsWrittenBackAsOne) {
-  Form form = testing::form_with({{.font = "RTF5", .height = "", .msg = "A"}});
+  Form form = testing::form_with({{.font = "RTF5", .height = "", .msg = "A"}, {.font = "RTF5", .height = "", .msg = "B"}});
+  form.set_setting(Setting::copies, "3");
+  std::vector<FieldChange> changes;
+  form.on_change([&changes](const FieldChange& c) { changes.push_back(c); });
+
+  // The pass asks for the writes, once each however many copies, and leaves
+  // the form alone.
   PaintResult result = paint_pass(form);
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(form.slot(0).height, "");
+  ASSERT_EQ(result.writes.size(), 2u);
+  EXPECT_EQ(result.writes[0], (FieldWrite{0, SlotField::height, "1"}));
+  EXPECT_EQ(result.writes[1], (FieldWrite{1, SlotField::height, "1"}));
+  EXPECT_EQ(result.ticket_code.substr(0, 33), "<RC0,0><RTF5,1>A<RC0,0><RTF5,1>B<");
+
+  // Applied, they are edits the window hears of; the next pass asks for none.
+  apply_writes(form, result.writes);
   EXPECT_EQ(form.slot(0).height, "1");
-  EXPECT_EQ(result.ticket_code.substr(0, 17), "<RC0,0><RTF5,1>A<");
+  EXPECT_EQ(form.slot(1).height, "1");
+  EXPECT_EQ(changes.size(), 2u);
+  PaintResult again = paint_pass(form);
+  EXPECT_TRUE(again.writes.empty());
+  EXPECT_EQ(again.print_info, result.print_info);
 }
 
 TEST(RtfEncoder, PreviewFontsAndSizes) {

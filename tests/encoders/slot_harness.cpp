@@ -2,39 +2,45 @@
 
 #include <array>
 
-#include "encoders/slot_encoder.h"
+#include "encoders/copy_encoder.h"
+#include "pass/paint_pass.h"
 #include "form/copies.h"
 
 namespace karvel::testing {
+
+namespace {
+
+std::string_view part(std::string_view text, const ByteRange& range) {
+  return text.substr(range.begin, range.end - range.begin);
+}
+
+}  // namespace
 
 EncodedPass encode_copy_by_copy(Form& form) {
   EncodedPass out;
   const PassSettings settings = pass_settings(form);
   CarriedState carry;
-  SlotOutput slot_out;
-
-  std::array<std::string, Form::encoded_slot_count> messages;
-  for (int i = 0; i < Form::encoded_slot_count; ++i) messages[static_cast<std::size_t>(i)] = form.slot(i).msg;
+  CopyMessages messages = field_messages(form);
+  EncodedCopy copy;
+  std::vector<FieldWrite> writes;
 
   int copies = copy_count(form.setting(Setting::copies));
-  for (int copy = 0; copy < copies; ++copy) {
-    std::string copy_text;
+  for (int index = 0; index < copies; ++index) {
+    encode_copy(form, settings, index, index == 0, messages, carry, copy);
+    const std::string text = copy.text();
     std::vector<SlotPieces>& slots = out.copies.emplace_back();
-    for (int x = 0; x < Form::encoded_slot_count; ++x) {
-      auto& msg = messages[static_cast<std::size_t>(x)];
-      SlotInput in{form.slot(x), x, msg, form.graphics.at(static_cast<std::size_t>(x)), copy, copy == 0, settings};
-      encode_slot(in, carry, slot_out);
-      const std::string code = slot_out.code + std::string(slot_out.graphic);
-      slots.push_back({code, slot_out.reaches_ticket_code ? code : std::string()});
-      copy_text += code;
-      out.ticket_code += slots.back().ticket_code;
-      for (const PreviewItem& item : slot_out.preview) out.preview.push_back(item);
-      for (const FieldWrite& write : slot_out.writes) form.set_text(write.field, write.slot, write.text);
-      if (slot_out.next_message) msg = *slot_out.next_message;
+    for (std::size_t x = 0; x < copy.slot_ranges.size(); ++x) {
+      slots.push_back({std::string(part(text, copy.slot_ranges[x])), std::string(part(copy.ticket_code, copy.code_ranges[x]))});
     }
-    out.print_info += copy_text + "<p>";
+    out.ticket_code += copy.ticket_code;
+    out.print_info += text + "<p>";
+    if (index == 0) {
+      out.preview = copy.preview;
+      writes = copy.writes;
+    }
     carry.state.reset_copy();
   }
+  apply_writes(form, writes);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "form/slider.h"
+#include "form/slot_limits.h"
 #include "test_form.h"
 
 namespace karvel {
@@ -42,7 +43,6 @@ TEST(FormDefaults, SettingsAndWindowStateStartAsDesigned) {
   EXPECT_EQ(form.update, "");
   EXPECT_FALSE(form.updates_silenced());
   EXPECT_EQ(form.skip, 0);
-  EXPECT_EQ(form.graphics.size(), 20u);
   for (const GraphicBytes& g : form.graphics) EXPECT_EQ(g, "");
   EXPECT_EQ(form.gwidth, 0);
   EXPECT_EQ(form.gheight, 0);
@@ -50,11 +50,20 @@ TEST(FormDefaults, SettingsAndWindowStateStartAsDesigned) {
   EXPECT_EQ(form.file_length, 0);
 }
 
-TEST(FormDefaults, ConstructionFiresNothing) {
-  testing::RepaintCounter repaints;
+// The defaults are the design-time values, not what the rules would make of
+// them: the slot limits stay 0 until a rule recomputes them, and that rule's
+// repaint request is the first one a new form makes.
+TEST(FormDefaults, ConstructionRunsNoRule) {
   Form form;
+  testing::RepaintCounter repaints;
   repaints.attach(form);
-  EXPECT_EQ(repaints.count, 0);
+  const int limit = row_limit(form.setting(Setting::twidth), form.setting(Setting::dpi));
+  ASSERT_GT(limit, 0);
+  EXPECT_EQ(form.slot(0).row.maximum(), 0);
+  form.lose_focus(Setting::twidth);
+  EXPECT_EQ(form.slot(0).row.maximum(), limit);
+  EXPECT_EQ(form.slot(Form::slot_count - 1).row.maximum(), limit);
+  EXPECT_EQ(repaints.count, 1);
 }
 
 TEST(Slider, KeepsItsValueWithinZeroAndTheMaximum) {

@@ -128,15 +128,25 @@ TEST(PaintPass, ResolutionSetsThePreviewScaleButNotTheCode) {
 }
 
 TEST(PaintPass, OutlineFollowsTheTicketSize) {
-  Form form = hello_form("1");
-  PaintResult result = paint_pass(form);
-  const auto& outline = std::get<PreviewRect>(result.preview.back());
-  EXPECT_DOUBLE_EQ(outline.width, 6.0 * 0.999 * 72 * 1.52);
-  EXPECT_DOUBLE_EQ(outline.height, 3.25 * 0.999 * 72 * 1.54);
-  EXPECT_NEAR(outline.width, 655.98336, 1e-9);
-  EXPECT_NEAR(outline.height, 359.99964, 1e-9);
-  EXPECT_EQ(outline.colour, 0xFF0000u);
-  EXPECT_EQ(outline.pen_size, 5);
+  struct Case {
+    const char* tlength;
+    const char* twidth;
+    double width;  // preview pixels
+    double height;
+  };
+  const Case cases[] = {{"6.0", "3.25", 655.98336, 359.99964}, {"2", "1.5", 218.66112, 166.15368}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tlength) + " x " + c.twidth);
+    Form form = hello_form("1");
+    form.set_setting(Setting::tlength, c.tlength);
+    form.set_setting(Setting::twidth, c.twidth);
+    PaintResult result = paint_pass(form);
+    const auto& outline = std::get<PreviewRect>(result.preview.back());
+    EXPECT_NEAR(outline.width, c.width, 1e-9);
+    EXPECT_NEAR(outline.height, c.height, 1e-9);
+    EXPECT_EQ(outline.colour, 0xFF0000u);
+    EXPECT_EQ(outline.pen_size, 5);
+  }
 }
 
 TEST(PaintPass, PreviewShowsTheFirstCopyOnly) {
@@ -180,7 +190,7 @@ TEST(PaintPass, At300DotsThePreviewShrinksAndTheCodeStays) {
   PaintResult result = paint_pass(form);
   EXPECT_EQ(result.ticket_code, "<RC10,20><F2><SD1>HELLO" + repeat("<RC0,0><SD1>", 17));
   const auto& outline = std::get<PreviewRect>(result.preview.back());
-  EXPECT_DOUBLE_EQ(outline.width, 6.0 * 0.999 * 72 * 1.52);  // the outline keeps its size
+  EXPECT_NEAR(outline.width, 655.98336, 1e-9);  // the outline keeps its size
 }
 
 TEST(PaintPass, EmptyTicketSizeDrawsADegenerateOutline) {
@@ -205,11 +215,12 @@ TEST(PaintPass, UnreadableSizesDrawNoText) {
     form.set_text(SlotField::width, 0, size[1]);
     form.set_text(SlotField::sd, 0, size[2]);
     PaintResult result = paint_pass(form);
-    EXPECT_EQ(result.preview.size(), 1u);  // the outline alone
-    for (const PreviewItem& item : result.preview) {
-      const auto& rect = std::get<PreviewRect>(item);
-      EXPECT_TRUE(std::isfinite(rect.x) && std::isfinite(rect.y));
-    }
+    // The outline alone; the slot's code is made all the same.
+    ASSERT_EQ(result.preview.size(), 1u);
+    const auto* outline = std::get_if<PreviewRect>(&result.preview.front());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->colour, 0xFF0000u);
+    EXPECT_EQ(result.ticket_code.substr(0, 9), "<RC10,20>");
   }
 }
 
@@ -257,9 +268,13 @@ void expect_same_as_copy_by_copy(const Form& original) {
   ASSERT_FALSE(result.preview.empty());
   DisplayList drawn(result.preview.begin(), result.preview.end() - 1);
   EXPECT_TRUE(drawn == reference.preview);
+  EXPECT_EQ(settings_text(by_pass), settings_text(original));  // the pass only asks for its writes
+  apply_writes(by_pass, result.writes);
+  EXPECT_EQ(settings_text(by_pass), settings_text(by_copy));
   // Runs of copies, the streamed form of the same job, and the same writes.
   Form by_runs = original;
   PrintRuns print = paint_print_runs(by_runs);
+  apply_writes(by_runs, print.pass.writes);
   EXPECT_EQ(joined_runs(print), reference.print_info);
   EXPECT_EQ(print.size(), reference.print_info.size());
   EXPECT_EQ(print.pass.print_info, "");

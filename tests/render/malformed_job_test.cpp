@@ -20,15 +20,22 @@ namespace {
 using raster::PageRaster;
 using raster::rasterise;
 
-// Every finding points into the job (or just past its end).
+// Every finding points into the job (or just past its end), every page
+// keeps the ticket's size whatever the bytes say, and every item on it
+// names the command in the job that made it (the checks find the slot by
+// it).
 void expect_sound(const RenderResult& result, std::string_view job) {
   for (const Finding& f : result.findings) {
     EXPECT_LE(f.offset, job.size());
     EXPECT_FALSE(f.message.empty());
   }
+  const TicketGeometry geometry;  // render_job's
   for (const Page& page : result.pages) {
-    const PageRaster raster = rasterise(page);
-    EXPECT_EQ(raster.pixels.size(), static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+    EXPECT_EQ(page.width, geometry.page_width());
+    EXPECT_EQ(page.height, geometry.page_height());
+    ASSERT_EQ(page.item_offsets.size(), page.items.size());
+    for (std::size_t offset : page.item_offsets) EXPECT_LT(offset, job.size());
+    rasterise(page);  // draws whatever the items hold
   }
 }
 

@@ -13,7 +13,7 @@
 
 #include "files/settings_file.h"
 #include "window/form_history.h"
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 #include "window/menu_bar.h"
 #include "window_test_support.h"
 
@@ -30,7 +30,7 @@ class FormHistoryTest : public QObject {
 
   const WindowControls& c() const { return window_->controls(); }
   const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
-  FormSnapshot now() const { return takeSnapshot(window_->form()); }
+  FormSnapshot now() const { return take_snapshot(window_->form()); }
   FormHistory& history() const { return *window_->history(); }
   void trigger(const char* name) const {
     QAction* entry = window_->menus()->findChild<QAction*>(QString::fromLatin1(name));
@@ -78,10 +78,10 @@ class FormHistoryTest : public QObject {
     line(4).msg->setText("Z");
     trigger("EditUndoForm");
     QVERIFY(now() == typed);
-    QCOMPARE(line(4).msg->text(), QString::fromStdString(start.slotValues[4].msg));
+    QCOMPARE(line(4).msg->text(), QString::fromStdString(start.slot_values[4].msg));
     trigger("EditUndoForm");
     QVERIFY(now() == start);
-    QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slotValues[2].msg));
+    QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slot_values[2].msg));
     QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code),
              QString::fromStdString(paint_pass(window_->form()).ticket_code));
   }
@@ -112,7 +112,7 @@ class FormHistoryTest : public QObject {
       QVERIFY2(now() == steps[static_cast<std::size_t>(i)], qPrintable(QString::number(i)));
     }
     QVERIFY(!history().undo());
-    QCOMPARE(line(5).row->value(), steps[0].slotValues[5].row);
+    QCOMPARE(line(5).row->value(), steps[0].slot_values[5].row.value());
     QCOMPARE(c().dpi->currentText(), QStringLiteral("200"));
     for (std::size_t i = 1; i < steps.size(); ++i) {
       QVERIFY(history().redo());

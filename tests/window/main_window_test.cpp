@@ -177,9 +177,12 @@ class MainWindowTest : public QObject {
     line(12).height->setFocus();
     line(12).height->clear();
     QCOMPARE(window_->form().slot(12).height, std::string());
+    const int passes = window_->passCount();
     line(12).msg->setFocus();
     QCOMPARE(window_->form().slot(12).height, std::string("1"));
     QCOMPARE(line(12).height->text(), QStringLiteral("1"));
+    // The write is applied after the pass and asks for no second one.
+    QCOMPARE(window_->passCount() - passes, 1);
   }
 
   void aLongMessageIsShownWhole() {

@@ -3,7 +3,6 @@
 // the layout preview comes back unchanged.
 
 #define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 #include <QAction>
 #include <QImage>
@@ -19,6 +18,7 @@
 #include "window/menu_bar.h"
 #include "window/printed_view.h"
 #include "window/ticket_surface.h"
+#include "symbol_reader.h"
 #include "window_test_support.h"
 
 using namespace karvel;
@@ -29,14 +29,9 @@ namespace {
 // What a scanner reads from the window's preview area, as drawn.
 std::optional<std::string> readCode39(QWidget* surface) {
   const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                              static_cast<int>(image.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::Code39);
-  hints.setTryHarder(true);
-  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-  if (!result.isValid()) return std::nullopt;
-  return result.text();
+  return render::testing::read_symbol({image.constBits(), image.width(), image.height(),
+                                       static_cast<int>(image.bytesPerLine())},
+                                      ZXing::BarcodeFormat::Code39);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "files/settings_file.h"
 #include "window/field_edit.h"
 #include "window/form_files.h"
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 #include "window/menu_bar.h"
-#include "window/session_file.h"
+#include "files/session_file.h"
 #include "window/session_store.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -40,7 +40,7 @@ QWidget* offerOf(MainWindow& window) { return window.surface()->findChild<QWidge
 FormSnapshot demonstrationTicket() {
   auto window = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
   window->open();
-  return takeSnapshot(window->form());
+  return take_snapshot(window->form());
 }
 
 }  // namespace
@@ -82,27 +82,27 @@ class SessionStoreTest : public QObject {
     Form form;
     form.set_text(SlotField::msg, 0, std::string("a\r\nb:7\n\x00\xFF", 9));
     form.graphics[3] = std::string("<bmp><G3>\r\x00\n", 12);
-    const SessionRecord record{takeSnapshot(form), true, {}};
-    const std::string bytes = encodeSession(record);
-    auto back = decodeSession(bytes);
+    const SessionRecord record{take_snapshot(form), true, {}};
+    const std::string bytes = encode_session(record);
+    auto back = decode_session(bytes);
     QVERIFY(back);
     QVERIFY(back->form == record.form);
     QVERIFY(back->unsaved);
-    QVERIFY(!decodeSession(bytes.substr(0, bytes.size() - 3)));
-    QVERIFY(!decodeSession(bytes + "x"));
-    QVERIFY(!decodeSession("not a session"));
+    QVERIFY(!decode_session(bytes.substr(0, bytes.size() - 3)));
+    QVERIFY(!decode_session(bytes + "x"));
+    QVERIFY(!decode_session("not a session"));
 
-    SessionRecord named{takeSnapshot(form), false, "/tmp/f\xC3\xBCr 2.txt"};
-    back = decodeSession(encodeSession(named));
+    SessionRecord named{take_snapshot(form), false, "/tmp/f\xC3\xBCr 2.txt"};
+    back = decode_session(encode_session(named));
     QVERIFY(back);
     QCOMPARE(back->path, named.path);
     QVERIFY(!back->unsaved);
     // A file from before the form's file was kept: the same fields without the path.
-    std::string older = encodeSession(SessionRecord{takeSnapshot(form), true, ""});
+    std::string older = encode_session(SessionRecord{take_snapshot(form), true, ""});
     const std::string pathField = "1:1\n0:\n";
     QVERIFY(older.starts_with("karvel-session 2\n" + pathField));
     older.replace(0, 17 + pathField.size(), "karvel-session 1\n1:1\n");
-    back = decodeSession(older);
+    back = decode_session(older);
     QVERIFY(back);
     QVERIFY(back->form == record.form);
     QVERIFY(back->unsaved);
@@ -131,12 +131,12 @@ class SessionStoreTest : public QObject {
     second->menus()->findChild<QAction*>("FileSaveAs")->trigger();
     second->controls().lines[4].msg->setText("SCANNED");
     QCOMPARE(label(), QStringLiteral("scan.txt (modified)"));
-    const FormSnapshot edited = takeSnapshot(second->form());
+    const FormSnapshot edited = take_snapshot(second->form());
 
     dialogs->unsavedAnswers << UnsavedChoice::cancel;
     QVERIFY(!second->recoverLastSession());
     QCOMPARE(dialogs->unsavedAsked, QStringList{"scan.txt"});
-    QVERIFY(takeSnapshot(second->form()) == edited);
+    QVERIFY(take_snapshot(second->form()) == edited);
     QCOMPARE(label(), QStringLiteral("scan.txt (modified)"));
 
     dialogs->unsavedAnswers << UnsavedChoice::discard;
@@ -153,9 +153,9 @@ class SessionStoreTest : public QObject {
   void nothingIsOfferedWithoutAnEarlierSession() {
     auto window = openWindow();
     QVERIFY(!offerOf(*window));
-    const FormSnapshot before = takeSnapshot(window->form());
+    const FormSnapshot before = take_snapshot(window->form());
     window->menus()->findChild<QAction*>("FileRecoverSession")->trigger();
-    QVERIFY(takeSnapshot(window->form()) == before);
+    QVERIFY(take_snapshot(window->form()) == before);
     QCOMPARE(window->controls().printer_status->text(), QStringLiteral("no earlier session to recover"));
   }
 
@@ -165,14 +165,14 @@ class SessionStoreTest : public QObject {
     auto first = openWindow();
     change(*first);
     QVERIFY(first->session()->writeNow());  // the delayed write, done before the end
-    const FormSnapshot expected = takeSnapshot(first->form());
+    const FormSnapshot expected = take_snapshot(first->form());
 
     auto second = openWindow();
-    QVERIFY(takeSnapshot(second->form()) == demonstrationTicket());  // the start-up form is untouched
+    QVERIFY(take_snapshot(second->form()) == demonstrationTicket());  // the start-up form is untouched
     QWidget* offer = offerOf(*second);
     QVERIFY(offer && offer->isVisible());
     offer->findChild<QPushButton*>("recover")->click();
-    QVERIFY(takeSnapshot(second->form()) == expected);
+    QVERIFY(take_snapshot(second->form()) == expected);
     first->form().request_repaint();
     second->form().request_repaint();
     QCOMPARE(second->lastPaint().print_info, first->lastPaint().print_info);
@@ -188,7 +188,7 @@ class SessionStoreTest : public QObject {
     {
       auto first = openWindow();
       change(*first);
-      expected = takeSnapshot(first->form());
+      expected = take_snapshot(first->form());
     }
     auto second = openWindow();
     auto dialogs = useFakeDialogs(*second);
@@ -204,7 +204,7 @@ class SessionStoreTest : public QObject {
 
     dialogs->unsavedAnswers << UnsavedChoice::discard;
     offer->findChild<QPushButton*>("recover")->click();
-    QVERIFY(takeSnapshot(second->form()) == expected);
+    QVERIFY(take_snapshot(second->form()) == expected);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!offerOf(*second));
   }
@@ -215,7 +215,7 @@ class SessionStoreTest : public QObject {
     {
       auto first = openWindow();
       change(*first);
-      expected = takeSnapshot(first->form());
+      expected = take_snapshot(first->form());
     }  // closing writes what was waiting
     {
       auto second = openWindow();
@@ -225,7 +225,7 @@ class SessionStoreTest : public QObject {
     auto third = openWindow();
     QVERIFY(!offerOf(*third));
     QVERIFY(third->recoverLastSession());
-    QVERIFY(takeSnapshot(third->form()) == expected);
+    QVERIFY(take_snapshot(third->form()) == expected);
   }
 
   void aSavedSessionIsNotOffered() {

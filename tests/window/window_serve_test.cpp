@@ -3,12 +3,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "cli_process.h"
+#include "printer/printer_link.h"
 #include "png_reader.h"
 #include "serve_process.h"
 #include "symbol_reader.h"
@@ -33,10 +35,11 @@ class WindowServeTest : public QObject {
       form.set_setting(Setting::copies, "2");
       form.request_repaint();
       expected = window.lastPaint().print_info;
+      QSignalSpy handedOver(window.printer(), &PrinterLink::jobHandedOver);
       window.controls().BevelButton1->click();
       // The job is handed over once the printer acknowledged it all.
-      QVERIFY(QTest::qWaitFor([&] { return window.controls().error->isHidden(); }, 5000));
-      QTest::qWait(200);
+      QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
+      QVERIFY(window.controls().error->isHidden());
     }
     // The window held the connection open; closing it ends the job.
     QTRY_VERIFY_WITH_TIMEOUT(!test::read_bytes(dir.file("jobs.log")).empty(), 10000);

@@ -1,4 +1,4 @@
-#include "window/session_file.h"
+#include "files/session_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -42,6 +42,14 @@ class Reader {
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return error == std::errc() && end == digits.data() + digits.size();
   }
+  // A position and its maximum, kept within range as the slider keeps it.
+  bool slider(Slider& value) {
+    int position = 0, maximum = 0;
+    if (!number(position) || !number(maximum)) return false;
+    value.set_maximum(maximum);
+    value.set_value(position);
+    return true;
+  }
   bool flag(bool& value) {
     int number_value = 0;
     if (!number(number_value)) return false;
@@ -62,16 +70,16 @@ class Reader {
 
 }  // namespace
 
-std::string encodeSession(const SessionRecord& record) {
+std::string encode_session(const SessionRecord& record) {
   Writer w;
   const FormSnapshot& s = record.form;
   w.add(record.unsaved ? 1 : 0);
   w.add(record.path);
-  for (const SlotSnapshot& slot : s.slotValues) {
-    w.add(slot.row);
-    w.add(slot.row_maximum);
-    w.add(slot.column);
-    w.add(slot.column_maximum);
+  for (const FieldSlot& slot : s.slot_values) {
+    w.add(slot.row.value());
+    w.add(slot.row.maximum());
+    w.add(slot.column.value());
+    w.add(slot.column.maximum());
     for (const std::string* text : {&slot.font, &slot.height, &slot.width, &slot.sd, &slot.rot, &slot.msg, &slot.inc}) {
       w.add(*text);
     }
@@ -87,16 +95,15 @@ std::string encodeSession(const SessionRecord& record) {
   return std::move(w.out);
 }
 
-std::optional<SessionRecord> decodeSession(std::string_view bytes) {
-  const bool withPath = bytes.starts_with(header);
-  if (!withPath && !bytes.starts_with(header_without_path)) return std::nullopt;
+std::optional<SessionRecord> decode_session(std::string_view bytes) {
+  const bool with_path = bytes.starts_with(header);
+  if (!with_path && !bytes.starts_with(header_without_path)) return std::nullopt;
   Reader r(bytes.substr(header.size()));  // both headers are as long
   SessionRecord record;
   FormSnapshot& s = record.form;
-  bool ok = r.flag(record.unsaved) && (!withPath || r.text(record.path));
-  for (SlotSnapshot& slot : s.slotValues) {
-    ok = ok && r.number(slot.row) && r.number(slot.row_maximum) && r.number(slot.column) &&
-         r.number(slot.column_maximum);
+  bool ok = r.flag(record.unsaved) && (!with_path || r.text(record.path));
+  for (FieldSlot& slot : s.slot_values) {
+    ok = ok && r.slider(slot.row) && r.slider(slot.column);
     for (std::string* text : {&slot.font, &slot.height, &slot.width, &slot.sd, &slot.rot, &slot.msg, &slot.inc}) {
       ok = ok && r.text(*text);
     }

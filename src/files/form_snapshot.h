@@ -16,25 +16,8 @@ namespace karvel {
 
 using SharedBytes = std::shared_ptr<const std::string>;
 
-struct SlotSnapshot {
-  int row = 0;
-  int row_maximum = 0;
-  int column = 0;
-  int column_maximum = 0;
-  std::string font;
-  std::string height;
-  std::string width;
-  std::string sd;
-  std::string rot;
-  std::string msg;
-  std::string inc;
-  bool get_file_visible = false;
-
-  bool operator==(const SlotSnapshot&) const = default;
-};
-
 struct FormSnapshot {
-  std::array<SlotSnapshot, Form::slot_count> slotValues{};
+  std::array<FieldSlot, Form::slot_count> slot_values{};
   std::array<std::string, 6> settings{};  // in the order of `Setting`
   bool usb = false;
   std::array<SharedBytes, Form::graphics_count> graphics{};  // never null
@@ -46,12 +29,14 @@ struct FormSnapshot {
   bool operator==(const FormSnapshot& other) const;
 };
 
-// The form as it is now. Graphics equal to those of `shareWith` reuse its
+// The form as it is now. Graphics equal to those of `share_with` reuse its
 // bytes instead of copying them.
-FormSnapshot takeSnapshot(const Form& form, const FormSnapshot* shareWith = nullptr);
+FormSnapshot take_snapshot(const Form& form, const FormSnapshot* share_with = nullptr);
 
 // Writes `snapshot` into `form` behind the guards, every value through the
-// setters, and requests one repaint: the form ends exactly as it was taken.
-void restoreSnapshot(Form& form, const FormSnapshot& snapshot);
+// setters, and requests a repaint once all are in place: the form ends
+// exactly as it was taken. (A slot whose "get graphics" visibility must
+// change first runs its kind rule, which asks for a repaint of its own.)
+void restore_snapshot(Form& form, const FormSnapshot& snapshot);
 
 }  // namespace karvel

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/form_snapshot.h"
+#include "files/form_snapshot.h"
 
 namespace karvel {
 
@@ -18,9 +18,9 @@ struct SessionRecord {
   std::string path;  // UTF-8; empty for an untitled form
 };
 
-std::string encodeSession(const SessionRecord& record);
+std::string encode_session(const SessionRecord& record);
 // Nothing for bytes that are not a whole recovery file. Files written
 // before the file's path was kept read with an empty path.
-std::optional<SessionRecord> decodeSession(std::string_view bytes);
+std::optional<SessionRecord> decode_session(std::string_view bytes);
 
 }  // namespace karvel

@@ -1,0 +1,81 @@
+// The form as a value: a snapshot equals the form it was taken from, goes
+// through the session file byte for byte, and restores exactly, behind the
+// guards, with a repaint request once every value is back.
+
+#include "files/form_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "files/graphic_import.h"
+#include "files/session_file.h"
+#include "form/startup_defaults.h"
+
+namespace karvel {
+namespace {
+
+Form worked_form() {
+  Form form;
+  apply_startup_defaults(form);
+  form.set_text(SlotField::font, 3, "BMP");
+  import_graphic(form, 3, std::string("BM\0\x01raw", 7), "logo.bmp");
+  form.set_text(SlotField::font, 5, "F13");
+  form.set_text(SlotField::msg, 5, "caf\xC3\xA9");  // kept: F13 prints it
+  form.set_text(SlotField::font, 6, "F2");
+  form.set_row(7, 33);
+  form.set_setting(Setting::copies, "4");
+  form.set_usb(true);
+  return form;
+}
+
+TEST(FormSnapshot, RestoresTheFormExactly) {
+  const Form source = worked_form();
+  const FormSnapshot snapshot = take_snapshot(source);
+
+  Form target;
+  std::vector<FieldChange> changes;
+  std::vector<FormSnapshot> seen_by_repaints;
+  target.on_repaint_request([&] { seen_by_repaints.push_back(take_snapshot(target)); });
+  target.on_change([&changes](const FieldChange& c) { changes.push_back(c); });
+  restore_snapshot(target, snapshot);
+
+  EXPECT_TRUE(take_snapshot(target) == snapshot);
+  EXPECT_EQ(target.slot(5).msg, "caf\xC3\xA9");
+  EXPECT_TRUE(target.slot(3).get_file_visible);
+  EXPECT_EQ(target.graphics[3], source.graphics[3]);
+  EXPECT_EQ(target.update, "yes");
+  EXPECT_EQ(target.skip, 0);
+  // The last repaint request comes once every value is back in place.
+  ASSERT_FALSE(seen_by_repaints.empty());
+  EXPECT_TRUE(seen_by_repaints.back() == snapshot);
+  EXPECT_FALSE(changes.empty());  // the window hears of every value it must show
+}
+
+TEST(FormSnapshot, ComparesByValueAndSharesEqualGraphics) {
+  Form form = worked_form();
+  const FormSnapshot first = take_snapshot(form);
+  const FormSnapshot again = take_snapshot(form, &first);
+  EXPECT_TRUE(again == first);
+  EXPECT_EQ(again.graphics[3], first.graphics[3]);  // the same bytes, not a copy
+
+  form.set_text(SlotField::msg, 0, "changed");
+  EXPECT_FALSE(take_snapshot(form, &first) == first);
+}
+
+TEST(SessionFile, CarriesASnapshotByteForByte) {
+  const SessionRecord record{take_snapshot(worked_form()), true};
+  const std::string bytes = encode_session(record);
+  const auto back = decode_session(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_TRUE(back->form == record.form);
+  EXPECT_TRUE(back->unsaved);
+  EXPECT_EQ(encode_session(*back), bytes);
+
+  EXPECT_FALSE(decode_session(bytes.substr(0, bytes.size() - 1)));
+  EXPECT_FALSE(decode_session(bytes + "x"));
+  EXPECT_FALSE(decode_session("karvel-session 1\n"));
+}
+
+}  // namespace
+}  // namespace karvel
