@@ -110,7 +110,7 @@ void take_render_findings(const render::RenderResult& rendered, const FirstCopyV
 
 // What the printed picture could not draw as written: its text goes
 // through the same glyphs as every picture of the ticket.
-void take_raster_findings(const render::RenderResult& rendered, const EncodedCopy& copy,
+void take_raster_findings(const render::RenderResult& rendered, const FirstCopyView& copy,
                           std::vector<TicketFinding>& findings) {
   if (rendered.pages.empty()) return;
   for (const raster::RasterFinding& f : raster::rasterise(rendered.pages.front()).findings) {

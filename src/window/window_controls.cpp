@@ -173,7 +173,8 @@ WindowControls createWindowControls(QWidget* surface) {
   label(surface, "Label09", QRect(1206, 417, 73, 20), QStringLiteral("IP address"), boldCentred);
   // Beside the address, out of the way of the preview: what the socket last
   // reported, so a failed connection says why. The window's own text size.
-  c.printer_status = place(new StatusLine(surface), "printer_status", QRect(880, 400, 300, 22));
+  // Ends above the printed view's zoom choice and copy stepper (y 420).
+  c.printer_status = place(new StatusLine(surface), "printer_status", QRect(880, 397, 300, 22));
 
   c.BevelButton3 = button(surface, "BevelButton3", QRect(990, 449, 107, 22), QStringLiteral("clear fields"), bold);
   c.save = button(surface, "save", QRect(1128, 449, 80, 20), QStringLiteral("save"), bold);
