@@ -1,0 +1,250 @@
+// Printing from the window: PRINT over the printer link or through a
+// spooler queue, the job's record in the job log, reprints from File →
+// "Job Log…", and what the link reports back (the address colour, the
+// `error` label, a job taken or failed).
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "form/copies.h"
+#include "joblog/job_facts.h"
+#include "joblog/job_log.h"
+#include "joblog/reprint_plan.h"
+#include "printer/printer_link.h"
+#include "window/job_log_dialog.h"
+#include "window/main_window.h"
+#include "window/merge_session.h"
+#include "window/ticket_surface.h"
+#ifdef KARVEL_WINDOW_WITH_CUPS
+#include "window/print_target.h"
+#include "window/queue_printer.h"
+#endif
+
+namespace karvel {
+
+void MainWindow::connectPrinter() {
+  connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
+  connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
+  connect(printer_, &PrinterLink::errorTextChanged, this,
+          [this](const QString& text) { showPrinterStatus(text, StatusTopic::connection); });
+  connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
+    showPrinterStatus(tr("printer reply: %1").arg(reply), StatusTopic::note);
+    recorder_.addReply(reply);
+  });
+  connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
+  // Serial runs continue on the next job only once this one really left.
+  connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
+    clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
+    apply_advance(form_, inFlightAdvance_);
+    logJobEnd(true, QString(), -1);
+    jobEnded();
+    if (mergeRun_) mergeRecordTaken();
+  });
+  connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
+}
+
+// An empty text: what was reported about `topic` no longer holds.
+void MainWindow::showPrinterStatus(const QString& text, StatusTopic topic) {
+  if (text.trimmed().isEmpty()) {
+    clearStatus(topic);
+  } else {
+    showStatus(text, topic);
+  }
+  controls_.ip_address->setToolTip(text.trimmed());
+}
+
+// A press while a job is on its way waits for that job to end, so that
+// its numbers follow on from the advanced ones, never repeat them.
+void MainWindow::printPressed() {
+  if (merge_) {
+    mergePrintPressed();
+    return;
+  }
+  if (jobInFlight_) {
+    ++heldPresses_;
+    showPrinterStatus(tr("PRINT held until the job before it is taken"));
+    return;
+  }
+  print();
+}
+
+// PRINT sends the print text of a pass run right now, never an older one,
+// with the advance that pass's copies used.
+void MainWindow::print() {
+  form_.request_repaint();
+  if (lastPaint_.copies_left_out > 0) {  // never print a cut job as if it were whole
+    showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(lastPaint_.copies_left_out));
+    return;
+  }
+  // The job takes the print text over instead of copying it: the array
+  // reads the string in place, and the writer holds the string until the
+  // job ends. The next pass builds its own.
+  auto job = std::make_shared<const std::string>(std::move(lastPaint_.print_info));
+  lastPaint_.print_info.clear();
+  const QByteArray bytes = QByteArray::fromRawData(job->data(), static_cast<qsizetype>(job->size()));
+  IncrementAdvance advance = increment_advance(form_);
+  if (form_.usb()) {
+    printOnPage(bytes, advance);
+    return;
+  }
+  // In flight before the bytes go: the link may report the job taken
+  // before printPressed returns.
+  jobInFlight_ = true;
+  joblog::JobRecord facts;
+  facts.tickets = copy_count(form_.setting(Setting::copies));
+  facts.serials = joblog::serial_ranges(advance);
+  if (merge_) facts.records = joblog::RecordRange{merge_->current(), merge_->current()};
+  inFlightAdvance_ = std::move(advance);
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  // A queue's job advances the numbers once the spooler reports it completed.
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    // The spooler's worker and the log outlive this call: they get their own bytes.
+    const QByteArray owned(job->data(), static_cast<qsizetype>(job->size()));
+    recorder_.start(owned, std::move(facts));
+    showPrinterStatus(tr("handing the job to queue %1").arg(queue));
+    queuePrinter_->submit(owned, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
+  // The log reads the same bytes, held until the job is logged.
+  recorder_.start(bytes, std::move(facts), job);
+  if (!printer_->printPressed(bytes, job)) notSent();
+}
+
+// PRINT found no connection: the label says so, and the log keeps the job
+// as failed, as `karvel send` logs a printer it cannot reach.
+void MainWindow::notSent() {
+  jobInFlight_ = false;
+  inFlightAdvance_.clear();
+  if (recorder_.current().bytes == 0) {
+    recorder_.cancel();
+    return;
+  }
+  logJobEnd(false, tr("not connected to the printer at %1").arg(printer_->peerText()), 0);
+}
+
+JobLogDialog* MainWindow::showJobLog() {
+  if (!jobLog_) {
+    jobLog_ = new JobLogDialog(recorder_.folder(), this);
+    connect(jobLog_, &JobLogDialog::reprintRequested, this, &MainWindow::reprintJob);
+  }
+  // Opened afresh, it shows the newest jobs; open, it keeps its place.
+  if (jobLog_->isVisible()) {
+    jobLog_->reload();
+  } else {
+    jobLog_->showNewest();
+  }
+  jobLog_->show();
+  jobLog_->raise();
+  return jobLog_;
+}
+
+// The kept bytes as they are: the numbers printed then are printed again,
+// and the form's increments stay where they are.
+void MainWindow::reprintJob(int job) {
+  if (jobInFlight_) {
+    showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
+    return;
+  }
+  auto planned = joblog::plan_reprint(joblog::JobLog(recorder_.folder()), job);
+  if (const auto* refused = std::get_if<joblog::ReprintRefused>(&planned)) {
+    showPrinterStatus(QString::fromStdString(refused->message));
+    return;
+  }
+  joblog::Reprint& again = std::get<joblog::Reprint>(planned);
+  joblog::JobRecord facts = std::move(again.facts);
+  const QByteArray bytes(again.bytes.data(), static_cast<qsizetype>(again.bytes.size()));
+  jobInFlight_ = true;
+  inFlightAdvance_.clear();
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  if (const QString queue = chosenQueue(); !queue.isEmpty()) {
+    facts.queue = queue.toStdString();
+    recorder_.start(bytes, std::move(facts));
+    showPrinterStatus(tr("sending job %1 again to queue %2; serial numbers are not advanced").arg(job).arg(queue));
+    queuePrinter_->submit(bytes, queue);
+    return;
+  }
+#endif
+  facts.printer = printer_->peerText().toStdString();
+  recorder_.start(bytes, std::move(facts));
+  // Said first: the link may report the job taken before printPressed returns.
+  showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
+  if (!printer_->printPressed(bytes)) {
+    notSent();
+    showPrinterStatus(tr("job %1 not sent again: not connected to the printer").arg(job));
+  }
+}
+
+// The choice sits left of the USB box, clear of every specified control.
+void MainWindow::createPrintTarget() {
+#ifdef KARVEL_WINDOW_WITH_CUPS
+  printTarget_ = new PrintTarget(surface_);
+  printTarget_->setGeometry(880, 372, 234, 24);
+  queuePrinter_ = new QueuePrinter(this);
+  connect(printTarget_, &PrintTarget::queuesWanted, this, [this] {
+    QString problem;
+    const QStringList names = QueuePrinter::queueNames(&problem);
+    if (!problem.isEmpty()) showPrinterStatus(problem);
+    printTarget_->setQueues(names);
+  });
+  connect(queuePrinter_, &QueuePrinter::stateChanged, this, [this](const QString& state) { showPrinterStatus(state); });
+  connect(queuePrinter_, &QueuePrinter::finished, this, &MainWindow::queueJobFinished);
+#endif
+}
+
+QString MainWindow::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
+
+void MainWindow::queueJobFinished(bool completed, const QString& text) {
+  if (completed) apply_advance(form_, inFlightAdvance_);
+  showPrinterStatus(text);
+  logJobEnd(completed, text, 0);
+  jobEnded();
+}
+
+void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+  const std::optional<int> reprintOf = recorder_.current().reprint_of;
+  QString problem;
+  const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
+  if (!problem.isEmpty()) {
+    showPrinterStatus(tr("%1; the job is not logged").arg(problem));
+  } else if (complete && reprintOf && logged) {
+    showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
+  }
+  if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
+}
+
+void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
+  std::unique_ptr<QPrinter> printer = chooser_ ? chooser_() : chooseSystemPrinter();
+  if (!printer) return;
+  if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
+}
+
+void MainWindow::jobFailed(const QString& reason, qint64 acknowledged) {
+  showPrinterStatus(reason);
+  logJobEnd(false, reason, acknowledged);
+  jobEnded();
+  if (mergeRun_) {
+    finishMergeRun(mergeRun_->cut ? tr("cancelled, record %1 cut off").arg(mergeRun_->next)
+                                  : tr("record %1 cut off").arg(mergeRun_->next));
+  }
+}
+
+// Held presses run from the event loop, not from inside the socket's
+// signal that ended the job.
+void MainWindow::jobEnded() {
+  jobInFlight_ = false;
+  inFlightAdvance_.clear();
+  if (heldPresses_ == 0) return;
+  QTimer::singleShot(0, this, [this] {
+    while (heldPresses_ > 0 && !jobInFlight_) {
+      --heldPresses_;
+      print();
+    }
+  });
+}
+
+void MainWindow::connectPressed() { printer_->connectPressed(controls_.ip_address->text()); }
+
+}  // namespace karvel
