@@ -29,4 +29,6 @@ if [[ $built -ne 0 ]]; then
 fi
 [[ $tests -eq 0 ]] || exit "$tests"
 
-scripts/run-fuzzers.sh "$seconds" --scratch --jobs "$cores"
+# One more target than cores: each still runs its full time, and the smoke
+# ends sooner.
+scripts/run-fuzzers.sh "$seconds" --scratch --jobs "$((cores + 1))"
