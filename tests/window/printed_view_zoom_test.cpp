@@ -4,9 +4,6 @@
 // stepper shows the largest job whole and takes a typed copy number; the
 // drag readout stays clear of the stepper and follows undo.
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
@@ -20,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "symbol_reader.h"
 #include "window/copy_stepper.h"
 #include "window/field_edit.h"
 #include "window/form_history.h"
@@ -34,17 +32,11 @@ using namespace karvel::testing;
 
 namespace {
 
+// What a scanner reads from a grab of the view, through the tests' one reader.
 std::optional<std::string> readSymbol(const QImage& grabbed, ZXing::BarcodeFormat format) {
   const QImage image = grabbed.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
-                              static_cast<int>(image.bytesPerLine()));
-  ZXing::DecodeHints hints;
-  hints.setFormats(format);
-  hints.setTryHarder(true);
-  hints.setTryRotate(true);
-  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-  if (!result.isValid()) return std::nullopt;
-  return result.text();
+  return karvel::render::testing::read_symbol(
+      {image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine())}, format);
 }
 
 }  // namespace
