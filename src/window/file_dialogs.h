@@ -9,6 +9,11 @@ class QWidget;
 
 namespace karvel {
 
+// What each open dialog offers, one home for each kind of file.
+inline QString settingsFileFilter() { return QStringLiteral("Text files (*.txt *.TXT);;All files (*)"); }
+inline QString graphicsFileFilter() { return QStringLiteral("Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)"); }
+inline QString dataFileFilter() { return QStringLiteral("CSV files (*.csv *.CSV);;All files (*)"); }
+
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;

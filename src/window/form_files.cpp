@@ -10,12 +10,6 @@
 #include "window/whole_file.h"
 
 namespace karvel {
-namespace {
-
-const QString settings_filter = QStringLiteral("Text files (*.txt *.TXT);;All files (*)");
-
-}  // namespace
-
 FormFiles::FormFiles(Form& form, FormHistory& history, QLabel* nameLabel, Hooks hooks, QObject* parent)
     : QObject(parent), form_(form), history_(history), nameLabel_(nameLabel), hooks_(std::move(hooks)) {
   markRefresh_.setSingleShot(true);
@@ -55,7 +49,7 @@ bool FormFiles::settleUnsavedChanges() {
 // Asked before the dialog: a form kept needs no file chosen.
 void FormFiles::openWithDialog() {
   if (!settleUnsavedChanges()) return;
-  const QString path = hooks_.dialogs().openFileName(settings_filter);
+  const QString path = hooks_.dialogs().openFileName(settingsFileFilter());
   if (path.isEmpty()) return;
   if (std::optional<std::string> bytes = read(path)) load(path, *bytes);
 }

@@ -21,13 +21,6 @@
 #include "window/whole_file.h"
 
 namespace karvel {
-namespace {
-
-const QString graphics_filter = QStringLiteral("Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)");
-const QString settings_filter = QStringLiteral("Text files (*.txt *.TXT);;All files (*)");
-
-}  // namespace
-
 bool MainWindow::recoverLastSession() {
   const std::optional<SessionRecord>& last = session_->lastSession();
   if (!last) {
@@ -127,7 +120,7 @@ std::optional<std::string> MainWindow::readFile(const QString& path) {
 }
 
 void MainWindow::restorePressed() {
-  QString path = dialogs_->openFileName(settings_filter);
+  QString path = dialogs_->openFileName(settingsFileFilter());
   if (path.isEmpty()) return;
   const std::optional<std::string> bytes = readFile(path);
   if (!bytes) return;
@@ -142,7 +135,7 @@ void MainWindow::restorePressed() {
 void MainWindow::getFilePressed(int slot) {
   history_->commit();
   clear_graphic(form_, slot);
-  QString path = dialogs_->openFileName(graphics_filter);
+  QString path = dialogs_->openFileName(graphicsFileFilter());
   if (path.isEmpty()) return;
   std::optional<std::string> bytes = readFile(path);
   if (!bytes) return;

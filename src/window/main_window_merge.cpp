@@ -22,8 +22,6 @@
 namespace karvel {
 namespace {
 
-const QString data_filter = QStringLiteral("CSV files (*.csv *.CSV);;All files (*)");
-
 // Free space beside the ticket settings, left of DPI to copies.
 constexpr QRect merge_bar_place(955, 195, 222, 48);
 
@@ -45,7 +43,7 @@ void MainWindow::connectMerge() {
 // fault anywhere leaves the form and any merge open as they were.
 void MainWindow::mergeDataPressed() {
   if (mergeRun_) return;  // the bar and the form belong to the run until it ends
-  const QString path = dialogs_->openFileName(data_filter);
+  const QString path = dialogs_->openFileName(dataFileFilter());
   if (path.isEmpty()) return;
   const QString shownPath = QDir::toNativeSeparators(path);
   QFile file(path);

@@ -49,7 +49,7 @@ class StateFolder {
   std::optional<std::string> saved_;
 };
 
-Args with(Args args, const Args& more) {
+Args args_with(Args args, const Args& more) {
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -71,16 +71,16 @@ std::vector<JobRecord> logged_jobs() {
 
 TEST(KarvelLog, RecordsACompleteAndAFailedJob) {
   StateFolder state;
-  CliRun job = run_karvel(with({"job"}, counting_form));
+  CliRun job = run_karvel(args_with({"job"}, counting_form));
   ASSERT_EQ(job.exit_status, 0);
 
   MisbehavingPrinter good({.behaviour = Behaviour::read_all_and_reply, .reply = std::string("\x06\x00", 2)});
-  CliRun sent = run_karvel(with({"send", "--printer", loopback(good.port())}, counting_form));
+  CliRun sent = run_karvel(args_with({"send", "--printer", loopback(good.port())}, counting_form));
   EXPECT_EQ(sent.exit_status, 0) << sent.err;
   EXPECT_EQ(good.received(), job.out);
 
   MisbehavingPrinter bad({.behaviour = Behaviour::reset_after, .bytes = 100});
-  CliRun cut = run_karvel(with({"send", "--printer", loopback(bad.port())}, counting_form));
+  CliRun cut = run_karvel(args_with({"send", "--printer", loopback(bad.port())}, counting_form));
   EXPECT_EQ(cut.exit_status, 1);
 
   std::vector<JobRecord> jobs = logged_jobs();
@@ -114,7 +114,7 @@ TEST(KarvelLog, RecordsACompleteAndAFailedJob) {
 TEST(KarvelLog, RefusedConnectionIsLoggedAsFailed) {
   StateFolder state;
   ClosedPort closed;
-  CliRun send = run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+  CliRun send = run_karvel(args_with({"send", "--printer", loopback(closed.port())}, counting_form));
   EXPECT_EQ(send.exit_status, 1);
   std::vector<JobRecord> jobs = logged_jobs();
   ASSERT_EQ(jobs.size(), 1u);
@@ -130,15 +130,15 @@ TEST(KarvelLog, SendDataLogsTheBatchWithItsRecords) {
   StateFolder state;
   TempDir dir;
   write_bytes(dir.file("data.csv"), "msg[1],copies\nA,3\nB,1\nC,2\n");
-  const Args merged = with(counting_form, {"--data", dir.file("data.csv"), "--records", "1-3"});
-  CliRun job = run_karvel(with({"job"}, merged));
+  const Args merged = args_with(counting_form, {"--data", dir.file("data.csv"), "--records", "1-3"});
+  CliRun job = run_karvel(args_with({"job"}, merged));
   ASSERT_EQ(job.exit_status, 0) << job.err;
 
   MisbehavingPrinter good({.behaviour = Behaviour::read_all});
-  CliRun sent = run_karvel(with({"send", "--printer", loopback(good.port())}, merged));
+  CliRun sent = run_karvel(args_with({"send", "--printer", loopback(good.port())}, merged));
   EXPECT_EQ(sent.exit_status, 0) << sent.err;
   MisbehavingPrinter bad({.behaviour = Behaviour::reset_after, .bytes = 100});
-  CliRun cut = run_karvel(with({"send", "--printer", loopback(bad.port())}, merged));
+  CliRun cut = run_karvel(args_with({"send", "--printer", loopback(bad.port())}, merged));
   EXPECT_EQ(cut.exit_status, 1);
 
   std::vector<JobRecord> jobs = logged_jobs();
@@ -161,7 +161,7 @@ TEST(KarvelLog, SendDataLogsTheBatchWithItsRecords) {
 TEST(KarvelReprint, SendsTheKeptBytesAgainAndLogsTheReprint) {
   StateFolder state;
   LoopbackServer first;
-  ASSERT_EQ(run_karvel(with({"send", "--printer", loopback(first.port())}, counting_form)).exit_status, 0);
+  ASSERT_EQ(run_karvel(args_with({"send", "--printer", loopback(first.port())}, counting_form)).exit_status, 0);
   const std::string original = first.received();
 
   LoopbackServer again;
@@ -187,7 +187,7 @@ TEST(KarvelReprint, SendsTheKeptBytesAgainAndLogsTheReprint) {
 TEST(KarvelReprint, RefusesJobsItCannotSend) {
   StateFolder state;
   LoopbackServer printer;
-  ASSERT_EQ(run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form)).exit_status, 0);
+  ASSERT_EQ(run_karvel(args_with({"send", "--printer", loopback(printer.port())}, counting_form)).exit_status, 0);
   printer.received();
   std::filesystem::remove(state.kept(1));
   const struct {
@@ -212,9 +212,9 @@ TEST(KarvelReprint, RefusesJobsItCannotSend) {
 TEST(KarvelLog, DamagedLineIsSkippedWithANotice) {
   StateFolder state;
   ClosedPort closed;
-  run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+  run_karvel(args_with({"send", "--printer", loopback(closed.port())}, counting_form));
   write_bytes(state.log(), read_bytes(state.log()) + "{\"job\":2,\"ti\n");
-  run_karvel(with({"send", "--printer", loopback(closed.port())}, counting_form));
+  run_karvel(args_with({"send", "--printer", loopback(closed.port())}, counting_form));
 
   CliRun listing = run_karvel({"log"});
   EXPECT_EQ(listing.exit_status, 0);
@@ -231,7 +231,7 @@ TEST(KarvelLog, ALogThatIsAFifoHoldsNothingUp) {
   std::filesystem::create_directories(std::filesystem::path(state.log()).parent_path());
   ASSERT_EQ(::mkfifo(state.log().c_str(), 0600), 0);
   LoopbackServer printer;
-  CliRun send = run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form));
+  CliRun send = run_karvel(args_with({"send", "--printer", loopback(printer.port())}, counting_form));
   EXPECT_EQ(send.exit_status, 0);
   EXPECT_NE(send.err.find("jobs.log is not a regular file"), std::string::npos) << send.err;
   EXPECT_FALSE(printer.received().empty());
@@ -251,15 +251,15 @@ TEST(KarvelSend, ALargeGraphicIsSentAndKeptWhole) {
   write_bytes(dir.file("large.bmp"), image);
   const Args form = {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER",
                      "--graphic", "0=" + dir.file("large.bmp")};
-  CliRun one = run_karvel(with({"job"}, form));
+  CliRun one = run_karvel(args_with({"job"}, form));
   ASSERT_EQ(one.exit_status, 0) << one.err;
   EXPECT_NE(one.out.find("<bmp><G" + std::to_string(image.size()) + ">" + image), std::string::npos);
-  CliRun job = run_karvel(with(with({"job"}, form), {"--set", "copies=3"}));
+  CliRun job = run_karvel(args_with(args_with({"job"}, form), {"--set", "copies=3"}));
   ASSERT_EQ(job.exit_status, 0) << job.err;
   EXPECT_TRUE(job.out == one.out + one.out + one.out);
 
   LoopbackServer printer;
-  CliRun send = run_karvel(with(with({"send", "--printer", loopback(printer.port())}, form), {"--set", "copies=3"}));
+  CliRun send = run_karvel(args_with(args_with({"send", "--printer", loopback(printer.port())}, form), {"--set", "copies=3"}));
   EXPECT_EQ(send.exit_status, 0) << send.err;
   EXPECT_TRUE(printer.received() == job.out);
   EXPECT_TRUE(read_bytes(state.kept(1)) == job.out);
@@ -274,7 +274,7 @@ TEST(KarvelLog, AnUnwritableLogDoesNotFailTheJob) {
   write_bytes(blocker.file("file"), "not a folder");
   ::setenv("XDG_STATE_HOME", blocker.file("file").c_str(), 1);
   LoopbackServer printer;
-  CliRun send = run_karvel(with({"send", "--printer", loopback(printer.port())}, counting_form));
+  CliRun send = run_karvel(args_with({"send", "--printer", loopback(printer.port())}, counting_form));
   EXPECT_EQ(send.exit_status, 0);
   EXPECT_NE(send.err.find("the job is not logged"), std::string::npos) << send.err;
   EXPECT_FALSE(printer.received().empty());

@@ -56,7 +56,7 @@ struct ImportCase {
 };
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
-class GraphicImport : public testing::TestWithParam<ImportCase> {};
+class GraphicImport : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(GraphicImport, StoresTheCommandAndReadsTheHeader) {
   const ImportCase& c = GetParam();
@@ -110,7 +110,7 @@ TEST_P(GraphicImport, InPlaceEndsAsTheImportDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GraphicImport,
-    testing::Values(
+    ::testing::Values(
         ImportCase{"bmp_200_by_100", "BMP", bmp(200, 100), 200, 100, "<bmp><G"},
         // A top-down image stores a negative height; read unsigned it is 2^32 - 100.
         ImportCase{"bmp_top_down", "BMP", bmp(200, static_cast<std::uint32_t>(-100)), 200, 4294967196LL, "<bmp><G"},
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"empty_bmp", "BMP", std::string(), 0, 0, "<bmp><G"},
         ImportCase{"jpg_stores_nothing", "JPG", bmp(200, 100), 7, 8, ""},
         ImportCase{"text_kind_stores_nothing", "F2", bmp(200, 100), 7, 8, ""}),
-    [](const testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphicImportSlots, EachSlotKeepsItsCommandTheSizeIsTheLastFiles) {
   Form form;

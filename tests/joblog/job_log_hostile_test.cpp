@@ -45,7 +45,7 @@ JobRecord sent_job() {
   return record;
 }
 
-void append_text(const fs::path& path, const std::string& text) {
+void append_raw_text(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   out << text;
 }
@@ -98,7 +98,7 @@ TEST(JobLogHostile, NumbersOutOfRangeMakeALineDamaged) {
 TEST(JobLogHostile, AHugeNumberNeitherOverflowsNorStopsLogging) {
   Scratch scratch;
   JobLog log(scratch.path());
-  append_text(scratch.path() / "jobs.log", line_for("4") + "\n" + line_for("2147483647") + "\n");
+  append_raw_text(scratch.path() / "jobs.log", line_for("4") + "\n" + line_for("2147483647") + "\n");
   const JobRecord next = log.append(sent_job(), "x");
   EXPECT_EQ(next.id, 5);
   const LogReading reading = log.read();
@@ -111,11 +111,11 @@ TEST(JobLogHostile, ARecordGluedOntoACutLineKeepsItsNumber) {
   JobLog log(scratch.path());
   log.append(sent_job(), "one");
   // Another process appended job 2 without the lock, onto a line cut short.
-  append_text(scratch.path() / "jobs.log", R"({"job":7,"ti)" + line_for("2") + "\n");
+  append_raw_text(scratch.path() / "jobs.log", R"({"job":7,"ti)" + line_for("2") + "\n");
   const JobRecord next = log.append(sent_job(), "two");
   EXPECT_EQ(next.id, 8);
   // And a line cut short at the end does not swallow the next one.
-  append_text(scratch.path() / "jobs.log", R"({"job":9,"ti)");
+  append_raw_text(scratch.path() / "jobs.log", R"({"job":9,"ti)");
   EXPECT_EQ(log.append(sent_job(), "three").id, 10);
   const LogReading reading = log.read();
   ASSERT_EQ(reading.jobs.size(), 3u);

@@ -11,7 +11,7 @@
 namespace karvel::test {
 namespace {
 
-constexpr int wait_ms = 10000;
+constexpr int peer_wait_ms = 10000;
 
 }  // namespace
 
@@ -56,12 +56,12 @@ bool MisbehavingPrinter::wait_readable(int fd, int timeout_ms) const {
 }
 
 void MisbehavingPrinter::serve() {
-  if (!wait_readable(listener_, wait_ms)) return;
+  if (!wait_readable(listener_, peer_wait_ms)) return;
   const int client = ::accept(listener_, nullptr, nullptr);
   if (client < 0) return;
   char buffer[65536];
   auto read_some = [&](std::size_t most) {
-    if (!wait_readable(client, wait_ms)) return false;
+    if (!wait_readable(client, peer_wait_ms)) return false;
     const ssize_t n = ::read(client, buffer, std::min(sizeof buffer, most));
     if (n <= 0) return false;
     bytes_.append(buffer, static_cast<std::size_t>(n));
@@ -88,7 +88,7 @@ void MisbehavingPrinter::serve() {
       break;
     case Behaviour::never_read: {
       pollfd released{wake_[0], POLLIN, 0};
-      ::poll(&released, 1, wait_ms);
+      ::poll(&released, 1, peer_wait_ms);
       break;
     }
     case Behaviour::read_in_bursts:

@@ -48,12 +48,12 @@ struct MalformedCase {
 // Test names show the case's name, not its bytes.
 void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string picture = testing::make_bmp({"#.#", ".#."}, 1, testing::BmpLayout::bottom_up);
+const std::string small_bmp = testing::make_bmp({"#.#", ".#."}, 1, testing::BmpLayout::bottom_up);
 
-const MalformedCase cases[] = {
-    {"graphic_length_past_end", "<RC1,1><bmp><G1000>" + picture, 2},
+const MalformedCase malformed_cases[] = {
+    {"graphic_length_past_end", "<RC1,1><bmp><G1000>" + small_bmp, 2},
     {"graphic_length_huge", "<bmp><G99999999999>BM", 3},
-    {"graphic_without_format", "<G" + std::to_string(picture.size()) + ">" + picture + "<p>", 0},
+    {"graphic_without_format", "<G" + std::to_string(small_bmp.size()) + ">" + small_bmp + "<p>", 0},
     {"graphic_length_not_a_number", "<bmp><G1x>BM<p>", 1},
     {"cut_in_graphic_tag", "<bmp><G12", 1},
     {"unknown_tags", "<RC1,1><ZZ><F2>A<fQ50>:1:<p>", 2},
@@ -75,7 +75,7 @@ TEST_P(MalformedJob, RendersWithFindings) {
   expect_sound(result, GetParam().job);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, MalformedJob, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Jobs, MalformedJob, ::testing::ValuesIn(malformed_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MalformedJob, RandomBytes) {

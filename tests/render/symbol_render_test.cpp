@@ -46,7 +46,7 @@ std::string oriented(std::string symbol, char letter) {
   return symbol;
 }
 
-const SymbolCase cases[] = {
+const SymbolCase symbol_cases[] = {
     {"i25", "<fP80>:12345670:", BarcodeFormat::ITF, "12345670"},
     {"upc_with_check", "<uP80>J123456K789012L", BarcodeFormat::UPCA, "123456789012"},
     {"upc_without_check", "<uP80>J123456K78901L", BarcodeFormat::UPCA, "123456789012"},
@@ -82,7 +82,7 @@ std::string case_name(const ::testing::TestParamInfo<SymbolRender::ParamType>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSymbologies, SymbolRender,
-                         ::testing::Combine(::testing::ValuesIn(cases), ::testing::ValuesIn(rotations),
+                         ::testing::Combine(::testing::ValuesIn(symbol_cases), ::testing::ValuesIn(rotations),
                                             ::testing::Values(1, 2, 3)),
                          case_name);
 
