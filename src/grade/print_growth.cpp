@@ -37,9 +37,9 @@ int edge_shift(double growth, int samples_per_dot) {
   return static_cast<int>(std::lround(std::clamp(growth, -1e6, 1e6) / 2 * samples_per_dot));
 }
 
-GrownImage grow(const LocalImage& view, double growth, long largest_samples) {
+GrownImage grow(const LocalImage& view, double growth, int least_scale, long largest_samples) {
   GrownImage out;
-  int scale = samples_for_growth(growth);
+  int scale = std::max(samples_for_growth(growth), least_scale);
   while (scale > 1 && static_cast<long>(view.width()) * view.height() * scale * scale > largest_samples) scale /= 2;
   out.scale = scale;
   out.width = view.width() * scale;

@@ -32,7 +32,8 @@ struct GrownImage {
 // The view with every dark area grown (or shrunk) in both directions, at
 // the resolution the growth needs but no more than `largest_samples`
 // samples in all (coarser, with the growth rounded to it, beyond).
-GrownImage grow(const LocalImage& view, double growth, long largest_samples = long{6} << 20);
+// `least_scale` asks for at least that many samples to the dot.
+GrownImage grow(const LocalImage& view, double growth, int least_scale = 1, long largest_samples = long{6} << 20);
 
 // One row of the view grown along the row only: `samples_per_dot` samples
 // per dot, from u = u_begin to u_end (1 dark, 0 light).

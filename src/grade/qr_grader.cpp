@@ -33,19 +33,27 @@ class DarkSums {
       }
     }
   }
-  // The dark share of the box [x0, x1) × [y0, y1), clipped; outside is paper.
-  double dark_share(long x0, long y0, long x1, long y1) const {
-    const long area = std::max(1L, (x1 - x0) * (y1 - y0));
-    x0 = std::clamp(x0, 0L, static_cast<long>(width_ - 1));
-    x1 = std::clamp(x1, 0L, static_cast<long>(width_ - 1));
-    y0 = std::clamp(y0, 0L, static_cast<long>(height_ - 1));
-    y1 = std::clamp(y1, 0L, static_cast<long>(height_ - 1));
-    const double dark = static_cast<double>(sums_[index(x1, y1)]) - sums_[index(x0, y1)] - sums_[index(x1, y0)] +
-                        sums_[index(x0, y0)];
-    return dark / static_cast<double>(area);
+  // The dark share of the box [x0, x1) × [y0, y1) in samples, edges
+  // anywhere between samples; outside is paper.
+  double dark_share(double x0, double y0, double x1, double y1) const {
+    const double area = std::max(1e-9, (x1 - x0) * (y1 - y0));
+    return (sum_to(x1, y1) - sum_to(x0, y1) - sum_to(x1, y0) + sum_to(x0, y0)) / area;
   }
 
  private:
+  // Dark samples in [0, x) × [0, y): the sums between whole samples are
+  // bilinear, each sample being one constant square.
+  double sum_to(double x, double y) const {
+    x = std::clamp(x, 0.0, static_cast<double>(width_ - 1));
+    y = std::clamp(y, 0.0, static_cast<double>(height_ - 1));
+    const long i = std::min(static_cast<long>(x), static_cast<long>(width_ - 2));
+    const long j = std::min(static_cast<long>(y), static_cast<long>(height_ - 2));
+    if (i < 0 || j < 0) return 0;
+    const double fx = x - static_cast<double>(i), fy = y - static_cast<double>(j);
+    const double top = sums_[index(i, j)] * (1 - fx) + sums_[index(i + 1, j)] * fx;
+    const double bottom = sums_[index(i, j + 1)] * (1 - fx) + sums_[index(i + 1, j + 1)] * fx;
+    return top * (1 - fy) + bottom * fy;
+  }
   std::size_t index(long x, long y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
@@ -94,7 +102,8 @@ SymbolGrade grade_qr(const render::Page& page, const raster::PageRaster& raster,
   const Margins margins{margin, margin, margin, margin};
   const LocalImage view = printed_view(raster, frame, margins);
   const LocalImage own = own_bars(page, symbol, frame, margins);
-  const GrownImage grown = grow(view, options.growth);
+  // A quarter dot is fine enough for the aperture's edges.
+  const GrownImage grown = grow(view, options.growth, 4);
 
   Grid grid;
   grid.modules = static_cast<int>(std::lround(frame.length / x));
@@ -142,8 +151,7 @@ SymbolGrade grade_qr(const render::Page& page, const raster::PageRaster& raster,
     for (int j = 0; j < n; ++j) {
       for (int i = 0; i < n; ++i) {
         const double cx = grid.centre_x(i), cy = grid.centre_y(j);
-        const double share = sums.dark_share(std::lround(cx - half), std::lround(cy - half), std::lround(cx + half),
-                                             std::lround(cy + half));
+        const double share = sums.dark_share(cx - half, cy - half, cx + half, cy + half);
         reflectance.push_back(paper_reflectance - (paper_reflectance - ink_reflectance) * share);
         ideal_dark.push_back(own.at(static_cast<long>((i + 0.5) * x), static_cast<long>((j + 0.5) * x)) == Cell::dark);
       }
@@ -160,20 +168,17 @@ SymbolGrade grade_qr(const render::Page& page, const raster::PageRaster& raster,
     const double sc = rmax - rmin;
     out.parameters.push_back(graded("symbol contrast", grade_at_least(sc, {0.70, 0.55, 0.40, 0.20}), sc, percent(sc)));
     const double threshold = (rmax + rmin) / 2;
-    // A module on the wrong side of the threshold has no modulation; the
-    // grade is that of the module at the second percentile, the few below
-    // it being what error correction is there for.
-    std::vector<double> modulation;
+    // A module on the wrong side of the threshold has no modulation. The
+    // print has no random damage for error correction to mend, so the
+    // symbol's modulation is that of its worst module: the single light
+    // module that growth closes in on from all four sides, as a rule.
     std::vector<bool> wrong;
+    double mod = 1;
     for (std::size_t k = 0; k < reflectance.size(); ++k) {
       const bool reads_dark = reflectance[k] < threshold;
       wrong.push_back(reads_dark != ideal_dark[k]);
-      modulation.push_back(sc > 0 && !wrong.back() ? 2 * std::abs(reflectance[k] - threshold) / sc : 0);
+      mod = std::min(mod, sc > 0 && !wrong.back() ? 2 * std::abs(reflectance[k] - threshold) / sc : 0.0);
     }
-    std::vector<double> sorted = modulation;
-    const std::size_t at = sorted.size() / 50;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(at), sorted.end());
-    const double mod = sorted[at];
     out.parameters.push_back(graded("modulation", grade_at_least(mod, {0.50, 0.40, 0.30, 0.20}), mod, percent(mod)));
 
     // Fixed patterns: the three finders with their separators, and the

@@ -42,7 +42,8 @@ Parameter quiet_zone_parameter(const std::string& name, const ClearRun& run, dou
   // A neighbour's dot grows towards the symbol as the symbol's bar grows
   // towards it; the ticket's edge and open paper do not.
   const double narrowed = run.ticket_edge || run.open ? growth / 2 : growth;
-  const double modules = std::max(0.0, static_cast<double>(run.dots) - narrowed) / std::max(1.0, module_dots);
+  double modules = std::max(0.0, static_cast<double>(run.dots) - narrowed) / std::max(1.0, module_dots);
+  if (run.open) modules = std::min(modules, required_modules);  // looked no further
   Parameter p;
   p.name = name;
   p.measure = modules;
