@@ -258,27 +258,22 @@ SymbolGrade grade_linear(const render::Page& page, const raster::PageRaster& ras
   const LocalImage own = own_bars(page, symbol, frame, margins);
 
   std::vector<LineGrades> lines;
-  std::vector<std::vector<double>> profiles;
   const long u_begin = -margins.before, u_end = frame.length + margins.after;
   const int aperture = std::max(1, static_cast<int>(std::lround(aperture_modules * x * spd)));
   if (view.width() > 0 && frame.height > 0) {
     for (int k = 0; k < scan_lines; ++k) {
       const long v = static_cast<long>(frame.height * (0.1 + 0.8 * (k + 0.5) / scan_lines));
-      profiles.push_back(reflectance_profile(grown_row(view, v, u_begin, u_end, options.growth, spd), aperture));
-      lines.push_back(grade_line(profiles.back(), ideal_elements(own, v, u_begin, u_end), u_begin, symbol,
-                                 facts.two_widths));
+      const std::vector<double> profile =
+          reflectance_profile(grown_row(view, v, u_begin, u_end, options.growth, spd), aperture);
+      lines.push_back(grade_line(profile, ideal_elements(own, v, u_begin, u_end), u_begin, symbol, facts.two_widths));
     }
   }
 
+  // What a scanner reads: the grown print at two pixels a dot.
   Parameter decode{"decode", 0, 0, "does not read"};
-  if (!profiles.empty()) {
-    std::vector<std::uint8_t> grey;
-    grey.reserve(profiles.size() * profiles.front().size());
-    for (const std::vector<double>& profile : profiles) {
-      for (double r : profile) grey.push_back(static_cast<std::uint8_t>(std::clamp(r / paper_reflectance, 0.0, 1.0) * 255));
-    }
-    out.decoded = decode_symbol({grey.data(), static_cast<int>(profiles.front().size()), static_cast<int>(profiles.size())},
-                                symbol.symbology);
+  if (view.width() > 0) {
+    const GreyPicture picture = grey_picture(grow(view, options.growth, 2), 2);
+    out.decoded = decode_symbol({picture.pixels.data(), picture.width, picture.height}, symbol.symbology);
     if (out.decoded && reads_as(*out.decoded, symbol.data)) {
       decode = {"decode", 4, 1, "reads"};
     } else if (out.decoded) {

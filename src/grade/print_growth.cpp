@@ -73,6 +73,25 @@ GrownImage grow(const LocalImage& view, double growth, int least_scale, long lar
   return out;
 }
 
+GreyPicture grey_picture(const GrownImage& grown, int pixels_per_dot) {
+  GreyPicture out;
+  const int step = std::max(1, grown.scale / std::max(1, pixels_per_dot));
+  out.width = grown.width / step;
+  out.height = grown.height / step;
+  out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      int dark = 0;
+      for (int b = 0; b < step; ++b) {
+        for (int a = 0; a < step; ++a) dark += grown.at(x * step + a, y * step + b);
+      }
+      out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(255 - 255 * dark / (step * step));
+    }
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> grown_row(const LocalImage& view, long v, long u_begin, long u_end, double growth,
                                     int samples_per_dot) {
   std::vector<std::uint8_t> row;

@@ -35,6 +35,15 @@ struct GrownImage {
 // `least_scale` asks for at least that many samples to the dot.
 GrownImage grow(const LocalImage& view, double growth, int least_scale = 1, long largest_samples = long{6} << 20);
 
+// The grown picture as a scanner's camera sees it: grey, 0 black to 255
+// white, `pixels_per_dot` pixels a dot (a divisor of its scale), each the
+// mean of the samples it covers.
+struct GreyPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+GreyPicture grey_picture(const GrownImage& grown, int pixels_per_dot);
+
 // One row of the view grown along the row only: `samples_per_dot` samples
 // per dot, from u = u_begin to u_end (1 dark, 0 light).
 std::vector<std::uint8_t> grown_row(const LocalImage& view, long v, long u_begin, long u_end, double growth,

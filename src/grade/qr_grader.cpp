@@ -116,20 +116,8 @@ SymbolGrade grade_qr(const render::Page& page, const raster::PageRaster& raster,
   // What a scanner reads: the grown print at up to two pixels a dot.
   Parameter decode{"decode", 0, 0, "does not read"};
   if (grown.width > 0) {
-    const int step = grown.scale >= 2 ? grown.scale / 2 : 1;
-    const int w = grown.width / step, h = grown.height / step;
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-      for (int xx = 0; xx < w; ++xx) {
-        int dark = 0;
-        for (int b = 0; b < step; ++b) {
-          for (int a = 0; a < step; ++a) dark += grown.at(xx * step + a, y * step + b);
-        }
-        grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx)] =
-            static_cast<std::uint8_t>(255 - 255 * dark / (step * step));
-      }
-    }
-    out.decoded = decode_symbol({grey.data(), w, h}, Symbology::qr);
+    const GreyPicture picture = grey_picture(grown, 2);
+    out.decoded = decode_symbol({picture.pixels.data(), picture.width, picture.height}, Symbology::qr);
     if (out.decoded && (*out.decoded == symbol.data || !std::all_of(symbol.data.begin(), symbol.data.end(), [](char c) {
                           return static_cast<unsigned char>(c) < 0x80;
                         }))) {

@@ -42,7 +42,9 @@ TEST_P(GradeTable, GradesAsTheRulesPredict) {
 // 0.264 mm, <X3> 0.375 mm. The renderer's Code 39 has wide elements of
 // twice the narrow: allowed only from a narrow element of 0.508 mm, so D
 // at 0.25 mm. A 1-dot narrow space of Interleaved 2 of 5 keeps half a dot
-// at growth +0.5, which the reader no longer takes. Growth of 2 dots closes
+// at growth +0.5: under the 0.8-dot aperture (6 samples of 1/8 dot) it
+// shows a third ink, a modulation of 2/3, B; at +1 it is gone and nothing
+// reads. Growth of 2 dots closes
 // a QR's light module of 4 dots to 2, under the 3.2-dot aperture: single
 // light modules read dark (F); of 6 dots to 4, modulation C; of 8 to 6, A.
 const Case cases[] = {
@@ -52,7 +54,8 @@ const Case cases[] = {
     {"code128_clear", "<RC100,100><X2><oP80>^KARVEL-42^", 0, 'A', ""},
     {"code39_wide_twice_narrow", "<RC100,100><X2><nP80>*ABC*", 0, 'D', "wide/narrow ratio"},
     {"i25_one_dot_spaces_growth_0", "<RC100,100><X1><fP80>:12345678:", 0, 'A', ""},
-    {"i25_one_dot_spaces_growth_half", "<RC100,100><X1><fP80>:12345678:", 0.5, 'F', "decode"},
+    {"i25_one_dot_spaces_growth_half", "<RC100,100><X1><fP80>:12345678:", 0.5, 'B', "modulation"},
+    {"i25_one_dot_spaces_growth_1", "<RC100,100><X1><fP80>:12345678:", 1, 'F', "decode"},
     {"qr4_growth_0", "<RC100,100><X1><QR4>{ABC123}", 0, 'A', ""},
     {"qr6_growth_0", "<RC100,100><X1><QR6>{ABC123}", 0, 'A', ""},
     {"qr8_growth_0", "<RC100,100><X1><QR8>{ABC123}", 0, 'A', ""},
