@@ -86,11 +86,12 @@ struct Page {
   // For each item, the byte offset in the print text of the command that
   // made it, so a checker can tell which part of the job drew what.
   std::vector<std::size_t> item_offsets;
-  std::vector<PlacedSymbol> symbols;
   bool closed = true;  // false for a last ticket that no "<p>" ends
   // The byte offset just past the "<p>" that ended it; for a last ticket
   // that none ends, the largest offset. The next ticket starts here.
   std::size_t end = SIZE_MAX;
+  // Every barcode and QR symbol drawn, in the order they were printed.
+  std::vector<PlacedSymbol> symbols;
 };
 
 struct RenderResult {

@@ -247,7 +247,7 @@ void PrintedView::render() {
   copy_ = std::clamp(copy_, 0, std::max(copyCount_ - 1, 0));
   rendered_ = job_ ? render::render_ticket(*job_, static_cast<std::size_t>(copy_), geometry_) : render::RenderResult{};
   if (rendered_.pages.empty()) {
-    page_ = render::Page{geometry_.page_width(), geometry_.page_height(), {}, {}, true};
+    page_ = render::Page{geometry_.page_width(), geometry_.page_height(), {}, {}, true, SIZE_MAX, {}};
   } else {
     page_ = std::move(rendered_.pages.front());
     rendered_.pages.clear();
