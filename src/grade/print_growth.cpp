@@ -64,11 +64,28 @@ GrownImage grow(const LocalImage& view, double growth, int least_scale, long lar
     spread(line, shift, sums);
     std::copy(line.begin(), line.end(), row);
   }
-  line.resize(static_cast<std::size_t>(out.height));
-  for (int x = 0; x < out.width; ++x) {
-    for (int y = 0; y < out.height; ++y) line[static_cast<std::size_t>(y)] = out.dark[static_cast<std::size_t>(y) * out.width + x];
-    spread(line, shift, sums);
-    for (int y = 0; y < out.height; ++y) out.dark[static_cast<std::size_t>(y) * out.width + x] = line[static_cast<std::size_t>(y)];
+  // Down the columns: a count per column of dark samples within the
+  // radius, moved on a row at a time so the picture is read in order.
+  const std::vector<std::uint8_t> across = out.dark;
+  const long r = std::abs(shift), h = out.height, w = out.width;
+  std::vector<int> counts(static_cast<std::size_t>(w), 0);
+  const auto row_of = [&](long y) { return across.begin() + y * w; };
+  for (long y = 0; y < std::min(r, h); ++y) {
+    for (long x = 0; x < w; ++x) counts[static_cast<std::size_t>(x)] += row_of(y)[x];
+  }
+  for (long y = 0; y < h; ++y) {
+    if (y + r < h) {
+      for (long x = 0; x < w; ++x) counts[static_cast<std::size_t>(x)] += row_of(y + r)[x];
+    }
+    if (y - r - 1 >= 0) {
+      for (long x = 0; x < w; ++x) counts[static_cast<std::size_t>(x)] -= row_of(y - r - 1)[x];
+    }
+    const int window = static_cast<int>(std::min(h, y + r + 1) - std::max(0L, y - r));
+    auto target = out.dark.begin() + y * w;
+    for (long x = 0; x < w; ++x) {
+      const int c = counts[static_cast<std::size_t>(x)];
+      target[x] = shift > 0 ? c > 0 : c == window;
+    }
   }
   return out;
 }

@@ -102,8 +102,7 @@ SymbolGrade grade_qr(const render::Page& page, const raster::PageRaster& raster,
   const Margins margins{margin, margin, margin, margin};
   const LocalImage view = printed_view(raster, frame, margins);
   const LocalImage own = own_bars(page, symbol, frame, margins);
-  // A quarter dot is fine enough for the aperture's edges.
-  const GrownImage grown = grow(view, options.growth, 4);
+  const GrownImage grown = grow(view, options.growth);
 
   Grid grid;
   grid.modules = static_cast<int>(std::lround(frame.length / x));
