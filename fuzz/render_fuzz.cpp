@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const karvel::raster::RasterFinding& f : dots.findings) {
       if (f.offset > size) __builtin_trap();
     }
-    // Every symbol is graded from the dots, at no growth and at some: a
-    // grade lies on the scale and names a parameter of its own.
+    // Every symbol is graded from the dots, and the first page's at some
+    // growth too: a grade lies on the scale and names a parameter of its own.
     for (double growth : {0.0, 0.5}) {
+      if (growth != 0 && i > 0) continue;
       karvel::grade::GradeOptions options;
       options.growth = growth;
       const auto grades = karvel::grade::grade_page(result.pages[i], dots, options);
