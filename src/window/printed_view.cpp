@@ -10,6 +10,7 @@
 
 #include "form/copies.h"
 #include "form/form.h"
+#include "grade/page_grades.h"
 #include "pass/paint_pass.h"
 #include "window/copy_stepper.h"
 #include "window/ticket_surface.h"
@@ -239,6 +240,13 @@ QImage PrintedView::shownImage() const {
 void PrintedView::updateImage() {
   surface_->setPrintedTicket(shownImage());
   surface_->update();
+}
+
+std::vector<grade::SymbolGrade> PrintedView::gradeShownCopy(double growth) const {
+  grade::GradeOptions options;
+  options.growth = growth;
+  options.dots_per_inch = geometry_.dots_per_inch;
+  return grade::grade_page(page_, dots_, options);
 }
 
 // Only the copy on show is rendered; the tickets before it are read for
