@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "grade/page_grades.h"
 #include "raster/page_raster.h"
 #include "render/job_renderer.h"
 
@@ -25,6 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const karvel::raster::RasterFinding& f : dots.findings) {
       if (f.offset > size) __builtin_trap();
+    }
+    // Every symbol is graded from the dots, and the first page's at some
+    // growth too: a grade lies on the scale and names a parameter of its own.
+    for (double growth : {0.0, 0.5}) {
+      if (growth != 0 && i > 0) continue;
+      karvel::grade::GradeOptions options;
+      options.growth = growth;
+      const auto grades = karvel::grade::grade_page(result.pages[i], dots, options);
+      if (grades.size() != result.pages[i].symbols.size()) __builtin_trap();
+      for (const karvel::grade::SymbolGrade& g : grades) {
+        if (!(g.grade >= 0 && g.grade <= 4) || g.limiting >= g.parameters.size() || g.offset > size) __builtin_trap();
+      }
     }
   }
   return 0;

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
 #include "check/ticket_check.h"
 #include "cli/cli_error.h"
 #include "form/utf8.h"
+#include "grade/grade_scale.h"
+#include "grade/page_grades.h"
 
 namespace karvel::cli {
 namespace {
@@ -42,6 +48,19 @@ std::string where(const check::TicketFinding& f) {
   return f.slot < 0 ? std::string("ticket") : "slot " + std::to_string(f.slot);
 }
 
+std::string json_number(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+void write_out(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw CliError("cannot write to standard output");
+  }
+}
+
 }  // namespace
 
 std::string findings_as_lines(const std::vector<check::TicketFinding>& findings) {
@@ -70,11 +89,97 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
 
 int run_check(const Form& form, bool json) {
   const std::vector<check::TicketFinding> findings = check::check_ticket(form);
-  const std::string text = json ? findings_as_json(findings) : findings_as_lines(findings);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CliError("cannot write to standard output");
-  }
+  write_out(json ? findings_as_json(findings) : findings_as_lines(findings));
   return check::has_errors(findings) ? 1 : 0;
+}
+
+void add_grade_options(CLI::App& check, GradeCommandOptions& options) {
+  CLI::Option* grade = check.add_flag(
+      "--grade", options.grade,
+      "Grade every barcode and QR symbol as a verifier would grade the print, at the printer's dots: a line per "
+      "symbol with its grade (A to F, 4.0 to 0.0) and the parameter that limits it (exit 1 below --min-grade)");
+  check.add_option("--growth", options.growth,
+                   "Print growth in dots, a signed fraction: every bar and dark module printed this much wider "
+                   "(default 0)")
+      ->option_text("DOTS")
+      ->needs(grade);
+  check.add_option("--min-grade", options.min_grade, "The least grade that passes: A, B, C, D or F (default C)")
+      ->option_text("G")
+      ->needs(grade);
+}
+
+grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, char& least) {
+  if (options.min_grade.size() != 1 || grade::grade_of_letter(options.min_grade[0]) < 0) {
+    throw CliError("--min-grade '" + options.min_grade + "' is not a grade: give A, B, C, D or F");
+  }
+  least = grade::letter_of(grade::grade_of_letter(options.min_grade[0]));
+  if (!std::isfinite(options.growth) || std::abs(options.growth) > grade::largest_growth_dots) {
+    throw CliError("--growth takes dots from -" + grade::number_text(grade::largest_growth_dots) + " to " +
+                   grade::number_text(grade::largest_growth_dots));
+  }
+  grade::GradeOptions out;
+  out.growth = options.growth;
+  return out;
+}
+
+std::string grades_as_lines(const std::vector<RecordGrades>& records) {
+  std::string out;
+  for (const RecordGrades& r : records) {
+    for (const grade::SlotGrade& s : r.grades) {
+      if (r.record > 0) out += "record " + std::to_string(r.record) + ": ";
+      out += s.slot < 0 ? std::string("ticket") : "slot " + std::to_string(s.slot);
+      out += ": grade " + std::string(1, s.grade.letter()) + " (" + grade::grade_text(s.grade.grade) + "): ";
+      std::string summary = s.grade.summary();
+      std::replace_if(summary.begin(), summary.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+      out += summary + "\n";
+    }
+  }
+  return out;
+}
+
+std::string grades_as_json(const std::vector<RecordGrades>& records) {
+  std::string out = "[";
+  bool first = true;
+  for (const RecordGrades& r : records) {
+    for (const grade::SlotGrade& s : r.grades) {
+      const grade::SymbolGrade& g = s.grade;
+      out += first ? "\n  " : ",\n  ";
+      first = false;
+      out += "{";
+      if (r.record > 0) out += "\"record\": " + std::to_string(r.record) + ", ";
+      out += "\"slot\": " + (s.slot < 0 ? std::string("null") : std::to_string(s.slot));
+      out += ", \"symbology\": " + json_string(g.symbology);
+      out += ", \"grade\": " + grade::grade_text(g.grade);
+      out += ", \"letter\": " + json_string(std::string(1, g.letter()));
+      out += ", \"limiting\": " + (g.grade < 4 ? json_string(g.limiting_parameter().name) : std::string("null"));
+      out += ", \"summary\": " + json_string(g.summary());
+      out += ", \"module_dots\": " + json_number(g.module_dots);
+      out += ", \"module_mm\": " + json_number(g.module_mm);
+      out += ", \"growth\": " + json_number(g.growth);
+      out += ", \"decoded\": " + (g.decoded ? json_string(*g.decoded) : std::string("null"));
+      out += ", \"parameters\": [";
+      for (std::size_t i = 0; i < g.parameters.size(); ++i) {
+        const grade::Parameter& p = g.parameters[i];
+        out += i == 0 ? "" : ", ";
+        out += "{\"name\": " + json_string(p.name) + ", \"grade\": " + grade::grade_text(p.grade) +
+               ", \"letter\": " + json_string(std::string(1, grade::letter_of(p.grade))) +
+               ", \"measure\": " + json_number(p.measure) + ", \"value\": " + json_string(p.value) + "}";
+      }
+      out += "]}";
+    }
+  }
+  return out + (first ? "]\n" : "\n]\n");
+}
+
+int report_grades(const std::vector<RecordGrades>& records, bool json, char least) {
+  write_out(json ? grades_as_json(records) : grades_as_lines(records));
+  const double passing = grade::grade_of_letter(least);
+  for (const RecordGrades& r : records) {
+    for (const grade::SlotGrade& s : r.grades) {
+      if (grade::grade_of_letter(s.grade.letter()) < passing) return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace karvel::cli

@@ -50,7 +50,30 @@ constexpr const char* footer =
     "line on standard error says how far it got), the spooler did not complete the job,\n"
     "or 'queues' could not reach the spooler; 2 bad command line, unreadable/unwritable\n"
     "file or a job that would be cut (one line on standard error, nothing on standard output).\n"
-    "'check' exits 0 when it finds no error (warnings alone pass), 1 with an error.\n";
+    "'check' exits 0 when it finds no error (warnings alone pass), 1 with an error;\n"
+    "'check --grade' exits 1 when a symbol grades below --min-grade (default C).\n";
+
+// `check`: the findings, or with --grade every symbol's grade, a record at
+// a time with --data.
+int run_check_command(Form& form, const FormOptions& form_options, const DataOptions& data_options,
+                      const GradeCommandOptions& grade_options, bool json) {
+  if (!grade_options.grade) {
+    if (!data_options.file.empty()) throw CliError("'check --data' grades each record: give --grade too");
+    return run_check(form, json);
+  }
+  char least = 'C';
+  const grade::GradeOptions options = checked_grade_options(grade_options, least);
+  std::vector<RecordGrades> records;
+  if (data_options.file.empty()) {
+    records.push_back({0, grade::grade_ticket(form, options)});
+  } else {
+    const RecordRange range = check_data_options(data_options);
+    for_each_record(form, form_options, data_options, range, [&](const MergedRecord& record) {
+      records.push_back({record.number, grade::grade_ticket(form, options)});
+    });
+  }
+  return report_grades(records, json, least);
+}
 
 int write_stdout(const std::string& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -86,6 +109,8 @@ int run(int argc, char** argv) {
   CLI::App* check = app.add_subcommand(
       "check", "List what would not print as laid out, one finding a line (exit 1 when there is an error)");
   check->add_flag("--json", json, "Print the findings as a JSON array of {slot, severity, message, code}");
+  GradeCommandOptions grade_options;
+  add_grade_options(*check, grade_options);
   for (CLI::App* command : {code, job, save, check}) add_form_options(*command, form_options);
 #ifdef KARVEL_CLI_WITH_CUPS
   CLI::App* queues = app.add_subcommand(
@@ -93,6 +118,7 @@ int run(int argc, char** argv) {
 #endif
   DataOptions data_options;
   add_data_options(*job, data_options);
+  add_data_options(*check, data_options);
 
 #ifdef KARVEL_CLI_WITH_DRAWING
   // Listed for --help only: a drawing command never reaches the parser.
@@ -159,6 +185,7 @@ int run(int argc, char** argv) {
   if (std::optional<int> status = log_commands.run()) return *status;
 
   Form form = build_form(form_options);
+  if (check->parsed()) return run_check_command(form, form_options, data_options, grade_options, json);
   if (!data_options.file.empty()) {
     RecordRange range = check_data_options(data_options);
     if (job->parsed()) return write_merged_job(form, form_options, data_options, range);
@@ -172,7 +199,6 @@ int run(int argc, char** argv) {
 #endif
     return send_batch_to_printer(batch, address, timeouts, facts);
   }
-  if (check->parsed()) return run_check(form, json);
   if (save->parsed()) {
     if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
     return 0;

@@ -108,6 +108,11 @@ RecordRange check_data_options(const DataOptions& options) {
   return range;
 }
 
+void for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
+                     const std::function<void(const MergedRecord&)>& each) {
+  merge(form, form_options, options, range, each);
+}
+
 int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
                      const RecordRange& range) {
   bool written = true;

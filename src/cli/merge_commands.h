@@ -5,11 +5,13 @@
 // the first record is printed, so a fault in it writes and sends nothing.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/form_options.h"
 #include "joblog/job_record.h"
+#include "merge/merge_run.h"
 #include "merge/record_range.h"
 
 namespace CLI {
@@ -33,6 +35,12 @@ RecordRange check_data_options(const DataOptions& options);
 // it is made. Returns the exit status.
 int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
                      const RecordRange& range);
+
+// Every record within `range` typed into the form and printed, as `job
+// --data` prints them: `each` sees the form holding the record and its
+// print text, before the record's increments advance.
+void for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
+                     const std::function<void(const MergedRecord&)>& each);
 
 // `send --data`: the records' print texts one after another, sent as one job
 // over one connection, and where each record ends in it.

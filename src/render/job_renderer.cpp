@@ -203,31 +203,60 @@ class Renderer {
     const bool quarter = turn == Turn::clockwise || turn == Turn::counter_clockwise;
     if (s.ladder && !quarter) turn = turn == Turn::none ? Turn::clockwise : Turn::counter_clockwise;
     if (!s.ladder && quarter) turn = turn == Turn::clockwise ? Turn::none : Turn::half;
-    place_symbol(draw_linear_symbol(s, module_width_), turn);
+    place_symbol(draw_linear_symbol(s, module_width_), turn, placed(s.symbology, s.data, module_width_, turn));
   }
 
   // A QR slot's code carries no rotation command, but the rotation an
   // earlier slot left in force still turns the symbol.
   void apply(const QrSymbol& q) {
     page_touched_ = true;
-    place_symbol(draw_qr_symbol(q, module_width_), turn_);
+    place_symbol(draw_qr_symbol(q, module_width_), turn_,
+                 placed(Symbology::qr, q.data, q.module_dots * module_width_, turn_));
   }
 
-  void place_symbol(const SymbolDrawing& drawing, Turn turn) {
+  static PlacedSymbol placed(Symbology symbology, const std::string& data, int module_dots, Turn turn) {
+    PlacedSymbol p;
+    p.symbology = symbology;
+    p.data = data;
+    p.module_dots = module_dots;
+    p.turn = turn;
+    return p;
+  }
+
+  void place_symbol(const SymbolDrawing& drawing, Turn turn, PlacedSymbol placed) {
     if (!drawing.error.empty()) {
       report("symbol not printed: " + drawing.error);
       return;
     }
     bool clipped = false;
+    placed.first_item = page_.items.size();
+    placed.offset = offset_;
     const FilledRect edge{0, 0, static_cast<double>(page_.width), static_cast<double>(page_.height)};
     for (const FilledRect& bar : drawing.bars) {
       const FilledRect r = turned(bar, column_, row_, turn);
+      take_into(placed.bounds, r, &bar == drawing.bars.data());
       const double x0 = std::max(r.x, edge.x), y0 = std::max(r.y, edge.y);
       const double x1 = std::min(r.x + r.width, edge.width), y1 = std::min(r.y + r.height, edge.height);
       if (x0 != r.x || y0 != r.y || x1 != r.x + r.width || y1 != r.y + r.height) clipped = true;
       if (x1 > x0 && y1 > y0) add_item(FilledRect{x0, y0, x1 - x0, y1 - y0});
     }
+    placed.item_count = page_.items.size() - placed.first_item;
+    if (placed.item_count > 0) page_.symbols.push_back(std::move(placed));
     if (clipped) report("symbol beyond the ticket's edge, clipped");
+  }
+
+  // The symbol's dark extent, whatever part of it the page shows.
+  static void take_into(FilledRect& bounds, const FilledRect& r, bool first) {
+    if (first) {
+      bounds = r;
+      return;
+    }
+    const double x1 = std::max(bounds.x + bounds.width, r.x + r.width);
+    const double y1 = std::max(bounds.y + bounds.height, r.y + r.height);
+    bounds.x = std::min(bounds.x, r.x);
+    bounds.y = std::min(bounds.y, r.y);
+    bounds.width = x1 - bounds.x;
+    bounds.height = y1 - bounds.y;
   }
 
   void apply(const GraphicFormatTag& f) { graphic_format_ = f.format; }

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "form/element_catalogue.h"
+
 namespace karvel::render {
 
 // Quarter turns about an element's anchor, clockwise on the page as in
@@ -64,6 +66,19 @@ struct Finding {
   std::string message;
 };
 
+// A barcode or QR symbol as it was placed: which items drew its bars, and
+// where the whole symbol lies before the ticket's edge clipped it, so a
+// grader can read it back from the dots.
+struct PlacedSymbol {
+  Symbology symbology = Symbology::code_39;
+  std::string data;
+  int module_dots = 1;  // dots, one module across
+  Turn turn = Turn::none;  // the bars read left to right once turned back
+  FilledRect bounds;  // dots: its bars, turned, before clipping
+  std::size_t first_item = 0, item_count = 0;  // its bars in Page::items
+  std::size_t offset = 0;  // of the command that drew it
+};
+
 struct Page {
   int width = 0;   // dots along the ticket length
   int height = 0;  // dots across the ticket width
@@ -75,6 +90,8 @@ struct Page {
   // The byte offset just past the "<p>" that ended it; for a last ticket
   // that none ends, the largest offset. The next ticket starts here.
   std::size_t end = SIZE_MAX;
+  // Every barcode and QR symbol drawn, in the order they were printed.
+  std::vector<PlacedSymbol> symbols;
 };
 
 struct RenderResult {

@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <optional>
+
+#include "grade/grade_scale.h"
 
 #include "window/code_pane.h"
 #include "window/field_edit.h"
@@ -21,6 +24,20 @@ QString markerStyle(check::Severity severity) {
 QString line(const check::TicketFinding& f) {
   return QString::fromUtf8(check::severity_name(f.severity).data()) + QStringLiteral(": ") +
          QString::fromStdString(f.message);
+}
+
+// "grade D (1.0): wide/narrow ratio 2.00"
+QString gradeLine(const grade::SymbolGrade& g) {
+  return QObject::tr("grade %1 (%2): %3")
+      .arg(QLatin1Char(g.letter()))
+      .arg(QString::fromStdString(grade::grade_text(g.grade)))
+      .arg(QString::fromStdString(g.summary()));
+}
+
+// The marker a grade asks for: none from B up.
+std::optional<check::Severity> gradeSeverity(const grade::SymbolGrade& g) {
+  if (g.letter() == 'A' || g.letter() == 'B') return std::nullopt;
+  return g.letter() == 'C' ? check::Severity::warning : check::Severity::error;
 }
 
 QString countText(int errors, int warnings) {
@@ -50,11 +67,25 @@ FindingMarkers::FindingMarkers(QWidget* surface, const WindowControls& controls)
   count_->hide();
 }
 
-void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findings) {
+void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findings,
+                                  const std::vector<grade::SlotGrade>& grades) {
   std::array<QStringList, Form::slot_count> tips;
   std::array<bool, Form::slot_count> errorAt{};
+  std::array<bool, Form::slot_count> marked{};
   int errors = 0, warnings = 0;
   QStringList all;
+  for (const grade::SlotGrade& g : grades) {
+    if (g.slot < 0 || g.slot >= Form::slot_count) continue;
+    const auto slot = static_cast<std::size_t>(g.slot);
+    tips[slot] << gradeLine(g.grade);
+    const std::optional<check::Severity> severity = gradeSeverity(g.grade);
+    if (!severity) continue;
+    marked[slot] = true;
+    const bool error = *severity == check::Severity::error;
+    (error ? errors : warnings) += 1;
+    if (error) errorAt[slot] = true;
+    all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g.grade);
+  }
   for (const check::TicketFinding& f : findings) {
     const bool error = f.severity == check::Severity::error;
     (error ? errors : warnings) += 1;
@@ -62,11 +93,12 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
     all << where + QStringLiteral(": ") + line(f);
     if (f.slot < 0 || f.slot >= Form::slot_count) continue;
     tips[static_cast<std::size_t>(f.slot)] << line(f);
+    marked[static_cast<std::size_t>(f.slot)] = true;
     if (error) errorAt[static_cast<std::size_t>(f.slot)] = true;
   }
   for (std::size_t i = 0; i < markers_.size(); ++i) {
     QLabel* marker = markers_[i];
-    if (tips[i].isEmpty()) {
+    if (!marked[i]) {
       marker->hide();
       continue;
     }
@@ -78,7 +110,7 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
   count_->setStyleSheet(errors > 0 ? QStringLiteral("color: #d32f2f; font-weight: bold;")
                                    : QStringLiteral("color: #a06800; font-weight: bold;"));
   count_->setToolTip(all.join(QLatin1Char('\n')));
-  count_->setVisible(!findings.empty());
+  count_->setVisible(errors + warnings > 0);
 }
 
 }  // namespace karvel

@@ -1,9 +1,11 @@
 #pragma once
 // The ticket checks shown in the window: a small round marker at the end of
 // each slot line with a finding (red for an error, amber for a warning),
-// its messages as the tooltip, and the count beside the code pane. The
-// markers sit in the free strip between `inc` and `hcode`, so no specified
-// control moves.
+// its messages as the tooltip, and the count beside the code pane. A slot's
+// symbol grade rides on its marker: below C it is an error, below B a
+// warning, and the tooltip names the grade and the parameter that limits
+// it. The markers sit in the free strip between `inc` and `hcode`, so no
+// specified control moves.
 
 #include <QObject>
 #include <array>
@@ -11,6 +13,7 @@
 
 #include "check/ticket_finding.h"
 #include "form/form.h"
+#include "grade/ticket_grades.h"
 
 class QLabel;
 class QWidget;
@@ -27,7 +30,8 @@ class FindingMarkers : public QObject {
   // `controls`.
   FindingMarkers(QWidget* surface, const WindowControls& controls);
 
-  void showFindings(const std::vector<check::TicketFinding>& findings);
+  void showFindings(const std::vector<check::TicketFinding>& findings,
+                    const std::vector<grade::SlotGrade>& grades = {});
 
   QLabel* marker(int slot) const { return markers_.at(static_cast<std::size_t>(slot)); }
   QLabel* count() const { return count_; }

@@ -328,7 +328,7 @@ void MainWindow::runPaintPass() {
   // Applied once the pass is over; the one write (a scalable font's empty
   // height) fires no rule of its own.
   apply_writes(form_, lastPaint_.writes);
-  if (lastPaint_.drawn) findingMarkers_->showFindings(checkLastPass());
+  if (lastPaint_.drawn) findingMarkers_->showFindings(checkLastPass(), gradeLastPass());
   setIpAddressColour(lastPaint_.ip_colour);
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into
@@ -347,6 +347,25 @@ std::vector<check::TicketFinding> MainWindow::checkLastPass() const {
   }
   const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
   return check::check_ticket(form_, firstCopy, lastPaint_.first_copy_slots);
+}
+
+// Copy 1's symbols graded at the printer's dots, again only when copy 1,
+// where its slots lie in it or the ticket's size and resolution changed.
+const std::vector<grade::SlotGrade>& MainWindow::gradeLastPass() {
+  if (lastPaint_.first_copy_size == 0 || lastPaint_.print_info.size() < lastPaint_.first_copy_size) {
+    graded_ = GradedCopy{0, SIZE_MAX, grade::grade_ticket(form_)};
+    return graded_.grades;
+  }
+  const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
+  std::size_t hash = qHash(QByteArrayView(firstCopy.data(), static_cast<qsizetype>(firstCopy.size())));
+  for (const ByteRange& range : lastPaint_.first_copy_slots) hash = qHashMulti(hash, range.begin, range.end);
+  for (Setting setting : {Setting::dpi, Setting::tlength, Setting::twidth}) {
+    hash = qHashMulti(hash, QByteArrayView(form_.setting(setting).data(), static_cast<qsizetype>(form_.setting(setting).size())));
+  }
+  if (hash != graded_.hash || firstCopy.size() != graded_.size) {
+    graded_ = GradedCopy{hash, firstCopy.size(), grade::grade_ticket(form_, firstCopy, lastPaint_.first_copy_slots)};
+  }
+  return graded_.grades;
 }
 
 // Identifies a ticket code without keeping a copy of it.

@@ -15,6 +15,7 @@
 
 #include "check/ticket_finding.h"
 #include "form/form.h"
+#include "grade/ticket_grades.h"
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
 #include "window/merge_print_question.h"
@@ -66,6 +67,8 @@ class MainWindow : public QMainWindow {
   PrinterLink* printer() const { return printer_; }
   PrintedView* printedView() const { return printedView_; }
   FindingMarkers* findingMarkers() const { return findingMarkers_; }
+  // Copy 1's symbols as graded after the last paint pass.
+  const std::vector<grade::SlotGrade>& gradesOfFirstCopy() const { return graded_.grades; }
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -127,6 +130,7 @@ class MainWindow : public QMainWindow {
   void repaintRequest();
   void runPaintPass();
   std::vector<check::TicketFinding> checkLastPass() const;
+  const std::vector<grade::SlotGrade>& gradeLastPass();
   void refreshCodePane();
   void showCopiesCap();
   void showStatus(const QString& text, StatusTopic topic = StatusTopic::note);
@@ -193,6 +197,14 @@ class MainWindow : public QMainWindow {
   };
   static CodeKey codeKey(const std::string& code);
   CodeKey shownCode_;
+  // The symbols of copy 1 as last graded, and what they were graded from:
+  // a pass that leaves copy 1 as it was grades nothing again.
+  struct GradedCopy {
+    std::size_t hash = 0;
+    std::size_t size = SIZE_MAX;
+    std::vector<grade::SlotGrade> grades;
+  };
+  GradedCopy graded_;
   QTimer codeRefresh_;
   int passCount_ = 0;
 

@@ -10,6 +10,7 @@
 
 #include "form/copies.h"
 #include "form/form.h"
+#include "grade/page_grades.h"
 #include "pass/paint_pass.h"
 #include "window/copy_stepper.h"
 #include "window/ticket_surface.h"
@@ -241,13 +242,20 @@ void PrintedView::updateImage() {
   surface_->update();
 }
 
+std::vector<grade::SymbolGrade> PrintedView::gradeShownCopy(double growth) const {
+  grade::GradeOptions options;
+  options.growth = growth;
+  options.dots_per_inch = geometry_.dots_per_inch;
+  return grade::grade_page(page_, dots_, options);
+}
+
 // Only the copy on show is rendered; the tickets before it are read for
 // the settings they leave in force, never drawn.
 void PrintedView::render() {
   copy_ = std::clamp(copy_, 0, std::max(copyCount_ - 1, 0));
   rendered_ = job_ ? render::render_ticket(*job_, static_cast<std::size_t>(copy_), geometry_) : render::RenderResult{};
   if (rendered_.pages.empty()) {
-    page_ = render::Page{geometry_.page_width(), geometry_.page_height(), {}, {}, true};
+    page_ = render::Page{geometry_.page_width(), geometry_.page_height(), {}, {}, true, SIZE_MAX, {}};
   } else {
     page_ = std::move(rendered_.pages.front());
     rendered_.pages.clear();

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "grade/symbol_grade.h"
 #include "raster/page_raster.h"
 #include "render/job_renderer.h"
 #include "render/page.h"
@@ -42,6 +43,9 @@ class PrintedView : public QObject {
   // The copy on show, at the printer's dots.
   const raster::PageRaster& dots() const { return dots_; }
   CopyStepper* stepper() const { return stepper_; }
+  // The copy on show's symbols graded at its dots: computed when asked,
+  // never on a pass, so a long serial run costs nothing until looked at.
+  std::vector<grade::SymbolGrade> gradeShownCopy(double growth = 0) const;
   QComboBox* zoomChoice() const { return zoomChoice_; }
   // Pixels per printer dot at "Fit": the layout preview's 110.88 pixels per inch.
   double scale() const;

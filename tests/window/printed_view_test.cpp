@@ -109,6 +109,10 @@ class PrintedViewTest : public QObject {
       if (step.button->isEnabled()) QTest::mouseClick(step.button, Qt::LeftButton);
       QCOMPARE(stepper()->caption(), QString::fromLatin1(step.caption));
       QCOMPARE(readCode39(window_->surface()), std::optional<std::string>(step.symbol));
+      // The copy on show is graded when asked: its own symbol.
+      const std::vector<grade::SymbolGrade> grades = window_->printedView()->gradeShownCopy();
+      QCOMPARE(grades.size(), std::size_t{1});
+      QCOMPARE(grades[0].decoded, std::optional<std::string>(step.symbol));
     }
 
     barcode.msg->setText(QStringLiteral("777"));
