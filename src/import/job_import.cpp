@@ -13,6 +13,11 @@
 namespace karvel::import {
 namespace {
 
+std::string_view rotations_of_turn(render::Turn turn) {
+  static constexpr std::string_view rot[] = {"0", "+90", "180", "-90"};  // in the order of Turn
+  return rot[static_cast<std::size_t>(turn)];
+}
+
 // A slot that prints nothing and changes nothing the slots before it left:
 // the slots after the imported ones.
 FieldSlot quiet_slot(const std::vector<ImportedSlot>& slots) {
@@ -34,49 +39,73 @@ std::string ticket_span(std::size_t first, std::size_t last) {
   return first == last ? "ticket " + std::to_string(first) : "tickets " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-// The rotation a QR slot holds is never sent, yet the slot encoder counts
-// it as sent: chosen so that the slot after it sends its own rotation
-// exactly when the job did, and always when the printer needs it.
-void choose_qr_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& omissions) {
+bool lying(std::string_view rot) { return rot == "-90" || rot == "+90"; }
+
+bool is_class(const ImportedSlot& slot, ElementClass element_class) {
+  const ElementKind* kind = find_element_kind(slot.values.font);
+  return kind != nullptr && kind->element_class == element_class;
+}
+
+// The slot encoder sends a slot's rotation only when it differs from the
+// slot before's, and counts a QR slot's rotation as sent though its code
+// never carries one. So after a QR slot the rotation that slots hold can
+// differ from the one the printer is in. The rotations are chosen here so
+// that each slot sends its rotation exactly where the job did and always
+// where the printer needs it: the slots that send none after a QR slot
+// share one rotation with it, chosen to differ from the next one sent.
+void choose_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& omissions) {
   static constexpr std::string_view any_rotation[] = {"0", "180", "-90", "+90"};
-  std::string printer = "0";  // what the imported form's code has turned the printer to
-  for (std::size_t i = 0; i < slots.size();) {
-    const ElementKind* kind = find_element_kind(slots[i].values.font);
-    if (kind == nullptr || kind->element_class != ElementClass::qr) {
-      printer = slots[i].values.rot;
-      ++i;
+  std::string held = "0";     // the slot encoder's rotation
+  std::string printer = "0";  // the printer's, as the imported form's code turns it
+  std::vector<std::size_t> sharing;  // slots whose rotation is still to be chosen
+  std::optional<bool> sharing_lies;  // a barcode among them fixes whether it lies
+  std::string before_sharing;
+
+  auto settle = [&](std::optional<std::string_view> differ_from) {
+    std::vector<std::string_view> candidates{before_sharing};
+    candidates.insert(candidates.end(), std::begin(any_rotation), std::end(any_rotation));
+    std::string_view chosen = candidates.front();
+    for (std::string_view c : candidates) {
+      if (differ_from && c == *differ_from) continue;
+      if (sharing_lies && lying(c) != *sharing_lies) continue;
+      chosen = c;
+      break;
+    }
+    for (std::size_t s : sharing) slots[s].values.rot = std::string(chosen);
+    held = std::string(chosen);
+    sharing.clear();
+    sharing_lies.reset();
+  };
+
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    ImportedSlot& slot = slots[i];
+    const std::string printed(rotations_of_turn(slot.printed_turn));
+    if (is_class(slot, ElementClass::qr)) {
+      if (slot.has_element && printed != printer) {
+        omissions.push_back({slot.element_offset, "QR symbol printed turned " + printed +
+                                                      ", a rotation only its own commands select: a QR slot sends "
+                                                      "none, so it prints turned " + printer});
+      }
+      if (sharing.empty()) before_sharing = held;
+      sharing.push_back(i);
       continue;
     }
-    std::size_t end = i;
-    while (end < slots.size()) {
-      const ElementKind* k = find_element_kind(slots[end].values.font);
-      if (k == nullptr || k->element_class != ElementClass::qr) break;
-      ++end;
+    const bool barcode = is_class(slot, ElementClass::barcode);
+    const bool prints_as_is = !slot.has_element || printed == printer;
+    if (!sharing.empty() && !slot.sends_rotation && prints_as_is &&
+        !(barcode && sharing_lies && *sharing_lies != lying(slot.values.rot))) {
+      if (barcode) sharing_lies = lying(slot.values.rot);
+      sharing.push_back(i);
+      continue;
     }
-    std::string chosen = printer;
-    if (end < slots.size()) {
-      const ImportedSlot& after = slots[end];
-      const bool must_send = printer != after.values.rot;
-      if (must_send || after.sends_rotation) {
-        if (chosen == after.values.rot) {
-          chosen = *std::find_if(std::begin(any_rotation), std::end(any_rotation),
-                                 [&](std::string_view r) { return r != after.values.rot; });
-        }
-      } else {
-        chosen = after.values.rot;
-      }
+    if (!sharing.empty()) settle(slot.values.rot);
+    if (!slot.sends_rotation && prints_as_is && (!barcode || lying(held) == lying(slot.values.rot))) {
+      slot.values.rot = held;
     }
-    for (std::size_t q = i; q < end; ++q) {
-      if (slots[q].values.rot != printer && slots[q].has_element) {
-        omissions.push_back({slots[q].element_offset,
-                             "QR symbol printed turned " + slots[q].values.rot +
-                                 ", a rotation only its own commands select: a QR slot sends none, so it prints turned " +
-                                 printer});
-      }
-      slots[q].values.rot = chosen;
-    }
-    i = end;
+    if (slot.values.rot != held) printer = slot.values.rot;
+    held = slot.values.rot;
   }
+  if (!sharing.empty()) settle(std::nullopt);
 }
 
 }  // namespace
@@ -158,7 +187,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.copies = run->copies();
   result.serials = run->serials();
 
-  choose_qr_rotations(base->slots, base->omissions);
+  choose_rotations(base->slots, base->omissions);
   const int row_max = row_limit(options.twidth, options.dpi);
   const int column_max = column_limit(options.tlength, options.dpi);
   for (std::size_t i = 0; i < base->slots.size(); ++i) {

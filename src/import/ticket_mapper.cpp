@@ -224,8 +224,11 @@ TicketLayout TicketMapper::map(const TicketCommands& ticket) {
           continue;
         }
         if (const auto* graphic = as<render::Graphic>(c); graphic && graphic->bytes.size() < graphic->declared) {
+          const std::size_t after_tag = c.offset + tag_body(c.offset).size() + 2;
+          const std::size_t held = job_.size() > after_tag ? job_.size() - after_tag : 0;
           out.omissions.push_back({c.offset, "graphic claims " + std::to_string(graphic->declared) + " bytes, the job holds " +
-                                                 std::to_string(graphic->bytes.size()) + ": not imported"});
+                                                 std::to_string(std::min(held, graphic->declared)) + ": not imported"});
+          read(graphic_format_);
           truncated_graphics.push_back(c.offset);
           continue;
         }
