@@ -27,7 +27,7 @@ std::string quoted(const std::string& text) {
 nlohmann::json mapping_json(const import::ImportResult& result, const std::optional<import::PrintedDifference>& difference) {
   nlohmann::json slots = nlohmann::json::array();
   for (const import::SlotSource& source : result.sources) {
-    const FieldSlot& slot = result.slots[static_cast<std::size_t>(source.slot)];
+    const FieldSlot& slot = result.form_slots[static_cast<std::size_t>(source.slot)];
     slots.push_back({{"slot", source.slot},
                      {"begin", source.begin},
                      {"end", source.end},

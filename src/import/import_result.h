@@ -41,7 +41,7 @@ struct ImportOptions {
 };
 
 struct ImportResult {
-  std::array<FieldSlot, Form::slot_count> slots{};  // values only; the sliders' maxima are the form's
+  std::array<FieldSlot, Form::slot_count> form_slots{};  // values only; the sliders' maxima are the form's
   std::array<std::string, Form::slot_count> graphics{};
   std::string dpi, tlength, twidth;
   int copies = 1;

@@ -112,8 +112,8 @@ void choose_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& o
 
 std::vector<std::pair<std::string, std::string>> ImportResult::assignments() const {
   std::vector<std::pair<std::string, std::string>> out{{"copies", std::to_string(copies)}};
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (!slots[i].inc.empty()) out.emplace_back("inc[" + std::to_string(i) + "]", slots[i].inc);
+  for (std::size_t i = 0; i < form_slots.size(); ++i) {
+    if (!form_slots[i].inc.empty()) out.emplace_back("inc[" + std::to_string(i) + "]", form_slots[i].inc);
   }
   return out;
 }
@@ -203,18 +203,18 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
                                                  std::to_string(std::max(column_max, 0)) +
                                                  "): moved within it; --size or --dpi gives a larger ticket"});
     }
-    result.slots[i] = v;
+    result.form_slots[i] = v;
     result.graphics[i] = slot.graphic;
     result.sources.push_back({static_cast<int>(i), slot.begin, slot.end});
   }
   const FieldSlot quiet = quiet_slot(base->slots);
-  for (std::size_t i = base->slots.size(); i < result.slots.size(); ++i) {
-    result.slots[i] = quiet;
-    result.slots[i].row.set_maximum(row_max);
-    result.slots[i].column.set_maximum(column_max);
+  for (std::size_t i = base->slots.size(); i < result.form_slots.size(); ++i) {
+    result.form_slots[i] = quiet;
+    result.form_slots[i].row.set_maximum(row_max);
+    result.form_slots[i].column.set_maximum(column_max);
   }
   for (const InferredSerial& serial : result.serials) {
-    result.slots[static_cast<std::size_t>(serial.slot)].inc = std::to_string(serial.step);
+    result.form_slots[static_cast<std::size_t>(serial.slot)].inc = std::to_string(serial.step);
   }
   result.omissions.insert(result.omissions.end(), base->omissions.begin(), base->omissions.end());
   std::stable_sort(result.omissions.begin(), result.omissions.end(),
@@ -225,7 +225,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
 FormSnapshot imported_snapshot(const ImportResult& result, const FormSnapshot& current) {
   FormSnapshot s = current;
   for (std::size_t i = 0; i < s.slot_values.size(); ++i) {
-    FieldSlot slot = result.slots[i];
+    FieldSlot slot = result.form_slots[i];
     const ElementKind* kind = find_element_kind(slot.font);
     slot.get_file_visible = kind != nullptr && kind->takes_graphic_file;
     s.slot_values[i] = std::move(slot);

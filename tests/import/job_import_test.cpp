@@ -275,7 +275,7 @@ TEST(ImportOutsideJobs, TicketsThatAreNoCopiesAreNamed) {
   EXPECT_EQ(result.omissions[0].reason,
             "tickets 2 to 4 not imported: ticket 2 is no copy of ticket 1 (slot 0 prints 'A2' after 'A1')");
   const ImportResult third = import_of(job, "200", 2);
-  EXPECT_EQ(third.slots[0].msg, "B");
+  EXPECT_EQ(third.form_slots[0].msg, "B");
   EXPECT_EQ(third.omissions.size(), 1u);
 }
 
