@@ -24,8 +24,8 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-nlohmann::json mapping_json(const import::ImportResult& result, const std::optional<import::PrintedDifference>& difference) {
-  nlohmann::json slots = nlohmann::json::array();
+nlohmann::ordered_json mapping_json(const import::ImportResult& result, const std::optional<import::PrintedDifference>& difference) {
+  nlohmann::ordered_json slots = nlohmann::ordered_json::array();
   for (const import::SlotSource& source : result.sources) {
     const FieldSlot& slot = result.form_slots[static_cast<std::size_t>(source.slot)];
     slots.push_back({{"slot", source.slot},
@@ -42,13 +42,13 @@ nlohmann::json mapping_json(const import::ImportResult& result, const std::optio
                      {"inc", slot.inc},
                      {"graphic_bytes", result.graphics[static_cast<std::size_t>(source.slot)].size()}});
   }
-  nlohmann::json serials = nlohmann::json::array();
+  nlohmann::ordered_json serials = nlohmann::ordered_json::array();
   for (const import::InferredSerial& s : result.serials) {
     serials.push_back({{"slot", s.slot}, {"first", s.first}, {"increment", s.step}});
   }
-  nlohmann::json set = nlohmann::json::array();
+  nlohmann::ordered_json set = nlohmann::ordered_json::array();
   for (const auto& [name, value] : result.assignments()) set.push_back(name + "=" + value);
-  nlohmann::json omissions = nlohmann::json::array();
+  nlohmann::ordered_json omissions = nlohmann::ordered_json::array();
   for (const import::Omission& o : result.omissions) omissions.push_back({{"offset", o.offset}, {"reason", o.reason}});
   return {{"ticket", result.ticket + 1},
           {"tickets", result.tickets_in_job},
@@ -130,7 +130,7 @@ int run_import(const ImportCommandOptions& options) {
 
   std::string out;
   if (options.json) {
-    out = mapping_json(result, difference).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    out = mapping_json(result, difference).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   } else if (options.output.empty()) {
     out = settings;
   }
