@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/graphic_import.h"
 #include "form/copies.h"
 #include "form/slot_limits.h"
 #include "import/serial_inference.h"
@@ -235,7 +236,16 @@ FormSnapshot imported_snapshot(const ImportResult& result, const FormSnapshot& c
   s.settings[static_cast<std::size_t>(Setting::tlength)] = result.tlength;
   s.settings[static_cast<std::size_t>(Setting::copies)] = std::to_string(result.copies);
   for (std::size_t g = 0; g < s.graphics.size(); ++g) {
-    s.graphics[g] = std::make_shared<const std::string>(g < result.graphics.size() ? result.graphics[g] : std::string());
+    const std::string graphic = g < result.graphics.size() ? result.graphics[g] : std::string();
+    if (g >= result.form_slots.size()) continue;
+    s.graphics[g] = std::make_shared<const std::string>(graphic);
+    // The preview sizes every graphic block by the picture loaded last, as "get graphics" does.
+    const std::size_t header_end = graphic.find('>', graphic.find("<G"));
+    if (graphic.empty() || header_end == std::string::npos) continue;
+    const std::string_view file = std::string_view(graphic).substr(header_end + 1);
+    const bool bmp = result.form_slots[g].font == "BMP";
+    s.gwidth = bmp ? read_le(file, 18, 4) : read_le(file, 8, 2);
+    s.gheight = bmp ? read_le(file, 22, 4) : read_le(file, 10, 2);
   }
   return s;
 }

@@ -156,6 +156,16 @@ TEST(ImportRoundTrip, HandPickedForms) {
   for (const FormCase& c : cases) expect_round_trip(form_of(c), c.name);
 }
 
+TEST(ImportRoundTrip, GraphicBlocksTakeTheSizeOfTheLastPicture) {
+  const Form original = form_of({.name = "two pictures",
+                                 .slots = {{.font = "PCX", .row = 20}, {.font = "BMP", .row = 100}},
+                                 .graphics = {{0, small_pcx()}, {1, small_bmp()}}});
+  const Form imported = form_from(import_of(paint_pass(original).print_info, "200"));
+  EXPECT_EQ(imported.gwidth, 8);
+  EXPECT_EQ(imported.gheight, 3);
+  EXPECT_EQ(imported.graphics[1], original.graphics[1]);
+}
+
 TEST(ImportRoundTrip, TheStartUpTicket) {
   Form form = blank_form();
   const PaintResult blank = paint_pass(form);
