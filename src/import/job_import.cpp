@@ -164,8 +164,14 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
       base = std::move(layout);
       continue;
     }
-    std::optional<std::string> why = ticket->closed ? run->add(layout) : std::optional<std::string>("no <p> ends it");
-    if (!why && run->copies() > max_copies) why = "a form makes at most " + std::to_string(max_copies) + " copies";
+    std::optional<std::string> why;
+    if (!ticket->closed) {
+      why = "no <p> ends it";
+    } else if (run->copies() == max_copies) {
+      why = "a form makes at most " + std::to_string(max_copies) + " copies";
+    } else {
+      why = run->add(layout);
+    }
     if (why) {
       run_ended = std::move(why);
       first_left_out = this_ticket;
