@@ -14,10 +14,6 @@
 namespace karvel::import {
 namespace {
 
-std::string_view rotations_of_turn(render::Turn turn) {
-  static constexpr std::string_view rot[] = {"0", "+90", "180", "-90"};  // in the order of Turn
-  return rot[static_cast<std::size_t>(turn)];
-}
 
 // A slot that prints nothing and changes nothing the slots before it left:
 // the slots after the imported ones.
@@ -80,7 +76,7 @@ void choose_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& o
 
   for (std::size_t i = 0; i < slots.size(); ++i) {
     ImportedSlot& slot = slots[i];
-    const std::string printed(rotations_of_turn(slot.printed_turn));
+    const std::string printed(rot_of(slot.printed_turn));
     if (is_class(slot, ElementClass::qr)) {
       if (slot.has_element && printed != printer) {
         omissions.push_back({slot.element_offset, "QR symbol printed turned " + printed +

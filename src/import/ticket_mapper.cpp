@@ -13,8 +13,6 @@ using render::Command;
 
 constexpr std::array<std::string_view, 4> rotations{"0", "+90", "180", "-90"};  // in the order of Turn
 
-std::string_view rot_of(render::Turn turn) { return rotations[static_cast<std::size_t>(turn)]; }
-
 template <typename T>
 const T* as(const Command& c) {
   return std::get_if<T>(&c.kind);
@@ -85,6 +83,8 @@ std::string message_for(std::string data, std::size_t offset, std::vector<Omissi
 }
 
 }  // namespace
+
+std::string_view rot_of(render::Turn turn) { return rotations[static_cast<std::size_t>(turn)]; }
 
 bool same_layout(const ImportedSlot& a, const ImportedSlot& b) {
   const FieldSlot& x = a.values;

@@ -23,6 +23,9 @@ namespace karvel::import {
 // Slots 0 to 17 reach the ticket; slot 18 never does.
 inline constexpr std::size_t printed_slot_count = Form::encoded_slot_count;
 
+// The `rot` text of a printer's rotation: "0", "+90", "180", "-90".
+std::string_view rot_of(render::Turn turn);
+
 struct ImportedSlot {
   FieldSlot values;
   std::string graphic;  // the slot's graphic command with its bytes, as "get graphics" holds it
