@@ -62,7 +62,15 @@ class TicketMapper {
     std::optional<std::size_t> unread;  // offset of the command no element has read yet
   };
 
+  struct Group;
+
   std::string_view tag_body(std::size_t offset) const;
+  void ignored(const render::Command& c, TicketLayout& out) const;
+  void apply_setting(const render::Command& c, Group& group, TicketLayout& out);
+  void take_element(const render::Command& c, Group& group, TicketLayout& out);
+  void fill_resident(Group& group);
+  void fill_scalable(Group& group);
+  void fill_empty(Group& group);
   void set(Modal& modal, std::string value, std::size_t offset, TicketLayout& out);
   void read(Modal& modal) { modal.unread.reset(); }
   void flush_unread(TicketLayout& out);
@@ -79,6 +87,9 @@ class TicketMapper {
   Modal magnification_{"1,1", {}};  // "h,w" as the tag writes them
   Modal rotation_{"0", {}};         // as `rot` holds it
   std::optional<std::pair<int, int>> graphic_at_;
+  // The slot encoder's last resident font, which it sends again every copy.
+  std::string encoder_resident_;
+  std::vector<std::size_t> truncated_graphics_;  // their parser findings are said in the import's words
 };
 
 }  // namespace karvel::import
