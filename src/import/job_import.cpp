@@ -83,6 +83,9 @@ void choose_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& o
                                                       ", a rotation only its own commands select: a QR slot sends "
                                                       "none, so it prints turned " + printer});
       }
+      // A QR slot's rotation ties it to no slot before it: the slots that
+      // shared one so far settle theirs.
+      if (!sharing.empty() && !is_class(slots[sharing.back()], ElementClass::qr)) settle(std::nullopt);
       if (sharing.empty()) before_sharing = held;
       sharing.push_back(i);
       continue;
