@@ -17,17 +17,18 @@ allowed() {
     raster) echo "form render raster" ;;
     check) echo "form encoders pass render raster check" ;;
     grade) echo "form encoders pass render raster grade" ;;
+    import) echo "form encoders files pass render raster import" ;;
     merge) echo "form encoders files pass merge" ;;
     rawsend) echo "posix rawsend" ;;
     serve) echo "posix form render raster serve" ;;
     spool) echo "spool" ;;
     joblog) echo "posix form encoders pass joblog" ;;
     printer) echo "posix form encoders files pass rawsend printer" ;;
-    window) echo "posix form encoders files pass merge render raster check grade joblog painter rawsend spool printer window" ;;
-    cli) echo "posix form encoders files pass merge render raster check grade joblog painter rawsend serve spool printer cli" ;;
+    window) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
+    cli) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend serve spool printer cli" ;;
   esac
 }
-known="posix form encoders files pass merge render raster check grade joblog rawsend serve spool painter printer window cli"
+known="posix form encoders files pass merge render raster check grade import joblog rawsend serve spool painter printer window cli"
 
 status=0
 for folder in $known; do

@@ -15,6 +15,7 @@
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
 #include "cli/guarded_main.h"
+#include "cli/import_command.h"
 #include "cli/log_commands.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
@@ -163,7 +164,13 @@ int run(int argc, char** argv) {
       "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
   add_serve_options(*serve, serve_options);
 
+  ImportCommandOptions import_options;
+  CLI::App* import = app.add_subcommand(
+      "import", "Turn a job's ticket back into a settings file (exit 0 when the form prints it as the job does)");
+  add_import_options(*import, import_options);
+
   if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
+  if (import->parsed()) return run_import(import_options);
 
   if (serve->parsed()) return run_serve(serve_options);
   if (render->parsed()) {

@@ -69,12 +69,18 @@ std::string read_standard_input() {
   return bytes;
 }
 
-std::string job_bytes(const RenderCommandOptions& options) {
-  if (options.job == "-") return read_standard_input();
-  FileRead read = read_file(options.job, "job file", max_print_bytes);
+std::string job_bytes(const RenderCommandOptions& options) { return read_job_input(options.job); }
+
+}  // namespace
+
+std::string read_job_input(const std::string& path) {
+  if (path == "-") return read_standard_input();
+  FileRead read = read_file(path, "job file", max_print_bytes);
   if (!read.ok()) throw CliError(read.error().message);
   return std::move(read.bytes());
 }
+
+namespace {
 
 // FILE.png → FILE-3.png: one image per ticket.
 std::string numbered(const std::string& path, std::size_t number) {

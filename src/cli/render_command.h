@@ -27,6 +27,10 @@ struct RenderCommandOptions {
   std::string size = "6.0x3.25";  // inches, ticket length x width (the page as it lies)
 };
 
+// The bytes of a job file ("-" for standard input), bounded as every job
+// input is: regular files only, at most 1 GiB. Throws CliError.
+std::string read_job_input(const std::string& path);
+
 void add_render_options(CLI::App& render, RenderCommandOptions& options);
 
 // With --job the form plays no part: checks --dpi and --size before

@@ -37,6 +37,7 @@ class SlotDrag;
 class MergeBar;
 class MergeSession;
 class JobLogDialog;
+class ImportReportDialog;
 class MenuBar;
 class PrintTarget;
 class QueuePrinter;
@@ -107,6 +108,10 @@ class MainWindow : public QMainWindow {
   QProgressDialog* mergeProgress() const { return mergeRun_ ? mergeRun_->progress : nullptr; }
   // File → "Job Log…": opens the log (made on first use) and returns it.
   JobLogDialog* showJobLog();
+  // File → "Import Printer Code…": asks for a job file and makes its first
+  // ticket the form; returns the report of what was not imported, open,
+  // or null when there is nothing to report or nothing was imported.
+  ImportReportDialog* importPrinterCode();
   // Sends job `job`'s kept bytes again through the current printer
   // connection; serial numbers do not advance.
   void reprintJob(int job);

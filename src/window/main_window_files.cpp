@@ -82,6 +82,7 @@ void MainWindow::createDocumentParts() {
   connect(menuBar_, &MenuBar::recentRequested, files_, &FormFiles::openPath);
   connect(menuBar_, &MenuBar::undoFormRequested, history_, &FormHistory::undo);
   connect(menuBar_, &MenuBar::redoFormRequested, history_, &FormHistory::redo);
+  connect(menuBar_, &MenuBar::importRequested, this, [this] { importPrinterCode(); });
 }
 
 // An operator action that is one step of the form history on its own.

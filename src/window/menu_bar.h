@@ -6,7 +6,8 @@
 // undoes the last form change instead.
 //
 // After the entries above, the window's own additions: File gets Open…,
-// Save, Save As…, Open Recent and Recover Last Session; Edit gets Undo and
+// Save, Save As…, Open Recent, Recover Last Session, Merge Data… and
+// Import Printer Code…; Edit gets Undo and
 // Redo Form Change, which step through the whole form's history while the
 // platform's Undo stays with the focused field.
 
@@ -44,6 +45,7 @@ class MenuBar : public QMenuBar {
   void redoFormRequested();
   void mergeDataRequested();
   void jobLogRequested();
+  void importRequested();
 
  private:
   void addFileAdditions(QMenu* file);

@@ -1,0 +1,60 @@
+#pragma once
+// What an import of printer code gives: the form's values, where each slot
+// came from in the job, the numbers inferred across tickets and every part
+// of the ticket that could not be represented.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form/form.h"
+
+namespace karvel::import {
+
+// Something of the job the imported form does not print as the job does.
+struct Omission {
+  std::size_t offset = 0;  // byte of the job where it starts
+  std::string reason;
+};
+
+// A slot's bytes in the job: [begin, end).
+struct SlotSource {
+  int slot = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// A number that advances evenly from ticket to ticket.
+struct InferredSerial {
+  int slot = 0;
+  std::string first;  // as the first ticket prints it
+  long long step = 0;
+};
+
+struct ImportOptions {
+  std::string dpi = "200";      // "200" or "300"
+  std::string tlength = "6.0";  // inches, as the form's field holds it
+  std::string twidth = "3.25";
+  std::size_t ticket = 0;       // from 0
+};
+
+struct ImportResult {
+  std::array<FieldSlot, Form::slot_count> form_slots{};  // values only; the sliders' maxima are the form's
+  std::array<std::string, Form::slot_count> graphics{};
+  std::string dpi, tlength, twidth;
+  int copies = 1;
+  std::size_t tickets_in_job = 0;
+  std::size_t ticket = 0;               // the one imported, from 0
+  std::size_t ticket_begin = 0, ticket_end = 0;  // its bytes
+  std::vector<SlotSource> sources;      // the slots that came from the job, in order
+  std::vector<InferredSerial> serials;
+  std::vector<Omission> omissions;      // in order of their offsets
+
+  // What a settings file does not hold, as NAME=VALUE for `--set`:
+  // copies, then each slot's increment.
+  std::vector<std::pair<std::string, std::string>> assignments() const;
+};
+
+}  // namespace karvel::import

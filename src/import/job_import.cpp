@@ -1,0 +1,258 @@
+#include "import/job_import.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "files/graphic_import.h"
+#include "form/copies.h"
+#include "form/slot_limits.h"
+#include "import/serial_inference.h"
+#include "import/ticket_mapper.h"
+#include "import/ticket_reader.h"
+
+namespace karvel::import {
+namespace {
+
+
+// A slot that prints nothing and changes nothing the slots before it left:
+// the slots after the imported ones.
+FieldSlot quiet_slot(const std::vector<ImportedSlot>& slots) {
+  FieldSlot quiet;
+  quiet.sd.clear();
+  for (const ImportedSlot& slot : slots) {
+    const ElementKind* kind = find_element_kind(slot.values.font);
+    if (kind != nullptr && kind->element_class == ElementClass::text) {
+      quiet.font = slot.values.font;
+      quiet.height = slot.values.height;
+      quiet.width = slot.values.width;
+    }
+  }
+  if (!slots.empty()) quiet.rot = slots.back().values.rot;
+  return quiet;
+}
+
+std::string ticket_span(std::size_t first, std::size_t last) {
+  return first == last ? "ticket " + std::to_string(first) : "tickets " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+bool lying(std::string_view rot) { return rot == "-90" || rot == "+90"; }
+
+bool is_class(const ImportedSlot& slot, ElementClass element_class) {
+  const ElementKind* kind = find_element_kind(slot.values.font);
+  return kind != nullptr && kind->element_class == element_class;
+}
+
+// The slot encoder sends a slot's rotation only when it differs from the
+// slot before's, and counts a QR slot's rotation as sent though its code
+// never carries one. So after a QR slot the rotation that slots hold can
+// differ from the one the printer is in. The rotations are chosen here so
+// that each slot sends its rotation exactly where the job did and always
+// where the printer needs it: the slots that send none after a QR slot
+// share one rotation with it, chosen to differ from the next one sent.
+void choose_rotations(std::vector<ImportedSlot>& slots, std::vector<Omission>& omissions) {
+  static constexpr std::string_view any_rotation[] = {"0", "180", "-90", "+90"};
+  std::string held = "0";     // the slot encoder's rotation
+  std::string printer = "0";  // the printer's, as the imported form's code turns it
+  std::vector<std::size_t> sharing;  // slots whose rotation is still to be chosen
+  std::optional<bool> sharing_lies;  // a barcode among them fixes whether it lies
+  std::string before_sharing;
+
+  auto settle = [&](std::optional<std::string_view> differ_from) {
+    std::vector<std::string_view> candidates{before_sharing};
+    candidates.insert(candidates.end(), std::begin(any_rotation), std::end(any_rotation));
+    std::string_view chosen = candidates.front();
+    for (std::string_view c : candidates) {
+      if (differ_from && c == *differ_from) continue;
+      if (sharing_lies && lying(c) != *sharing_lies) continue;
+      chosen = c;
+      break;
+    }
+    for (std::size_t s : sharing) slots[s].values.rot = std::string(chosen);
+    held = std::string(chosen);
+    sharing.clear();
+    sharing_lies.reset();
+  };
+
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    ImportedSlot& slot = slots[i];
+    const std::string printed(rot_of(slot.printed_turn));
+    if (is_class(slot, ElementClass::qr)) {
+      if (slot.has_element && printed != printer) {
+        omissions.push_back({slot.element_offset, "QR symbol printed turned " + printed +
+                                                      ", a rotation only its own commands select: a QR slot sends "
+                                                      "none, so it prints turned " + printer});
+      }
+      // A QR slot's rotation ties it to no slot before it: the slots that
+      // shared one so far settle theirs.
+      if (!sharing.empty() && !is_class(slots[sharing.back()], ElementClass::qr)) settle(std::nullopt);
+      if (sharing.empty()) before_sharing = held;
+      sharing.push_back(i);
+      continue;
+    }
+    const bool barcode = is_class(slot, ElementClass::barcode);
+    const bool prints_as_is = !slot.has_element || printed == printer;
+    if (!sharing.empty() && !slot.sends_rotation && prints_as_is &&
+        !(barcode && sharing_lies && *sharing_lies != lying(slot.values.rot))) {
+      if (barcode) sharing_lies = lying(slot.values.rot);
+      sharing.push_back(i);
+      continue;
+    }
+    if (!sharing.empty()) settle(slot.values.rot);
+    if (!slot.sends_rotation && prints_as_is && (!barcode || lying(held) == lying(slot.values.rot))) {
+      slot.values.rot = held;
+    }
+    if (slot.values.rot != held) printer = slot.values.rot;
+    held = slot.values.rot;
+  }
+  if (!sharing.empty()) settle(std::nullopt);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ImportResult::assignments() const {
+  std::vector<std::pair<std::string, std::string>> out{{"copies", std::to_string(copies)}};
+  for (std::size_t i = 0; i < form_slots.size(); ++i) {
+    if (!form_slots[i].inc.empty()) out.emplace_back("inc[" + std::to_string(i) + "]", form_slots[i].inc);
+  }
+  return out;
+}
+
+ImportResult import_job(std::string_view job, const ImportOptions& options) {
+  ImportResult result;
+  result.dpi = options.dpi;
+  result.tlength = options.tlength;
+  result.twidth = options.twidth;
+  result.ticket = options.ticket;
+
+  TicketReader reader(job);
+  TicketMapper mapper(job);
+  std::optional<TicketLayout> base;
+  std::unique_ptr<SerialInference> run;
+  std::optional<std::string> run_ended;  // why the first ticket after the run is no copy
+  std::size_t first_left_out = 0, unclosed_at = 0;
+  bool unclosed = false;
+  std::size_t index = 0;
+  while (std::optional<TicketCommands> ticket = reader.next()) {
+    if (!ticket->closed) {
+      // Bytes after the last "<p>": the printer prints no ticket of them.
+      const bool prints = std::any_of(ticket->commands.begin(), ticket->commands.end(), [](const render::Command& c) {
+        return !std::holds_alternative<render::PrintText>(c.kind) ||
+               std::get<render::PrintText>(c.kind).bytes.find_first_not_of(" \t\r\n") != std::string::npos;
+      });
+      if (!prints && index > 0) {
+        if (ticket->end > ticket->begin) {
+          result.omissions.push_back({ticket->begin, std::to_string(ticket->end - ticket->begin) +
+                                                         " bytes after the last <p> print nothing: not imported"});
+        }
+        break;
+      }
+      unclosed = true;
+      unclosed_at = ticket->begin;
+    }
+    const std::size_t this_ticket = index++;
+    if (this_ticket < options.ticket || (run_ended && this_ticket > options.ticket)) {
+      if (this_ticket < options.ticket) mapper.map(*ticket);  // for the printer's lasting state
+      continue;
+    }
+    TicketLayout layout = mapper.map(*ticket);
+    if (this_ticket == options.ticket) {
+      result.ticket_begin = layout.begin;
+      result.ticket_end = layout.end;
+      run = std::make_unique<SerialInference>(layout);
+      base = std::move(layout);
+      continue;
+    }
+    std::optional<std::string> why;
+    if (!ticket->closed) {
+      why = "no <p> ends it";
+    } else if (run->copies() == max_copies) {
+      why = "a form makes at most " + std::to_string(max_copies) + " copies";
+    } else {
+      why = run->add(layout);
+    }
+    if (why) {
+      run_ended = std::move(why);
+      first_left_out = this_ticket;
+      result.omissions.push_back({layout.begin, ""});  // worded once the count is known
+    }
+  }
+  result.tickets_in_job = index;
+  if (!base) return result;
+
+  if (unclosed && unclosed_at == result.ticket_begin) {
+    base->omissions.push_back({base->end, "no <p> ends this ticket, so the printer would not print it; the imported "
+                                          "form's ticket ends with one"});
+  }
+  if (run_ended) {
+    Omission& left_out = result.omissions.back();
+    left_out.reason = ticket_span(first_left_out + 1, index) + " not imported: ticket " +
+                      std::to_string(first_left_out + 1) + " is no copy of ticket " +
+                      std::to_string(options.ticket + 1) + " (" + *run_ended + ")";
+  }
+  result.copies = run->copies();
+  result.serials = run->serials();
+
+  choose_rotations(base->slots, base->omissions);
+  const int row_max = row_limit(options.twidth, options.dpi);
+  const int column_max = column_limit(options.tlength, options.dpi);
+  for (std::size_t i = 0; i < base->slots.size(); ++i) {
+    ImportedSlot& slot = base->slots[i];
+    FieldSlot& v = slot.values;
+    const int row = v.row.value(), column = v.column.value();
+    v.row.set_maximum(row_max);
+    v.column.set_maximum(column_max);
+    if (v.row.value() != row || v.column.value() != column) {
+      base->omissions.push_back({slot.begin, "row " + std::to_string(row) + ", column " + std::to_string(column) +
+                                                 " lies beyond the slots' reach on this ticket (rows to " +
+                                                 std::to_string(std::max(row_max, 0)) + ", columns to " +
+                                                 std::to_string(std::max(column_max, 0)) +
+                                                 "): moved within it; --size or --dpi gives a larger ticket"});
+    }
+    result.form_slots[i] = v;
+    result.graphics[i] = slot.graphic;
+    result.sources.push_back({static_cast<int>(i), slot.begin, slot.end});
+  }
+  const FieldSlot quiet = quiet_slot(base->slots);
+  for (std::size_t i = base->slots.size(); i < result.form_slots.size(); ++i) {
+    result.form_slots[i] = quiet;
+    result.form_slots[i].row.set_maximum(row_max);
+    result.form_slots[i].column.set_maximum(column_max);
+  }
+  for (const InferredSerial& serial : result.serials) {
+    result.form_slots[static_cast<std::size_t>(serial.slot)].inc = std::to_string(serial.step);
+  }
+  result.omissions.insert(result.omissions.end(), base->omissions.begin(), base->omissions.end());
+  std::stable_sort(result.omissions.begin(), result.omissions.end(),
+                   [](const Omission& a, const Omission& b) { return a.offset < b.offset; });
+  return result;
+}
+
+FormSnapshot imported_snapshot(const ImportResult& result, const FormSnapshot& current) {
+  FormSnapshot s = current;
+  for (std::size_t i = 0; i < s.slot_values.size(); ++i) {
+    FieldSlot slot = result.form_slots[i];
+    const ElementKind* kind = find_element_kind(slot.font);
+    slot.get_file_visible = kind != nullptr && kind->takes_graphic_file;
+    s.slot_values[i] = std::move(slot);
+  }
+  s.settings[static_cast<std::size_t>(Setting::dpi)] = result.dpi;
+  s.settings[static_cast<std::size_t>(Setting::twidth)] = result.twidth;
+  s.settings[static_cast<std::size_t>(Setting::tlength)] = result.tlength;
+  s.settings[static_cast<std::size_t>(Setting::copies)] = std::to_string(result.copies);
+  for (std::size_t g = 0; g < s.graphics.size(); ++g) {
+    const std::string graphic = g < result.graphics.size() ? result.graphics[g] : std::string();
+    if (g >= result.form_slots.size()) continue;
+    s.graphics[g] = std::make_shared<const std::string>(graphic);
+    // The preview sizes every graphic block by the picture loaded last, as "get graphics" does.
+    const std::size_t header_end = graphic.find('>', graphic.find("<G"));
+    if (graphic.empty() || header_end == std::string::npos) continue;
+    const std::string_view file = std::string_view(graphic).substr(header_end + 1);
+    const bool bmp = result.form_slots[g].font == "BMP";
+    s.gwidth = bmp ? read_le(file, 18, 4) : read_le(file, 8, 2);
+    s.gheight = bmp ? read_le(file, 22, 4) : read_le(file, 10, 2);
+  }
+  return s;
+}
+
+}  // namespace karvel::import

@@ -1,0 +1,79 @@
+// File → "Import Printer Code…": a job file's first ticket becomes the
+// form, as one step of the form history, once unsaved changes are settled.
+// The form's resolution and ticket size are the ticket the job is read
+// for; copies and increments inferred from the tickets are set directly.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "files/form_snapshot.h"
+#include "import/job_import.h"
+#include "import/printed_match.h"
+#include "pass/paint_pass.h"
+#include "render/job_renderer.h"
+#include "window/field_text.h"
+#include "window/file_dialogs.h"
+#include "window/form_files.h"
+#include "window/import_report_dialog.h"
+#include "window/main_window.h"
+
+namespace karvel {
+namespace {
+
+const QString job_filter = QStringLiteral("Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)");
+
+}  // namespace
+
+ImportReportDialog* MainWindow::importPrinterCode() {
+  const QString path = dialogs_->openFileName(job_filter);
+  if (path.isEmpty()) return nullptr;
+  // Bounded as every job input is: a regular file of at most 1 GiB.
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > static_cast<qint64>(max_print_bytes)) {
+    showFileNotice(tr("not imported: %1 is not a regular file of at most 1 GiB").arg(QDir::toNativeSeparators(path)));
+    return nullptr;
+  }
+  const std::optional<std::string> job = readFile(path);
+  if (!job) return nullptr;
+
+  import::ImportOptions options;
+  options.dpi = form_.setting(Setting::dpi) == "300" ? "300" : "200";
+  options.tlength = form_.setting(Setting::tlength);
+  options.twidth = form_.setting(Setting::twidth);
+  const import::ImportResult result = import::import_job(*job, options);
+  if (result.tickets_in_job == 0) {
+    showFileNotice(tr("not imported: %1 holds no ticket").arg(QDir::toNativeSeparators(path)));
+    return nullptr;
+  }
+  if (!files_->settleUnsavedChanges()) return nullptr;
+  historyStep([&] {
+    restore_snapshot(form_, import::imported_snapshot(result, take_snapshot(form_)));
+    showForm();
+  });
+  files_->takeRecovered(QString(), true);  // untitled, not yet saved
+
+  QStringList lines;
+  for (const import::Omission& o : result.omissions) {
+    lines << tr("byte %1: %2").arg(o.offset).arg(fieldText(o.reason));
+  }
+  for (const import::InferredSerial& s : result.serials) {
+    lines << tr("slot %1: serial number from %2, increment %3").arg(s.slot).arg(fieldText(s.first)).arg(s.step);
+  }
+  const auto difference =
+      import::printed_difference(*job, result.ticket, form_, render::geometry_of(form_));
+  const QString verdict = difference ? fieldText(difference->message)
+                                     : tr("the imported form prints the ticket as the job does");
+  const QString summary = tr("Ticket 1 of %1 from %2, %3 %4: %5.")
+                              .arg(result.tickets_in_job)
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(result.copies)
+                              .arg(result.copies == 1 ? tr("copy") : tr("copies"))
+                              .arg(verdict);
+  showStatus(summary, StatusTopic::file);
+  if (lines.isEmpty() && !difference) return nullptr;
+  auto* report = new ImportReportDialog(summary, lines, this);
+  report->open();
+  return report;
+}
+
+}  // namespace karvel

@@ -1,0 +1,83 @@
+// `karvel import`: the settings file on standard output or in -o, the
+// assignments and omissions on standard error, and the exit status for a
+// whole import, a partial one and input that cannot be read.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+
+namespace karvel::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(KarvelImport, AJobComesBackAsTheFormThatPrintsIt) {
+  TempDir dir;
+  const Args form{"--set", "inc[11]=1", "--set", "copies=3", "--set", "msg[0]=IMPORTED"};
+  Args job_args{"job"};
+  job_args.insert(job_args.end(), form.begin(), form.end());
+  const CliRun job = run_karvel(job_args);
+  ASSERT_EQ(job.exit_status, 0);
+  write_bytes(dir.file("job.prn"), job.out);
+
+  const CliRun imported = run_karvel({"import", dir.file("job.prn"), "-o", dir.file("form.txt")});
+  EXPECT_EQ(imported.exit_status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "");
+  EXPECT_EQ(imported.err, "karvel: slot 11: inferred a serial number from 12345678, increment 1\n"
+                          "karvel: rebuild the job with: karvel job --layout '" + dir.file("form.txt") +
+                              "' --set 'copies=3' --set 'inc[11]=1'\n");
+  const CliRun rebuilt =
+      run_karvel({"job", "--layout", dir.file("form.txt"), "--set", "copies=3", "--set", "inc[11]=1"});
+  EXPECT_EQ(rebuilt.out, job.out);
+
+  // Standard input in, the settings file on standard output.
+  const CliRun piped = run_karvel_with_input({"import", "-"}, job.out);
+  EXPECT_EQ(piped.exit_status, 0);
+  EXPECT_EQ(piped.out, read_bytes(dir.file("form.txt")));
+}
+
+struct ImportCase {
+  const char* name;
+  std::string job;
+  Args options;
+  int exit_status;
+  std::string first_error_line;
+};
+
+TEST(KarvelImport, ExitStatus) {
+  const std::vector<ImportCase> cases = {
+      {"prints alike", "<RC20,20><F3>HELLO<p>", {}, 0, "karvel: rebuild the job with: karvel job --layout SETTINGS.txt --set 'copies=1'"},
+      {"partial", "<RC20,20>AB<HW2,2>CD<p>", {}, 1, "karvel: byte 11: <HW2,2> changes nothing this ticket prints: no slot sends it"},
+      {"tickets left out", "<RC20,20>A<p><RC20,20>B<p>", {}, 1,
+       "karvel: byte 13: ticket 2 not imported: ticket 2 is no copy of ticket 1 (slot 0 prints 'B' after 'A')"},
+      {"no such ticket", "<RC20,20>A<p>", {"--ticket", "2"}, 2, "karvel: the job has no ticket 2 (it holds 1): nothing written"},
+      {"bad resolution", "<p>", {"--dpi", "600"}, 2, "karvel: --dpi '600' is not a resolution of the printer: 200 or 300"},
+  };
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args args{"import", "-"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = run_karvel_with_input(args, c.job);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_error_line);
+    if (c.exit_status == 2) EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(KarvelImport, ReadsRegularFilesOnly) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const CliRun fifo = run_karvel({"import", dir.file("fifo")});
+  EXPECT_EQ(fifo.exit_status, 2);
+  EXPECT_NE(fifo.err.find("not a regular file"), std::string::npos) << fifo.err;
+  const CliRun missing = run_karvel({"import", dir.file("none.prn")});
+  EXPECT_EQ(missing.exit_status, 2);
+  EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace
+}  // namespace karvel::test
