@@ -168,7 +168,10 @@ void HttpDaemon::watch(std::stop_token stop) {
   std::mutex mutex;
   std::condition_variable_any woken;
   std::unique_lock<std::mutex> lock(mutex);
-  while (!woken.wait_for(lock, stop, std::chrono::milliseconds(100), [] { return false; })) {
+  while (!stop.stop_requested()) {
+    // Woken early only by a stop request.
+    woken.wait_for(lock, stop, std::chrono::milliseconds(100), [] { return false; });
+    if (stop.stop_requested()) break;
     std::vector<std::string> cut;
     {
       const std::lock_guard<std::mutex> clocks_lock(clocks_mutex_);

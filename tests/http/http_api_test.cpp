@@ -186,7 +186,7 @@ TEST(HttpErrors, EveryEndpointAnswersItsErrorsAsJson) {
       {"post to a job", "POST", "/jobs/1", "x", 405, "method_not_allowed"},
       {"another method", "DELETE", "/jobs/1", "", 405, "method_not_allowed"},
       {"empty job", "POST", "/jobs", "", 400, "empty_job"},
-      {"render no ticket", "POST", "/render", "no ticket here", 400, "no_ticket"},
+      {"render an empty job", "POST", "/render", "", 400, "no_ticket"},
       {"render beyond the job", "POST", "/render?copy=2", job, 400, "no_such_ticket"},
       {"render a bad copy", "POST", "/render?copy=0", job, 400, "bad_parameter"},
       {"render a bad dpi", "POST", "/render?dpi=150", job, 400, "bad_parameter"},
@@ -278,7 +278,7 @@ TEST_F(HttpPrint, AResetIsSaidAndLoggedAsKarvelSendSaysIt) {
   EXPECT_EQ(printed->status, 502) << printed->body;
   const json answer = body_of(printed);
   EXPECT_EQ(answer["code"], "print_failed");
-  EXPECT_EQ(answer["job"]["complete"], false);
+  EXPECT_EQ(answer["job"]["result"], "failed");
   EXPECT_EQ(answer["message"], answer["job"]["reason"]);
   EXPECT_NE(answer["message"].get<std::string>().find("the printer reset the connection"), std::string::npos);
   // The job log holds the very record the answer carries.
@@ -305,8 +305,8 @@ TEST_F(HttpPrint, AJobThePrinterTookIsLoggedComplete) {
                              "application/octet-stream");
   ASSERT_TRUE(printed);
   EXPECT_EQ(printed->status, 200) << printed->body;
-  EXPECT_EQ(body_of(printed)["job"]["complete"], true);
-  EXPECT_EQ(body_of(printed)["job"]["id"], 1);
+  EXPECT_EQ(body_of(printed)["job"]["result"], "complete");
+  EXPECT_EQ(body_of(printed)["job"]["job"], 1);
   EXPECT_EQ(good.received(), startup_job());
 }
 
