@@ -209,6 +209,9 @@ int HttpDaemon::answer(MHD_Connection* connection, const char* url, const char* 
       }
       Routed routed = handler_.route(request);
       if (routed.answer) {
+        // A large file answered to a slow reader falls under the silence
+        // limit, not the request's deadline.
+        mark_answering(connection);
         handler_.decorate(request, *routed.answer);
         *request_state = exchange.release();
         return queue(connection, *routed.answer) == MHD_YES;
@@ -223,10 +226,7 @@ int HttpDaemon::answer(MHD_Connection* connection, const char* url, const char* 
       *upload_data_size = 0;
       return true;
     }
-    {
-      const std::lock_guard<std::mutex> lock(clocks_mutex_);
-      if (Clock* clock = clock_of(connection)) clock->answering = true;
-    }
+    mark_answering(connection);
     Response response = exchange->body ? exchange->body->finish()
                                         : error_response(500, "internal", "the request has no handler");
     exchange->body.reset();
@@ -236,6 +236,11 @@ int HttpDaemon::answer(MHD_Connection* connection, const char* url, const char* 
     note_(std::string("an HTTP request failed: ") + e.what());
     return false;
   }
+}
+
+void HttpDaemon::mark_answering(MHD_Connection* connection) {
+  const std::lock_guard<std::mutex> lock(clocks_mutex_);
+  if (Clock* clock = clock_of(connection)) clock->answering = true;
 }
 
 void HttpDaemon::request_done(void** request_state, MHD_Connection* connection) {

@@ -64,6 +64,7 @@ class HttpDaemon {
 
  private:
   void watch(std::stop_token stop);
+  void mark_answering(MHD_Connection* connection);
 
   RequestHandler& handler_;
   DaemonLimits limits_;
