@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "raster/page_raster.h"
@@ -18,16 +20,18 @@ constexpr std::size_t render_piece_bytes = 1 << 16;
 }  // namespace
 
 RenderBody::RenderBody(const serve::JobFolder& folder, const RenderWish& wish)
-    : wish_(wish), stream_(wish.geometry), file_(folder.scratch_file()) {
+    : wish_(wish), stream_(wish.geometry) {
+  // One ticket's PNG is small and made in memory; the pages of a PDF may be
+  // many, and go to a scratch file.
+  if (!wish_.pdf) return;
+  file_ = folder.scratch_file();
   if (!file_.valid()) {
-    failure_ = std::string("no scratch file for the picture: ") + std::strerror(errno);
+    failure_ = std::string("no scratch file for the pages: ") + std::strerror(errno);
     return;
   }
-  // The writers open a path: this one names the scratch file itself.
+  // The writer opens a path: this one names the scratch file itself.
   path_ = "/proc/self/fd/" + std::to_string(file_.get());
-  if (wish_.pdf) {
-    pdf_.emplace(path_, wish_.geometry.length_inches, wish_.geometry.width_inches, wish_.geometry.dots_per_inch);
-  }
+  pdf_.emplace(path_, wish_.geometry.length_inches, wish_.geometry.width_inches, wish_.geometry.dots_per_inch);
 }
 
 void RenderBody::keep(render::RenderResult result) {
@@ -82,10 +86,20 @@ Response RenderBody::finish() {
   }
   const raster::PageRaster picture = raster::rasterise(*kept_);
   findings_ += picture.findings.size();
-  if (auto failed = raster::write_png(path_, picture, wish_.geometry.dots_per_inch)) {
-    return error_response(503, "cannot_draw", *failed);
-  }
-  return picture_file("image/png");
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = ::open_memstream(&bytes, &size);
+  if (memory == nullptr) return error_response(503, "cannot_draw", std::strerror(errno));
+  const bool written = raster::write_png(memory, picture, wish_.geometry.dots_per_inch);
+  const bool closed = std::fclose(memory) == 0;
+  Response response;
+  if (written && closed) response.body.assign(bytes, size);
+  std::free(bytes);
+  if (!written || !closed) return error_response(503, "cannot_draw", "the picture cannot be encoded");
+  response.content_type = "image/png";
+  response.headers.emplace_back("X-Karvel-Tickets", std::to_string(tickets_));
+  response.headers.emplace_back("X-Karvel-Findings", std::to_string(findings_));
+  return response;
 }
 
 }  // namespace karvel::http

@@ -1,8 +1,8 @@
 #pragma once
 // POST /render: the job drawn by the rasteriser as `karvel render` draws
 // it, read piece by piece as it arrives, so only the tickets wanted are
-// kept: one ticket as a PNG, or one or every ticket as the pages of a PDF.
-// The picture is written to a scratch file in the job folder and sent from
+// kept: one ticket as a PNG, made in memory, or one or every ticket as the
+// pages of a PDF, written to a scratch file in the job folder and sent from
 // there.
 
 #include <cstddef>
@@ -35,7 +35,7 @@ class RenderBody : public BodySink {
   RenderWish wish_;
   render::TicketStream stream_;
   posix::FileDescriptor file_;
-  std::string path_;  // the scratch file, as the writers open it
+  std::string path_;  // the scratch file, as the PDF writer opens it
   std::optional<raster::PdfFile> pdf_;
   std::optional<render::Page> kept_;  // the one ticket of a PNG
   std::size_t tickets_ = 0;

@@ -58,6 +58,30 @@ class RawClient {
   bool connected_ = false;
 };
 
+TEST(HttpJobs, AJobStillArrivingIsInProgressUntilItsPeerCloses) {
+  HttpServe serve;
+  auto client = serve.client();
+  {
+    RawClient printer(serve.raw_port());
+    ASSERT_TRUE(printer.send("<RC10,10><F2>HALF"));
+    // The job is made at its first byte.
+    for (int i = 0; i < 100 && job_files(serve).empty(); ++i) std::this_thread::sleep_for(20ms);
+    for (const char* path : {"/jobs/1", "/jobs/1.prn", "/jobs/1/tickets/1.png"}) {
+      SCOPED_TRACE(path);
+      auto early = client.Get(path);
+      ASSERT_TRUE(early);
+      EXPECT_EQ(early->status, 409);
+      EXPECT_NE(early->body.find("\"job_in_progress\""), std::string::npos) << early->body;
+    }
+    ASSERT_TRUE(printer.send("<p>"));
+  }
+  ASSERT_TRUE(serve.process().wait_for("job 1 from"));
+  auto done = client.Get("/jobs/1.prn");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->status, 200);
+  EXPECT_EQ(done->body, "<RC10,10><F2>HALF<p>");
+}
+
 TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
   HttpServe serve;
   for (const char* path : {"/jobs", "/render", "/check", "/print"}) {
