@@ -21,14 +21,15 @@ allowed() {
     merge) echo "form encoders files pass merge" ;;
     rawsend) echo "posix rawsend" ;;
     serve) echo "posix form render raster serve" ;;
+    http) echo "posix form encoders pass render raster check serve http" ;;
     spool) echo "spool" ;;
     joblog) echo "posix form encoders pass joblog" ;;
     printer) echo "posix form encoders files pass rawsend printer" ;;
     window) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
-    cli) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend serve spool printer cli" ;;
+    cli) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
   esac
 }
-known="posix form encoders files pass merge render raster check grade import joblog rawsend serve spool painter printer window cli"
+known="posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
 
 status=0
 for folder in $known; do

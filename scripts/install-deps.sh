@@ -10,6 +10,10 @@ packages=(
   clang libclang-rt-14-dev
   libzint-dev libzxing-dev
   libcsv-dev
+  # the HTTP interface of `karvel serve --http`, and the HTTP client its tests use
+  libmicrohttpd-dev libcpp-httplib-dev
+  # the page of `karvel serve --http` in a real browser, for its test
+  chromium chromium-driver python3-selenium
   # the PNG pictures of `karvel serve`
   libpng-dev
   # the job log's JSON lines

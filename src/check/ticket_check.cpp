@@ -214,6 +214,35 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
   return findings;
 }
 
+std::vector<TicketFinding> check_job(std::string_view job, const render::TicketGeometry& geometry) {
+  constexpr std::size_t piece = 1 << 16;
+  render::TicketStream stream(geometry);
+  render::RenderResult kept;  // every finding, and the first ticket
+  auto take = [&kept](render::RenderResult result) {
+    if (kept.pages.empty() && !result.pages.empty()) kept.pages.push_back(std::move(result.pages.front()));
+    for (render::Finding& f : result.findings) kept.findings.push_back(std::move(f));
+  };
+  for (std::size_t at = 0; at < job.size(); at += piece) take(stream.push(job.substr(at, piece)));
+  take(stream.finish());
+
+  const SlotRanges no_slots{};
+  const FirstCopyView copy{job, no_slots};
+  std::vector<TicketFinding> findings;
+  // Without slots the edge is said as the renderer says it.
+  for (const render::Finding& f : kept.findings) {
+    if (f.message.find("beyond the ticket's edge") != std::string::npos) {
+      findings.push_back({-1, Severity::warning, "beyond_ticket", f.message});
+    }
+  }
+  SlotFlags cut_off{};
+  take_render_findings(kept, copy, findings, cut_off);
+  take_raster_findings(kept, copy, findings);
+  std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
+    return a.severity == Severity::error && b.severity == Severity::warning;
+  });
+  return findings;
+}
+
 bool has_errors(const std::vector<TicketFinding>& findings) {
   return std::any_of(findings.begin(), findings.end(),
                      [](const TicketFinding& f) { return f.severity == Severity::error; });

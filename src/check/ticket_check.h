@@ -15,6 +15,7 @@
 
 #include "check/ticket_finding.h"
 #include "encoders/copy_encoder.h"
+#include "render/job_renderer.h"
 
 namespace karvel::check {
 
@@ -25,6 +26,13 @@ std::vector<TicketFinding> check_ticket(const Form& form);
 // The same with the first copy a paint pass of `form` already made: its
 // print text closed by <p>, and each slot's bytes in it.
 std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges);
+
+// The findings of bare job bytes, where no form says which slot made what:
+// the renderer's words about the whole job sorted into the same kinds, an
+// element beyond the ticket's edge, and what the first ticket's picture
+// cannot draw, each about the ticket as a whole. The job is read piece by
+// piece, so only its first ticket is held.
+std::vector<TicketFinding> check_job(std::string_view job, const render::TicketGeometry& geometry);
 
 bool has_errors(const std::vector<TicketFinding>& findings);
 

@@ -72,12 +72,26 @@ GraphicLoad parse_graphic(const std::string& text) {
   return {slot, std::move(read.bytes()), room, std::filesystem::absolute(file).string()};
 }
 
+Form build_form_from(const FormOptions& options, std::optional<std::string_view> layout);
+
 }  // namespace
 
 Form build_form(const FormOptions& options) {
   // Everything is parsed and read first, so a bad option changes nothing.
   std::string layout =
       options.layout.empty() ? std::string() : read_or_throw(options.layout, "layout file", settings_file_cap);
+  return build_form_from(options, options.layout.empty() ? std::nullopt : std::optional<std::string_view>(layout));
+}
+
+Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets) {
+  FormOptions options;
+  options.sets = sets;
+  return build_form_from(options, settings.empty() ? std::nullopt : std::optional<std::string_view>(settings));
+}
+
+namespace {
+
+Form build_form_from(const FormOptions& options, std::optional<std::string_view> layout) {
   std::vector<FieldAssignment> assignments;
   for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
   std::vector<GraphicLoad> loads;
@@ -91,7 +105,7 @@ Form build_form(const FormOptions& options) {
   } else {
     apply_startup_defaults(form);
   }
-  if (!options.layout.empty()) restore_settings(form, layout);
+  if (layout) restore_settings(form, *layout);
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);
@@ -101,6 +115,8 @@ Form build_form(const FormOptions& options) {
   // the pass reads; the tool keeps no second copy as the file's data.
   return form;
 }
+
+}  // namespace
 
 void require_copies_within_cap(const Form& form) {
   const std::string& copies = form.setting(Setting::copies);

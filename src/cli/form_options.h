@@ -5,6 +5,7 @@
 // order, every --graphic in order.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/form.h"
@@ -29,6 +30,10 @@ void add_form_options(CLI::App& command, FormOptions& options);
 // Throws CliError for a malformed option or an unreadable file; checks every
 // option before it changes the form.
 Form build_form(const FormOptions& options);
+
+// The same from a settings file's bytes (empty: the start-up form) and
+// --set assignments, for a form that comes over the network.
+Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets);
 
 // Throws CliError when `copies` asks for more copies than one pass makes,
 // so that no job or code is written cut short.

@@ -93,13 +93,14 @@ void add_send_timeouts(CLI::App& command, SendTimeouts& timeouts, CLI::Option* q
 }
 
 int send_logged(std::string_view job, const PrinterAddress& printer, const SendTimeouts& timeouts,
-                const JobFacts& facts, const FailureDetail& detail) {
-  return send_logged(job.size(), [job] { return rawsend::chunks_of(job); }, printer, timeouts, facts, detail);
+                const JobFacts& facts, const FailureDetail& detail, SendReport* report) {
+  return send_logged(job.size(), [job] { return rawsend::chunks_of(job); }, printer, timeouts, facts, detail,
+                     report);
 }
 
 int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
                 const PrinterAddress& printer, const SendTimeouts& timeouts, const JobFacts& facts,
-                const FailureDetail& detail) {
+                const FailureDetail& detail, SendReport* report) {
   auto milliseconds = [](double seconds) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
   };
@@ -151,14 +152,17 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   else if (changed) record.reason = *changed;
   record.acknowledged = result.acknowledged;
   record.replies = joblog::decimal_bytes(result.replies);
+  if (report) report->record = record;
   if (log_failure.empty()) {
     try {
-      log.append(std::move(record), *kept);
+      joblog::JobRecord logged = log.append(std::move(record), *kept);
+      if (report) report->record = std::move(logged);
     } catch (const joblog::JobLogError& e) {
       log_failure = e.what();
     }
   }
   if (!log_failure.empty()) std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
+  if (report) report->log_failure = log_failure;
   return complete ? 0 : 1;
 }
 

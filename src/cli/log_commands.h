@@ -44,18 +44,26 @@ void add_send_timeouts(CLI::App& command, SendTimeouts& timeouts, CLI::Option* q
 // batch: the record it stopped in); appended after "; ".
 using FailureDetail = std::function<std::string(const rawsend::SendResult&)>;
 
+// What a send did, for a caller that reports it elsewhere than on standard
+// error (the HTTP interface): the record as logged, and why it is not when
+// the log could not be written.
+struct SendReport {
+  joblog::JobRecord record;
+  std::string log_failure;
+};
+
 // Sends the job to the printer and logs it. A log that cannot be written is
 // reported on standard error and changes nothing in the exit status, which
 // says what happened to the job.
 int send_logged(std::string_view job, const PrinterAddress& printer, const SendTimeouts& timeouts,
-                const JobFacts& facts, const FailureDetail& detail = {});
+                const JobFacts& facts, const FailureDetail& detail = {}, SendReport* report = nullptr);
 
 // The same for a job handed out in pieces, never held whole: `pieces`
 // makes a fresh source of the job's pieces each time it is called, as many
 // times as needed. The log keeps the bytes as they are sent.
 int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource()>& pieces,
                 const PrinterAddress& printer, const SendTimeouts& timeouts, const JobFacts& facts,
-                const FailureDetail& detail = {});
+                const FailureDetail& detail = {}, SendReport* report = nullptr);
 
 #ifdef KARVEL_CLI_WITH_CUPS
 // `send_to_queue_reporting`, then the job logged.

@@ -8,8 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <optional>
+#include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/file_bytes.h"
+#include "cli/http_services.h"
+#include "cli/printer_address.h"
+#include "http/http_api.h"
+#include "http/http_daemon.h"
+#include "pass/paint_pass.h"
 #include "serve/job_record_text.h"
 #include "render/job_renderer.h"
 #include "render/ticket_size.h"
@@ -42,12 +50,77 @@ render::TicketGeometry geometry_of(const ServeCommandOptions& options) {
   return g;
 }
 
+// The HTTP interface as the options ask for it, its socket bound before
+// anything is served, so a port already taken is said at once.
+struct HttpSetup {
+  serve::ListenAddress address;
+  serve::Listener listener;
+  http::ApiOptions api;
+  http::DaemonLimits limits;
+  std::vector<PrinterAddress> printers;
+};
+
+// The first line of the file, without the line break and surrounding blanks.
+std::string read_token(const std::string& path) {
+  FileRead read = read_file(path, "token file", 4096);
+  if (!read.ok()) throw CliError("--token-file: " + read.error().message);
+  std::string token = read.bytes().substr(0, read.bytes().find('\n'));
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!token.empty() && blank(token.back())) token.pop_back();
+  std::size_t start = 0;
+  while (start < token.size() && blank(token[start])) ++start;
+  token.erase(0, start);
+  if (token.size() < 16) throw CliError("--token-file: '" + path + "' holds no token of 16 characters or more");
+  return token;
+}
+
+HttpSetup http_setup(const ServeCommandOptions& options) {
+  HttpSetup setup;
+  const auto address = serve::parse_listen_address(*options.http);
+  if (!address) throw CliError("--http: '" + *options.http + "' is not a numeric ADDRESS:PORT");
+  setup.address = *address;
+  if (!options.allow_print.empty()) {
+    if (options.token_file.empty()) throw CliError("--allow-print needs --token-file: printing asks for a token");
+    for (const std::string& printer : options.allow_print) setup.printers.push_back(parse_printer_address(printer));
+    setup.api.token = read_token(options.token_file);
+    setup.api.printing = true;
+  }
+  setup.api.largest_job = max_print_bytes;
+  setup.api.largest_settings = settings_file_cap;
+  setup.api.allow_origin = options.allow_origin;
+  setup.limits.connections = static_cast<unsigned>(options.max_connections);
+  setup.limits.idle_timeout = std::chrono::seconds(static_cast<long long>(options.http_timeout + 0.5));
+  setup.limits.request_time = std::chrono::milliseconds(static_cast<long long>(options.http_timeout * 1000 + 0.5));
+  setup.listener = serve::open_listener(setup.address);
+  if (setup.listener.socket < 0) throw CliError("--http: " + setup.listener.error);
+  return setup;
+}
+
 }  // namespace
 
 void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
   serve.add_option("--listen", options.listen,
-                   "Numeric address and port to listen on (default 127.0.0.1:9100; port 0 picks a free one)")
+                   "Numeric address and port to listen on (default 127.0.0.1:9100, none with --http alone; port 0 "
+                   "picks a free one)")
       ->option_text("ADDRESS:PORT");
+  serve.add_option("--http", options.http,
+                   "Also serve the HTTP interface and the jobs page on this numeric address and port (see "
+                   "docs/HTTP_API.md)")
+      ->option_text("ADDRESS:PORT");
+  serve.add_option("--allow-print", options.allow_print,
+                   "With --http: a printer POST /print may send to (repeatable; printing is off without it)")
+      ->option_text("ADDRESS[:PORT]");
+  serve.add_option("--token-file", options.token_file,
+                   "With --allow-print: a file whose first line is the bearer token POST /print needs")
+      ->option_text("FILE");
+  serve.add_option("--allow-origin", options.allow_origin,
+                   "With --http: the one web origin whose pages may call the interface (no CORS without it)")
+      ->option_text("ORIGIN");
+  serve.add_option("--http-timeout", options.http_timeout,
+                   "With --http: a request must be in within so long, plus 1 s per MiB of its body, and a "
+                   "connection silent so long is closed (default 10)")
+      ->check(CLI::Range(1.0, 3600.0))
+      ->option_text("SECONDS");
   serve.add_option("--out", options.directory, "Directory for job-N.prn, job-N-K.png and jobs.log")
       ->required()
       ->option_text("DIR");
@@ -74,9 +147,13 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
 
 int run_serve(const ServeCommandOptions& options) {
   serve::ServeOptions settings;
-  const auto address = serve::parse_listen_address(options.listen);
-  if (!address) throw CliError("--listen: '" + options.listen + "' is not a numeric ADDRESS:PORT");
+  const std::string listen = options.listen.value_or("127.0.0.1:9100");
+  const auto address = serve::parse_listen_address(listen);
+  if (!address) throw CliError("--listen: '" + listen + "' is not a numeric ADDRESS:PORT");
   settings.listen = *address;
+  settings.raw_port = options.listen || !options.http;
+  std::optional<HttpSetup> http;
+  if (options.http) http = http_setup(options);
   settings.geometry = geometry_of(options);
   settings.reply = options.reply;
   settings.directory = options.directory;
@@ -99,19 +176,32 @@ int run_serve(const ServeCommandOptions& options) {
   // Past a file size limit a write fails and is reported, as on a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  // The first line names the port, so a caller that asked for port 0 can connect.
-  std::printf("listening on %s, jobs to %s\n", serve::address_text(address->host, server.port()).c_str(),
-              options.directory.c_str());
+  const auto tell_job = [](const serve::JobRecord& job) {
+    std::fputs(serve::console_line(job).c_str(), stdout);
+    std::fflush(stdout);
+  };
+  const auto tell = [](const std::string& note) {
+    std::printf("%s\n", note.c_str());
+    std::fflush(stdout);
+  };
+  // The first lines name the ports, so a caller that asked for port 0 can connect.
+  if (settings.raw_port) {
+    std::printf("listening on %s, jobs to %s\n", serve::address_text(address->host, server.port()).c_str(),
+                options.directory.c_str());
+  }
+  std::optional<http::HttpApi> api;
+  std::optional<http::HttpDaemon> daemon;
+  if (http) {
+    api.emplace(server, http->api, http_services(http->printers, tell_job));
+    daemon.emplace(*api, http->limits, tell);
+    if (auto failed = daemon->start(http->listener.socket)) throw CliError("--http: " + *failed);
+    std::printf("http on %s, jobs to %s\n", serve::address_text(http->address.host, http->listener.port).c_str(),
+                options.directory.c_str());
+  }
   std::fflush(stdout);
-  server.run(
-      [](const serve::JobRecord& job) {
-        std::fputs(serve::console_line(job).c_str(), stdout);
-        std::fflush(stdout);
-      },
-      [](const std::string& note) {
-        std::printf("%s\n", note.c_str());
-        std::fflush(stdout);
-      });
+  server.run(tell_job, tell);
+  // Requests still on their way end before the jobs' server goes.
+  if (daemon) daemon->stop();
   std::printf("stopped\n");
   std::fflush(stdout);
   return 0;

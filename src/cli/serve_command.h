@@ -1,16 +1,23 @@
 #pragma once
 // `karvel serve`: a virtual printer on a raw port that keeps each job it
-// receives, and a picture of every ticket, in a directory.
+// receives, and a picture of every ticket, in a directory; with --http, an
+// HTTP interface and a page beside or instead of the raw port.
 
 #include <CLI/CLI.hpp>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace karvel::cli {
 
 struct ServeCommandOptions {
-  std::string listen = "127.0.0.1:9100";
+  std::optional<std::string> listen;  // unset: 127.0.0.1:9100, unless --http is given alone
+  std::optional<std::string> http;    // the HTTP interface's ADDRESS:PORT
+  std::vector<std::string> allow_print;  // printers POST /print may reach
+  std::string token_file;
+  std::optional<std::string> allow_origin;
+  double http_timeout = 10;  // seconds
   std::string directory;
   std::optional<std::string> reply;
   std::string dpi = "200";

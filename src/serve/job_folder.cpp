@@ -74,6 +74,19 @@ posix::FileDescriptor JobFolder::create(std::string_view name) const {
   return posix::FileDescriptor(::openat(folder_.get(), std::string(name).c_str(), new_file_flags, 0644));
 }
 
+posix::FileDescriptor JobFolder::open_existing(std::string_view name) const {
+  // O_NONBLOCK: a FIFO planted under a job's name cannot hold a reader up.
+  posix::FileDescriptor file(
+      ::openat(folder_.get(), std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return file;
+}
+
+posix::FileDescriptor JobFolder::scratch_file() const {
+  return posix::FileDescriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
 void JobFolder::remove(std::string_view name) const { ::unlinkat(folder_.get(), std::string(name).c_str(), 0); }
 
 JobFolder::NewJob JobFolder::new_job() {

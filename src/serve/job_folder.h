@@ -29,6 +29,11 @@ class JobFolder {
   // A new file `name` in the folder, which must not exist yet; an invalid
   // descriptor and errno when it cannot be made.
   posix::FileDescriptor create(std::string_view name) const;
+  // A file of the folder opened for reading, never through a link and only
+  // when it is a regular file; an invalid descriptor otherwise.
+  posix::FileDescriptor open_existing(std::string_view name) const;
+  // A nameless scratch file in the folder, gone once closed.
+  posix::FileDescriptor scratch_file() const;
   // Removes a file this server made, when what it held is incomplete.
   void remove(std::string_view name) const;
 

@@ -96,6 +96,7 @@ JobServer::~JobServer() {
 
 std::optional<std::string> JobServer::open() {
   if (auto failed = folder_.open(options_.directory)) return failed;
+  if (!options_.raw_port) return std::nullopt;
   Listener listener = open_listener(options_.listen);
   if (listener.socket < 0) return listener.error;
   listener_ = listener.socket;
@@ -222,23 +223,31 @@ void JobServer::serve_connection(int socket, const std::string& peer, const JobR
     }
     return;
   }
+  log_job(*got.job, summary, peer, got.cut_off, got.cut_reason, on_job);
+}
+
+std::unique_ptr<ReceivedJob> JobServer::start_job() { return std::make_unique<ReceivedJob>(folder_, options_.geometry); }
+
+JobRecord JobServer::log_job(ReceivedJob& job, const JobSummary& summary, const std::string& peer, bool cut_off,
+                             const std::string& cut_reason, const JobReport& on_job) {
   JobRecord record;
-  record.number = got.job->number();
+  record.number = job.number();
   record.peer = peer;
   record.finished = utc_now();
-  record.cut_off = got.cut_off;
-  record.cut_reason = got.cut_reason;
+  record.cut_off = cut_off;
+  record.cut_reason = cut_reason;
   record.bytes = summary.bytes;
   record.tickets = summary.tickets;
   record.findings = summary.findings;
   record.error = summary.error;
-  got.job.reset();
   const std::lock_guard<std::mutex> lock(report_mutex_);
   if (auto failed = folder_.append_log(log_line(record))) record.log_error = *failed;
   on_job(record);
+  return record;
 }
 
-void JobServer::send_reply(int socket) const {  std::string_view rest = *options_.reply;
+void JobServer::send_reply(int socket) const {
+  std::string_view rest = *options_.reply;
   while (!rest.empty()) {
     pollfd wait{socket, POLLOUT, 0};
     if (poll(&wait, 1, reply_timeout_ms) <= 0) return;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct ServeOptions {
   std::chrono::milliseconds first_byte_timeout{5000};
   std::chrono::milliseconds idle_timeout{30000};
   std::size_t largest_concurrent_jobs = 64;
+  // false: no raw port; jobs come only through start_job (the HTTP interface).
+  bool raw_port = true;
 };
 
 // What a finished job was, for the log and the console.
@@ -68,6 +71,15 @@ class JobServer {
   using JobReport = std::function<void(const JobRecord&)>;
   using NoteReport = std::function<void(const std::string&)>;
   void run(const JobReport& on_job, const NoteReport& on_note);
+
+  // A job that arrives some other way than the raw port (the HTTP
+  // interface) is made in the same folder, fed and finished by its caller,
+  // then logged and told of exactly as a connection's job.
+  std::unique_ptr<ReceivedJob> start_job();
+  JobRecord log_job(ReceivedJob& job, const JobSummary& summary, const std::string& peer, bool cut_off,
+                    const std::string& cut_reason, const JobReport& on_job);
+
+  const JobFolder& folder() const { return folder_; }
 
  private:
   void serve_connection(int socket, const std::string& peer, const JobReport& on_job, const NoteReport& on_note);

@@ -122,3 +122,35 @@ TEST(TicketCheck, ThePassesFirstCopyGivesTheSameFindings) {
 
 }  // namespace
 }  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// Bare job bytes: the renderer's words in the kinds the form's check uses,
+// about the ticket as a whole.
+TEST(JobCheck, BareBytesAreCheckedAsTheRendererReadsThem) {
+  const render::TicketGeometry geometry;
+  struct Case {
+    const char* name;
+    std::string job;
+    std::vector<std::string> codes;
+  };
+  const std::vector<Case> cases = {
+      {"a clean ticket", "<RC10,10><F2>HELLO<p>", {}},
+      {"an unknown tag", "<RC10,10><F2>HELLO<ZZ><p>", {"printer_command"}},
+      {"beyond the edge", "<RC10,5000><F2>HELLO<p>", {"beyond_ticket"}},
+      {"no ticket closed", "<RC10,10><F2>HELLO", {"printer_command"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> codes;
+    for (const TicketFinding& f : check_job(c.job, geometry)) {
+      EXPECT_EQ(f.slot, -1);
+      codes.push_back(f.code);
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+}  // namespace
+}  // namespace karvel::check

@@ -1,0 +1,53 @@
+#include "cli/http_services.h"
+
+#include "check/ticket_check.h"
+#include "cli/check_command.h"
+#include "cli/cli_error.h"
+#include "cli/form_options.h"
+#include "cli/log_commands.h"
+#include "joblog/job_record.h"
+
+namespace karvel::cli {
+namespace {
+
+http::PrintOutcome print_to(std::string_view job, const std::string& target,
+                            const std::vector<PrinterAddress>& allowed) {
+  http::PrintOutcome outcome;
+  PrinterAddress printer;
+  try {
+    printer = parse_printer_address(target);
+  } catch (const CliError& e) {
+    return {400, "bad_printer", e.what(), {}, {}};
+  }
+  bool may = false;
+  for (const PrinterAddress& a : allowed) may = may || (a.host == printer.host && a.port == printer.port);
+  if (!may) {
+    return {403, "printer_not_allowed", "this server may not print to " + target + ": it is not in --allow-print", {},
+            {}};
+  }
+  SendReport report;
+  const int status = send_logged(job, printer, SendTimeouts{}, JobFacts{}, {}, &report);
+  outcome.status = status == 0 ? 200 : 502;
+  if (status != 0) outcome.code = "print_failed";
+  outcome.message = status == 0 ? "the printer took all " + std::to_string(job.size()) + " bytes" : report.record.reason;
+  outcome.record = joblog::to_json_line(report.record);
+  outcome.log_failure = report.log_failure;
+  return outcome;
+}
+
+}  // namespace
+
+http::ApiServices http_services(std::vector<PrinterAddress> allowed, serve::JobServer::JobReport on_job) {
+  http::ApiServices services;
+  services.findings_json = findings_as_json;
+  services.check_form = [](std::string_view settings, const std::vector<std::string>& sets) {
+    return check::check_ticket(build_form_from_settings(settings, sets));
+  };
+  services.print = [allowed = std::move(allowed)](std::string_view job, const std::string& target) {
+    return print_to(job, target, allowed);
+  };
+  services.on_job = std::move(on_job);
+  return services;
+}
+
+}  // namespace karvel::cli

@@ -1,0 +1,313 @@
+#include "http/http_api.h"
+
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "check/ticket_check.h"
+#include "http/job_body.h"
+#include "http/job_listing.h"
+#include "http/page.h"
+#include "http/render_body.h"
+#include "http/route.h"
+#include "http/spooled_body.h"
+#include "render/printer_model.h"
+#include "render/ticket_size.h"
+
+namespace karvel::http {
+namespace {
+
+constexpr std::size_t default_listing = 100;
+constexpr std::size_t largest_listing = 1000;
+constexpr std::size_t findings_shown = 1000;
+
+std::string dumped(const nlohmann::json& value) {
+  return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+Response text_response(std::string_view body, const char* content_type) {
+  Response r;
+  r.content_type = content_type;
+  r.body = body;
+  return r;
+}
+
+Routed answer(Response response) { return {std::move(response), nullptr}; }
+
+Routed error(int status, std::string_view code, std::string_view message) {
+  return answer(error_response(status, code, message));
+}
+
+// Query arguments the endpoint knows; any other is a mistake said at once,
+// not ignored.
+std::optional<Routed> unknown_argument(const Request& request, std::initializer_list<std::string_view> known) {
+  for (const auto& [name, value] : request.query) {
+    bool found = false;
+    for (std::string_view k : known) found = found || name == k;
+    if (!found) return error(400, "unknown_parameter", "'" + name + "' is not a parameter of " + request.path);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> argument(const Request& request, std::string_view name) {
+  for (const auto& [key, value] : request.query) {
+    if (key == name) return value.value_or("");
+  }
+  return std::nullopt;
+}
+
+// dpi= and size= as `karvel render --job` takes them; a message when wrong.
+std::variant<render::TicketGeometry, std::string> geometry_of(const Request& request) {
+  render::TicketGeometry geometry;
+  const std::string dpi = argument(request, "dpi").value_or("200");
+  if (dpi != "200" && dpi != "300") return "dpi '" + dpi + "' is not a resolution of the printer: 200 or 300";
+  geometry.dots_per_inch = render::PrinterModel::dots_per_inch(dpi);
+  const std::string size_text = argument(request, "size").value_or("6.0x3.25");
+  const auto size = render::parse_ticket_size(size_text);
+  if (!size) return "size '" + size_text + "' is not LENGTHxWIDTH in inches, such as 6.0x3.25";
+  geometry.length_inches = size->length_inches;
+  geometry.width_inches = size->width_inches;
+  if (auto beyond = render::size_beyond_printer(geometry)) return "size: " + *beyond;
+  if (geometry.page_width() < 1 || geometry.page_height() < 1) return "the ticket has no size";
+  return geometry;
+}
+
+bool is_get(const Request& request) { return request.method == "GET" || request.method == "HEAD"; }
+
+}  // namespace
+
+bool bearer_matches(const Request& request, std::string_view token) {
+  const std::optional<std::string> given = request.header("authorization");
+  constexpr std::string_view scheme = "Bearer ";
+  if (token.empty() || !given || given->compare(0, scheme.size(), scheme) != 0) return false;
+  const std::string_view offered = std::string_view(*given).substr(scheme.size());
+  // Every byte of the longer text is looked at, whatever differs first.
+  const std::size_t length = std::max(offered.size(), token.size());
+  unsigned char difference = offered.size() == token.size() ? 0 : 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto a = static_cast<unsigned char>(i < offered.size() ? offered[i] : 0);
+    const auto b = static_cast<unsigned char>(i < token.size() ? token[i] : 0);
+    difference |= static_cast<unsigned char>(a ^ b);
+  }
+  return difference == 0;
+}
+
+HttpApi::HttpApi(serve::JobServer& jobs, ApiOptions options, ApiServices services)
+    : jobs_(jobs), options_(std::move(options)), services_(std::move(services)) {}
+
+void HttpApi::decorate(const Request& request, Response& response) const {
+  auto& h = response.headers;
+  h.emplace_back("X-Content-Type-Options", "nosniff");
+  h.emplace_back("Cache-Control", "no-store");
+  h.emplace_back("Referrer-Policy", "no-referrer");
+  // The page loads nothing but its own style, script, pictures and data.
+  h.emplace_back("Content-Security-Policy",
+                 "default-src 'none'; style-src 'self'; script-src 'self'; img-src 'self'; connect-src 'self'; "
+                 "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+  const std::optional<std::string> origin = request.header("origin");
+  if (options_.allow_origin && origin && *origin == *options_.allow_origin) {
+    h.emplace_back("Access-Control-Allow-Origin", *origin);
+    h.emplace_back("Vary", "Origin");
+  }
+}
+
+Routed HttpApi::route(const Request& request) {
+  if (request.method == "OPTIONS") {
+    const std::optional<std::string> origin = request.header("origin");
+    if (!options_.allow_origin || !origin || *origin != *options_.allow_origin) {
+      return error(405, "method_not_allowed", "no requests are taken from other origins");
+    }
+    Response preflight;
+    preflight.status = 204;
+    preflight.headers = {{"Access-Control-Allow-Methods", "GET, POST"},
+                         {"Access-Control-Allow-Headers", "Authorization, Content-Type, Accept"},
+                         {"Access-Control-Max-Age", "600"}};
+    return answer(std::move(preflight));
+  }
+  if (is_get(request)) return get(request);
+  if (request.method == "POST") return post(request);
+  return error(405, "method_not_allowed", request.method + " is not a method of this server");
+}
+
+Routed HttpApi::get(const Request& request) {
+  const Route route = route_of(request.path);
+  switch (route.resource) {
+    case Resource::page: return answer(text_response(page_html(), "text/html; charset=utf-8"));
+    case Resource::page_style: return answer(text_response(page_css(), "text/css; charset=utf-8"));
+    case Resource::page_script: return answer(text_response(page_script(), "text/javascript; charset=utf-8"));
+    case Resource::jobs:
+      if (auto wrong = unknown_argument(request, {"limit"})) return std::move(*wrong);
+      return answer(list_jobs(request));
+    case Resource::job: return answer(show_job(route.job));
+    case Resource::job_bytes:
+      return answer(job_file(route.job, "job-" + std::to_string(route.job) + ".prn", "application/octet-stream"));
+    case Resource::job_ticket:
+      return answer(job_file(route.job, "job-" + std::to_string(route.job) + "-" + std::to_string(route.ticket) + ".png",
+                             "image/png"));
+    case Resource::render:
+    case Resource::check:
+    case Resource::print: return error(405, "method_not_allowed", request.path + " takes POST");
+    case Resource::unknown: break;
+  }
+  return error(404, "not_found", "no such resource: " + request.path);
+}
+
+Routed HttpApi::post(const Request& request) {
+  const Route route = route_of(request.path);
+  switch (route.resource) {
+    case Resource::render: return render(request);
+    case Resource::check: return check(request);
+    case Resource::print: return print(request);
+    case Resource::jobs: return receive(request);
+    case Resource::unknown: return error(404, "not_found", "no such resource: " + request.path);
+    default: return error(405, "method_not_allowed", request.path + " takes GET");
+  }
+}
+
+std::optional<Response> HttpApi::refuse_body(const Request& request, std::uint64_t cap) const {
+  if (!request.content_length && request.header("transfer-encoding")) {
+    return error_response(411, "length_required", "a body must come with its Content-Length");
+  }
+  if (request.content_length && *request.content_length > cap) {
+    return error_response(413, "too_large", "the body of " + std::to_string(*request.content_length) +
+                                                " bytes is larger than the " + std::to_string(cap) +
+                                                " taken: nothing stored");
+  }
+  return std::nullopt;
+}
+
+Response HttpApi::list_jobs(const Request& request) const {
+  std::size_t limit = default_listing;
+  if (auto text = argument(request, "limit")) {
+    limit = positive_number(*text);
+    if (limit == 0 || limit > largest_listing) {
+      return error_response(400, "bad_limit", "limit must be 1 to " + std::to_string(largest_listing));
+    }
+  }
+  nlohmann::json jobs = nlohmann::json::array();
+  for (const ListedJob& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job));
+  return json_response(200, dumped({{"jobs", jobs}}));
+}
+
+Response HttpApi::show_job(unsigned number) const {
+  const std::optional<ListedJob> job = finished_job(jobs_.folder(), number);
+  if (!job) {
+    if (jobs_.folder().open_existing("job-" + std::to_string(number) + ".prn").valid()) {
+      return error_response(409, "job_in_progress", "job " + std::to_string(number) + " is still arriving");
+    }
+    return error_response(404, "job_not_found", "no job " + std::to_string(number));
+  }
+  nlohmann::json body = job_json(*job);
+  JobFindings findings = job_findings(jobs_.folder(), number, findings_shown);
+  body["findings_list"] = std::move(findings.list);
+  body["findings_truncated"] = findings.truncated;
+  return json_response(200, dumped(body));
+}
+
+Response HttpApi::job_file(unsigned number, const std::string& name, const char* content_type) const {
+  // A file of a job still arriving is not whole yet.
+  if (!finished_job(jobs_.folder(), number)) return show_job(number);
+  posix::FileDescriptor file = jobs_.folder().open_existing(name);
+  struct stat status {};
+  if (!file.valid() || ::fstat(file.get(), &status) != 0) {
+    return error_response(404, "file_not_found", "job " + std::to_string(number) + " has no " + name);
+  }
+  Response response;
+  response.content_type = content_type;
+  response.file = std::move(file);
+  response.file_size = static_cast<std::uint64_t>(status.st_size);
+  response.headers.emplace_back("Content-Disposition", "inline; filename=\"" + name + "\"");
+  return response;
+}
+
+Routed HttpApi::render(const Request& request) {
+  if (auto wrong = unknown_argument(request, {"dpi", "size", "copy"})) return std::move(*wrong);
+  if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
+  auto geometry = geometry_of(request);
+  if (auto* wrong = std::get_if<std::string>(&geometry)) return error(400, "bad_parameter", *wrong);
+  RenderWish wish;
+  wish.geometry = std::get<render::TicketGeometry>(geometry);
+  wish.pdf = request.header("accept").value_or("").find("application/pdf") != std::string::npos;
+  const std::string copy = argument(request, "copy").value_or("1");
+  if (copy == "all") {
+    if (!wish.pdf) return error(400, "one_ticket_per_png", "copy=all draws every ticket: ask for application/pdf");
+  } else {
+    wish.copy = positive_number(copy);
+    if (*wish.copy == 0) return error(400, "bad_parameter", "copy '" + copy + "' is not a ticket number from 1, or all");
+  }
+  return {std::nullopt, std::make_unique<RenderBody>(jobs_.folder(), wish)};
+}
+
+Routed HttpApi::check(const Request& request) {
+  if (auto wrong = unknown_argument(request, {"dpi", "size", "form", "set"})) return std::move(*wrong);
+  const std::optional<std::string> form = argument(request, "form");
+  if (form && *form != "settings") return error(400, "bad_parameter", "form must be 'settings'");
+  std::vector<std::string> sets;
+  for (const auto& [name, value] : request.query) {
+    if (name == "set") sets.push_back(value.value_or(""));
+  }
+  if (form) {
+    if (argument(request, "dpi") || argument(request, "size")) {
+      return error(400, "bad_parameter", "a settings file has its own dpi and size: use set=dpi=300");
+    }
+    if (auto refused = refuse_body(request, options_.largest_settings)) return answer(std::move(*refused));
+    auto use = [this, sets](std::string_view settings) {
+      try {
+        return json_response(200, services_.findings_json(services_.check_form(settings, sets)));
+      } catch (const std::runtime_error& e) {
+        return error_response(400, "bad_form", e.what());
+      }
+    };
+    return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+  }
+  if (!sets.empty()) return error(400, "bad_parameter", "set= changes a form: give form=settings");
+  if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
+  auto geometry = geometry_of(request);
+  if (auto* wrong = std::get_if<std::string>(&geometry)) return error(400, "bad_parameter", *wrong);
+  auto use = [this, geometry = std::get<render::TicketGeometry>(geometry)](std::string_view job) {
+    if (job.empty()) return error_response(400, "empty_job", "the request has no job bytes");
+    return json_response(200, services_.findings_json(check::check_job(job, geometry)));
+  };
+  return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+}
+
+Routed HttpApi::print(const Request& request) {
+  if (auto wrong = unknown_argument(request, {"printer", "queue"})) return std::move(*wrong);
+  if (!options_.printing) {
+    return error(403, "printing_off", "this server prints to no printer: start it with --allow-print");
+  }
+  if (!bearer_matches(request, options_.token)) {
+    Routed refused = error(401, "unauthorized", "printing needs the server's bearer token");
+    refused.answer->headers.emplace_back("WWW-Authenticate", "Bearer");
+    return refused;
+  }
+  const std::optional<std::string> printer = argument(request, "printer");
+  const std::optional<std::string> queue = argument(request, "queue");
+  if (printer.has_value() == queue.has_value()) {
+    return error(400, "bad_parameter", "give one of printer=ADDRESS[:PORT] and queue=NAME");
+  }
+  if (queue) {
+    return error(501, "queue_unsupported",
+                 "printing through a spooler queue is not offered over HTTP: use printer=ADDRESS[:PORT]");
+  }
+  if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
+  auto use = [this, target = *printer](std::string_view job) {
+    if (job.empty()) return error_response(400, "empty_job", "the request has no job bytes: nothing sent");
+    const PrintOutcome outcome = services_.print(job, target);
+    nlohmann::json body;
+    if (!outcome.code.empty()) body["code"] = outcome.code;
+    body["message"] = outcome.message;
+    if (!outcome.record.empty()) body["job"] = nlohmann::json::parse(outcome.record, nullptr, false);
+    if (!outcome.log_failure.empty()) body["log_error"] = outcome.log_failure;
+    return json_response(outcome.status, dumped(body));
+  };
+  return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+}
+
+Routed HttpApi::receive(const Request& request) {
+  if (!request.query.empty()) return error(400, "unknown_parameter", "POST /jobs takes no parameters");
+  if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
+  return {std::nullopt, std::make_unique<JobBody>(jobs_, request.peer, services_.on_job)};
+}
+
+}  // namespace karvel::http

@@ -1,0 +1,82 @@
+#pragma once
+// The HTTP interface of `karvel serve`: render, check and print job bytes,
+// receive jobs as the raw port does, and show what the virtual printer
+// holds, with the page that follows it live. docs/HTTP_API.md describes
+// every endpoint.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/ticket_finding.h"
+#include "http/http_daemon.h"
+#include "serve/job_server.h"
+
+namespace karvel::http {
+
+// What printing through the interface came to, said as `karvel send` says it.
+struct PrintOutcome {
+  int status = 200;       // 200 printed; else the error's status
+  std::string code;       // empty when printed
+  std::string message;    // the sender's line, or why it was refused
+  std::string record;     // the job log's record as a JSON line; empty when nothing was sent
+  std::string log_failure;  // why the record is not in the job log
+};
+
+// What the interface borrows from the command line, so that it answers
+// exactly as the commands do.
+struct ApiServices {
+  // Findings as `karvel check --json` writes them.
+  std::function<std::string(const std::vector<check::TicketFinding>&)> findings_json;
+  // The form a settings file and `--set` assignments make, checked; throws
+  // std::runtime_error saying what is wrong with them.
+  std::function<std::vector<check::TicketFinding>(std::string_view settings, const std::vector<std::string>& sets)>
+      check_form;
+  // Sends the job to the printer `target` names (ADDRESS[:PORT]) through
+  // the job path of `karvel send`, and logs it; refuses a target the
+  // server may not print to.
+  std::function<PrintOutcome(std::string_view job, const std::string& target)> print;
+  // Told of each job received through POST /jobs, as of the raw port's.
+  serve::JobServer::JobReport on_job;
+};
+
+struct ApiOptions {
+  std::uint64_t largest_job = std::uint64_t{1} << 30;        // bytes of a job in a request body
+  std::uint64_t largest_settings = std::uint64_t{64} << 20;  // bytes of a settings file
+  std::optional<std::string> allow_origin;  // the one origin answered across origins
+  bool printing = false;                    // POST /print is on
+  std::string token;                        // the bearer token POST /print needs
+};
+
+class HttpApi : public RequestHandler {
+ public:
+  HttpApi(serve::JobServer& jobs, ApiOptions options, ApiServices services);
+
+  Routed route(const Request& request) override;
+  void decorate(const Request& request, Response& response) const override;
+
+ private:
+  Routed get(const Request& request);
+  Routed post(const Request& request);
+  Response list_jobs(const Request& request) const;
+  Response show_job(unsigned number) const;
+  Response job_file(unsigned number, const std::string& name, const char* content_type) const;
+  Routed render(const Request& request);
+  Routed check(const Request& request);
+  Routed print(const Request& request);
+  Routed receive(const Request& request);
+  std::optional<Response> refuse_body(const Request& request, std::uint64_t cap) const;
+
+  serve::JobServer& jobs_;
+  ApiOptions options_;
+  ApiServices services_;
+};
+
+// Whether the request carries "Authorization: Bearer TOKEN"; compared in
+// a time that does not depend on where the texts differ.
+bool bearer_matches(const Request& request, std::string_view token);
+
+}  // namespace karvel::http

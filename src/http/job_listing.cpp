@@ -1,0 +1,141 @@
+#include "http/job_listing.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <deque>
+#include <functional>
+
+namespace karvel::http {
+namespace {
+
+// Lines longer than this are no line the server wrote, and are skipped.
+constexpr std::size_t longest_line = 64 * 1024;
+// A listing reads no more of the log's end than this.
+constexpr std::uint64_t listing_tail = 4 << 20;
+
+template <typename Number>
+std::optional<Number> number_in(std::string_view text) {
+  Number n{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return n;
+}
+
+// Calls `take` with every whole line from byte `from` on; a first line cut
+// by `from` is skipped.
+void for_each_line(int fd, std::uint64_t from, const std::function<void(std::string_view)>& take) {
+  std::string line;
+  bool skipping = from > 0;
+  bool too_long = false;
+  char buffer[64 * 1024];
+  for (std::uint64_t at = from;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at));
+    if (n <= 0) break;
+    at += static_cast<std::uint64_t>(n);
+    for (std::string_view rest(buffer, static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view piece = rest.substr(0, end);
+      if (!skipping && !too_long) {
+        if (line.size() + piece.size() > longest_line) too_long = true;
+        else line.append(piece);
+      }
+      if (end == std::string_view::npos) break;
+      if (!skipping && !too_long) take(line);
+      line.clear();
+      skipping = too_long = false;
+      rest.remove_prefix(end + 1);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<ListedJob> parse_log_line(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t i = 0; i < 7; ++i) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    fields.push_back(line.substr(0, tab));
+    line.remove_prefix(tab + 1);
+  }
+  ListedJob job;
+  job.finished = fields[0];
+  std::string_view file = fields[1];
+  constexpr std::string_view prefix = "job-", suffix = ".prn";
+  if (file.size() <= prefix.size() + suffix.size() || file.substr(0, prefix.size()) != prefix ||
+      file.substr(file.size() - suffix.size()) != suffix) {
+    return std::nullopt;
+  }
+  const auto number = number_in<unsigned>(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
+  const auto bytes = number_in<std::uint64_t>(fields[3]);
+  const auto tickets = number_in<std::size_t>(fields[4]);
+  const auto findings = number_in<std::size_t>(fields[5]);
+  if (!number || *number == 0 || !bytes || !tickets || !findings) return std::nullopt;
+  if (fields[6] != "complete" && fields[6] != "cut off") return std::nullopt;
+  job.number = *number;
+  job.peer = fields[2];
+  job.bytes = *bytes;
+  job.tickets = *tickets;
+  job.findings = *findings;
+  job.complete = fields[6] == "complete";
+  job.error = line;
+  return job;
+}
+
+std::vector<ListedJob> newest_jobs(const serve::JobFolder& folder, std::size_t limit) {
+  const posix::FileDescriptor log = folder.open_existing("jobs.log");
+  struct stat status {};
+  if (!log.valid() || ::fstat(log.get(), &status) != 0) return {};
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  std::deque<ListedJob> latest;
+  for_each_line(log.get(), size > listing_tail ? size - listing_tail : 0, [&](std::string_view line) {
+    auto job = parse_log_line(line);
+    if (!job) return;
+    latest.push_front(std::move(*job));
+    if (latest.size() > limit) latest.pop_back();
+  });
+  return {latest.begin(), latest.end()};
+}
+
+std::optional<ListedJob> finished_job(const serve::JobFolder& folder, unsigned number) {
+  const posix::FileDescriptor log = folder.open_existing("jobs.log");
+  if (!log.valid()) return std::nullopt;
+  std::optional<ListedJob> found;
+  const std::string file = "\tjob-" + std::to_string(number) + ".prn\t";
+  for_each_line(log.get(), 0, [&](std::string_view line) {
+    if (line.find(file) == std::string_view::npos) return;
+    if (auto job = parse_log_line(line); job && job->number == number) found = std::move(job);
+  });
+  return found;
+}
+
+nlohmann::json job_json(const ListedJob& job) {
+  const std::string base = "/jobs/" + std::to_string(job.number);
+  nlohmann::json tickets = nlohmann::json::array();
+  for (std::size_t k = 1; k <= job.tickets; ++k) tickets.push_back(base + "/tickets/" + std::to_string(k) + ".png");
+  return {{"number", job.number},   {"finished", job.finished}, {"peer", job.peer},
+          {"bytes", job.bytes},     {"tickets", job.tickets},   {"findings", job.findings},
+          {"complete", job.complete}, {"error", job.error},     {"bytes_url", base + ".prn"},
+          {"ticket_urls", tickets}};
+}
+
+JobFindings job_findings(const serve::JobFolder& folder, unsigned number, std::size_t limit) {
+  JobFindings found;
+  const posix::FileDescriptor file = folder.open_existing("job-" + std::to_string(number) + "-findings.txt");
+  if (!file.valid()) return found;
+  for_each_line(file.get(), 0, [&](std::string_view line) {
+    if (found.list.size() >= limit) {
+      found.truncated = true;
+      return;
+    }
+    const std::size_t colon = line.find(": ");
+    const auto offset = colon == std::string_view::npos ? std::nullopt : number_in<std::uint64_t>(line.substr(0, colon));
+    if (!offset) return;
+    found.list.push_back({{"offset", *offset}, {"message", std::string(line.substr(colon + 2))}});
+  });
+  return found;
+}
+
+}  // namespace karvel::http

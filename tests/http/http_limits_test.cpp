@@ -1,0 +1,185 @@
+// What a client can make the HTTP interface hold: a body beyond the cap is
+// refused before a byte is stored, a slow or silent client is cut off, and
+// many clients at once are each answered or refused cleanly.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "http_serve.h"
+
+namespace karvel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A plain loopback connection, for requests no well-behaved client sends.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  bool send(std::string_view bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Everything until the server closes or `wait` passes without a byte.
+  std::string read_until_closed(std::chrono::milliseconds wait, bool* closed = nullptr) {
+    std::string got;
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) break;
+      char buffer[4096];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        if (closed) *closed = true;
+        break;
+      }
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+TEST(HttpJobs, AJobStillArrivingIsInProgressUntilItsPeerCloses) {
+  HttpServe serve;
+  auto client = serve.client();
+  {
+    RawClient printer(serve.raw_port());
+    ASSERT_TRUE(printer.send("<RC10,10><F2>HALF"));
+    // The job is made at its first byte.
+    for (int i = 0; i < 100 && job_files(serve).empty(); ++i) std::this_thread::sleep_for(20ms);
+    for (const char* path : {"/jobs/1", "/jobs/1.prn", "/jobs/1/tickets/1.png"}) {
+      SCOPED_TRACE(path);
+      auto early = client.Get(path);
+      ASSERT_TRUE(early);
+      EXPECT_EQ(early->status, 409);
+      EXPECT_NE(early->body.find("\"job_in_progress\""), std::string::npos) << early->body;
+    }
+    ASSERT_TRUE(printer.send("<p>"));
+  }
+  ASSERT_TRUE(serve.process().wait_for("job 1 from"));
+  auto done = client.Get("/jobs/1.prn");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->status, 200);
+  EXPECT_EQ(done->body, "<RC10,10><F2>HALF<p>");
+}
+
+TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
+  HttpServe serve;
+  for (const char* path : {"/jobs", "/render", "/check", "/print"}) {
+    SCOPED_TRACE(path);
+    RawClient client(serve.http_port());
+    ASSERT_TRUE(client.connected());
+    // 1 GiB and one byte declared; only a little sent.
+    ASSERT_TRUE(client.send(std::string("POST ") + path +
+                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1073741825\r\n\r\n" +
+                            std::string(1000, 'x')));
+    const std::string answer = client.read_until_closed(5000ms);
+    if (std::string(path) == "/print") {
+      // Printing is off: refused before its body is looked at.
+      EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
+      continue;
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\"code\":\"too_large\""), std::string::npos) << answer;
+  }
+  EXPECT_TRUE(job_files(serve).empty());
+  // A body that does not say its length is refused too.
+  RawClient chunked(serve.http_port());
+  ASSERT_TRUE(chunked.send("POST /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"));
+  EXPECT_EQ(chunked.read_until_closed(5000ms).rfind("HTTP/1.1 411", 0), 0u);
+  EXPECT_TRUE(job_files(serve).empty());
+}
+
+TEST(HttpLimits, HeadersBeyondTheirMemoryAreRefused) {
+  HttpServe serve;
+  RawClient client(serve.http_port());
+  std::string request = "GET /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (int i = 0; i < 2000; ++i) request += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'a') + "\r\n";
+  client.send(request);  // the server may stop reading before the end
+  bool closed = false;
+  const std::string answer = client.read_until_closed(5000ms, &closed);
+  EXPECT_TRUE(closed || answer.rfind("HTTP/1.1 431", 0) == 0 || answer.rfind("HTTP/1.1 413", 0) == 0) << answer;
+  EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos);
+}
+
+TEST(HttpLimits, ASlowClientIsCutOffAndASilentOneClosed) {
+  HttpServe serve({"--http-timeout", "1"});
+  const auto start = std::chrono::steady_clock::now();
+  RawClient slow(serve.http_port());
+  RawClient silent(serve.http_port());
+  ASSERT_TRUE(slow.connected());
+  ASSERT_TRUE(silent.connected());
+  ASSERT_TRUE(silent.send("GET /jobs HTTP/1.1\r\n"));
+  // One header byte every 200 ms: never silent for long, never done.
+  bool cut = false;
+  for (int i = 0; i < 40 && !cut; ++i) {
+    cut = !slow.send(i == 0 ? "GET /jobs HTTP/1.1\r\nX-Slow: " : "a");
+    bool closed = false;
+    slow.read_until_closed(200ms, &closed);
+    cut = cut || closed;
+  }
+  EXPECT_TRUE(cut) << "a client sending a header for 8 s was not cut off";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  bool closed = false;
+  silent.read_until_closed(3000ms, &closed);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(serve.process().wait_for("cut off a request from 127.0.0.1:"));
+  // And the server goes on answering.
+  auto client = serve.client();
+  auto listing = client.Get("/jobs");
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->status, 200);
+}
+
+TEST(HttpLimits, SixtyFourClientsAtOnceAreAnsweredOrRefusedCleanly) {
+  HttpServe serve({"--max-connections", "16"});
+  const std::string& job = startup_job();
+  std::atomic<int> answered{0}, refused{0}, wrong{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 64; ++i) {
+    clients.emplace_back([&, i] {
+      auto client = serve.client();
+      httplib::Result result = i % 2 == 0 ? client.Post("/render", job, "application/octet-stream") : client.Get("/jobs");
+      if (!result) {
+        ++refused;  // closed by the server: the client knows at once
+      } else if (result->status == 200) {
+        ++answered;
+      } else {
+        ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(answered + refused, 64);
+  EXPECT_GE(answered.load(), 16);
+  // Nothing is left held: every one of them is answered afterwards.
+  auto client = serve.client();
+  for (int i = 0; i < 16; ++i) {
+    auto again = client.Get("/jobs");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+  }
+}
+
+}  // namespace
+}  // namespace karvel::test
