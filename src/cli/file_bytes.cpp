@@ -17,12 +17,12 @@
 namespace karvel::cli {
 namespace {
 
-FileError error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+Error error(ErrorKind kind, std::string_view verb, std::string_view what, const std::string& path,
                 std::string_view reason) {
   return {kind, "cannot " + std::string(verb) + " " + std::string(what) + " '" + path + "': " + std::string(reason)};
 }
 
-FileError system_error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+Error system_error(ErrorKind kind, std::string_view verb, std::string_view what, const std::string& path,
                        int code) {
   return error(kind, verb, what, path, code != 0 ? std::strerror(code) : "I/O error");
 }
@@ -31,8 +31,8 @@ using Descriptor = posix::FileDescriptor;
 
 std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
 
-FileError too_large(std::string_view what, const std::string& path, std::uint64_t cap) {
-  return error(FileError::Kind::too_large, "read", what, path, "larger than " + cap_text(cap));
+Error too_large(std::string_view what, const std::string& path, std::uint64_t cap) {
+  return error(ErrorKind::too_large, "read", what, path, "larger than " + cap_text(cap));
 }
 
 // A regular file open for reading, and its size as it stood then.
@@ -41,8 +41,8 @@ struct OpenFile {
   std::uint64_t size;
 };
 
-std::variant<OpenFile, FileError> open_regular(const std::string& path, std::string_view what, std::uint64_t cap) {
-  using Kind = FileError::Kind;
+Result<OpenFile> open_regular(const std::string& path, std::string_view what, std::uint64_t cap) {
+  using Kind = ErrorKind;
   // Non-blocking, so that opening a FIFO with no writer returns at once
   // instead of waiting for one; it is refused below.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -69,7 +69,7 @@ FileRead read_after_room(OpenFile& open, const std::string& path, std::string_vi
     ssize_t n = full ? ::read(open.file.get(), beyond.data(), beyond.size())
                      : ::read(open.file.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return system_error(FileError::Kind::read_failed, "read", what, path, errno);
+    if (n < 0) return system_error(ErrorKind::read_failed, "read", what, path, errno);
     if (n == 0) break;
     if (full) bytes.append(beyond.data(), static_cast<std::size_t>(n));
     filled += static_cast<std::size_t>(n);
@@ -82,17 +82,17 @@ FileRead read_after_room(OpenFile& open, const std::string& path, std::string_vi
 }  // namespace
 
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
-  auto opened = open_regular(path, what, cap);
-  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
-  return read_after_room(std::get<OpenFile>(opened), path, what, cap, 0);
+  Result<OpenFile> opened = open_regular(path, what, cap);
+  if (!opened) return opened.error();
+  return read_after_room(*opened, path, what, cap, 0);
 }
 
-FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
+Result<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
                                              const std::function<std::size_t(std::uint64_t)>& room_for,
                                              std::size_t& room) {
-  auto opened = open_regular(path, what, cap);
-  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
-  OpenFile& open = std::get<OpenFile>(opened);
+  Result<OpenFile> opened = open_regular(path, what, cap);
+  if (!opened) return opened.error();
+  OpenFile& open = *opened;
   room = room_for(open.size);
   if (open.size >= map_from_size) {
     if (std::optional<GraphicBytes> mapped = map_after_room(open.file.get(), path, open.size, room)) {
@@ -100,8 +100,8 @@ FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::strin
     }
   }
   FileRead read = read_after_room(open, path, what, cap, room);
-  if (!read.ok()) return read.error();
-  return GraphicBytes(std::move(read.bytes()));
+  if (!read) return read.error();
+  return GraphicBytes(std::move(read).value());
 }
 
 namespace {
@@ -118,13 +118,13 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-std::optional<FileError> write_in_place(const std::string& path, std::string_view bytes, std::string_view what) {
-  using Kind = FileError::Kind;
+Result<void> write_in_place(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = ErrorKind;
   Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return system_error(Kind::cannot_open, "write", what, path, errno);
   if (int code = write_all(file.get(), bytes)) return system_error(Kind::write_failed, "write", what, path, code);
   if (int code = file.close()) return system_error(Kind::write_failed, "write", what, path, code);
-  return std::nullopt;
+  return {};
 }
 
 std::string folder_of(const std::string& path) {
@@ -142,8 +142,8 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-std::optional<FileError> write_file(const std::string& path, std::string_view bytes, std::string_view what) {
-  using Kind = FileError::Kind;
+Result<void> write_file(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = ErrorKind;
   struct stat info {};
   bool exists = ::stat(path.c_str(), &info) == 0;
   // Renaming over a device or a FIFO would replace it with a plain file.
@@ -178,7 +178,7 @@ std::optional<FileError> write_file(const std::string& path, std::string_view by
   // cannot be synced (some file systems refuse) still holds the new file.
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace karvel::cli

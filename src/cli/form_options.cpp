@@ -38,9 +38,7 @@ void add_form_options(CLI::App& command, FormOptions& options) {
 namespace {
 
 std::string read_or_throw(const std::string& path, std::string_view what, std::uint64_t cap) {
-  FileRead read = read_file(path, what, cap);
-  if (!read.ok()) throw CliError(read.error().message);
-  return std::move(read.bytes());
+  return value_or_stop(read_file(path, what, cap));
 }
 
 // The file's bytes come after room for the slot's command header, so the
@@ -65,11 +63,10 @@ GraphicLoad parse_graphic(const std::string& text) {
   }
   std::string file = text.substr(equals + 1);
   std::size_t room = 0;
-  FileBytes<GraphicBytes> read = load_file_after_room(
+  GraphicBytes bytes = value_or_stop(load_file_after_room(
       file, "graphic file", graphic_file_cap,
-      [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room);
-  if (!read.ok()) throw CliError(read.error().message);
-  return {slot, std::move(read.bytes()), room, std::filesystem::absolute(file).string()};
+      [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room));
+  return {slot, std::move(bytes), room, std::filesystem::absolute(file).string()};
 }
 
 }  // namespace

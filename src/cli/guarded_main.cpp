@@ -28,7 +28,8 @@ int guarded_main(RunCommand run, int argc, char** argv) {
     }
     return status;
   } catch (const CliError& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
+    std::fprintf(stderr, "karvel: %s\n", e.error().message.c_str());
+    return exit_status(e.error().kind);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "karvel: out of memory\n");
   } catch (const std::exception& e) {

@@ -145,7 +145,7 @@ int run(int argc, char** argv) {
   }
 
   std::optional<PrinterAddress> printer;
-  if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+  if (!printer_text.empty()) printer = value_or_stop(parse_printer_address(printer_text));
 #ifdef KARVEL_CLI_WITH_CUPS
   // A job for a queue is built once, by the tool that speaks to the spooler.
   if (send->parsed() && !queue.empty()) {
@@ -174,7 +174,7 @@ int run(int argc, char** argv) {
   }
   if (check->parsed()) return run_check(form, json);
   if (save->parsed()) {
-    if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
+    stop_on_error(write_file(output, settings_text(form), "settings file"));
     return 0;
   }
   // Every other command writes or sends a job, or its code.

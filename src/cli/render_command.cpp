@@ -71,9 +71,7 @@ std::string read_standard_input() {
 
 std::string job_bytes(const RenderCommandOptions& options) {
   if (options.job == "-") return read_standard_input();
-  FileRead read = read_file(options.job, "job file", max_print_bytes);
-  if (!read.ok()) throw CliError(read.error().message);
-  return std::move(read.bytes());
+  return value_or_stop(read_file(options.job, "job file", max_print_bytes));
 }
 
 // FILE.png → FILE-3.png: one image per ticket.

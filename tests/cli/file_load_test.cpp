@@ -33,7 +33,7 @@ GraphicBytes load(const std::string& path, std::size_t wanted_room, std::size_t&
   auto loaded = load_file_after_room(
       path, "graphic file", cli::graphic_file_cap, [&](std::uint64_t) { return wanted_room; }, room);
   if (!loaded.ok()) ADD_FAILURE() << loaded.error().message;
-  return loaded.ok() ? loaded.bytes() : GraphicBytes();
+  return loaded.ok() ? std::move(loaded).value() : GraphicBytes();
 }
 
 bool mapped(const GraphicBytes& bytes) { return cli::mapped_span(bytes.view()).has_value(); }
@@ -79,7 +79,7 @@ TEST(FileLoad, AMappedGraphicImportsAsAReadOne) {
   GraphicBytes bytes = load_file_after_room(
                            dir.file("large.bmp"), "graphic file", cli::graphic_file_cap,
                            [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room)
-                           .bytes();
+                           .value();
   ASSERT_TRUE(mapped(bytes));
   import_graphic_in_place(in_place, 0, std::move(bytes), room, dir.file("large.bmp"));
   EXPECT_TRUE(in_place.graphics[0] == read.graphics[0]);
