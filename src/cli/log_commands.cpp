@@ -250,7 +250,7 @@ int LogCommands::reprint() const {
     throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
   }
 #endif
-  const PrinterAddress printer = parse_printer_address(printer_.empty() ? again.printer : printer_);
+  const PrinterAddress printer = value_or_stop(parse_printer_address(printer_.empty() ? again.printer : printer_));
   return send_logged(again.bytes, printer, timeouts_, facts);
 }
 

@@ -74,8 +74,8 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
 
 int run_serve(const ServeCommandOptions& options) {
   serve::ServeOptions settings;
-  const auto address = serve::parse_listen_address(options.listen);
-  if (!address) throw CliError("--listen: '" + options.listen + "' is not a numeric ADDRESS:PORT");
+  Result<serve::ListenAddress> address = serve::parse_listen_address(options.listen);
+  if (!address) throw CliError(Error{address.error().kind, "--listen: " + address.error().message});
   settings.listen = *address;
   settings.geometry = geometry_of(options);
   settings.reply = options.reply;
@@ -89,7 +89,7 @@ int run_serve(const ServeCommandOptions& options) {
 
   if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw CliError(std::string("pipe: ") + std::strerror(errno));
   serve::JobServer server(settings, stop_pipe[0]);
-  if (auto failed = server.open()) throw CliError(*failed);
+  stop_on_error(server.open());
   struct sigaction action {};
   action.sa_handler = request_stop;
   sigemptyset(&action.sa_mask);
