@@ -1,6 +1,7 @@
 #include "cli/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/mapped_files.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::cli {
@@ -35,9 +35,10 @@ Error too_large(std::string_view what, const std::string& path, std::uint64_t ca
   return error(ErrorKind::too_large, "read", what, path, "larger than " + cap_text(cap));
 }
 
-// A regular file open for reading, and its size as it stood then.
+// A regular file open for reading, and its state as it stood then.
 struct OpenFile {
   Descriptor file;
+  struct stat info;
   std::uint64_t size;
 };
 
@@ -53,16 +54,30 @@ Result<OpenFile> open_regular(const std::string& path, std::string_view what, st
   if (!S_ISREG(info.st_mode)) return error(Kind::not_regular, "read", what, path, "not a regular file");
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > cap) return too_large(what, path, cap);
-  return OpenFile{std::move(file), size};
+  return OpenFile{std::move(file), info, size};
 }
 
-// Reads the whole of `open` into a buffer after `room` bytes. The size is
-// only a hint: the file may grow or shrink while it is read, so the cap is
-// kept on the bytes actually read.
-FileRead read_after_room(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
-                         std::size_t room) {
-  std::string bytes(room + static_cast<std::size_t>(open.size), '\0');
-  std::size_t filled = room;
+// A large buffer not yet touched is backed by huge pages where the system
+// grants them: a graphic of 100 MB then costs a few dozen page faults
+// instead of tens of thousands, which is most of the time its read takes.
+void ask_for_huge_pages(char* begin, std::size_t size) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  if (size < 2 * huge_page) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + huge_page - 1) / huge_page * huge_page;
+  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + size) / huge_page * huge_page;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Reads the whole of `open`, leaving `spare` bytes of capacity beyond it.
+// The size is only a hint: the file may grow or shrink while it is read, so
+// the cap is kept on the bytes actually read.
+FileRead read_all(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
+                  std::size_t spare) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(open.size) + spare);
+  ask_for_huge_pages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(open.size));
+  std::size_t filled = 0;
   std::array<char, 1 << 14> beyond;  // for bytes the file gained since fstat
   for (;;) {
     const bool full = filled == bytes.size();
@@ -73,7 +88,7 @@ FileRead read_after_room(OpenFile& open, const std::string& path, std::string_vi
     if (n == 0) break;
     if (full) bytes.append(beyond.data(), static_cast<std::size_t>(n));
     filled += static_cast<std::size_t>(n);
-    if (filled - room > cap) return too_large(what, path, cap);
+    if (filled > cap) return too_large(what, path, cap);
   }
   bytes.resize(filled);
   return bytes;
@@ -84,24 +99,16 @@ FileRead read_after_room(OpenFile& open, const std::string& path, std::string_vi
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
   Result<OpenFile> opened = open_regular(path, what, cap);
   if (!opened) return opened.error();
-  return read_after_room(*opened, path, what, cap, 0);
+  return read_all(*opened, path, what, cap, 0);
 }
 
-Result<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                                             const std::function<std::size_t(std::uint64_t)>& room_for,
-                                             std::size_t& room) {
+Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
+                                       std::size_t spare) {
   Result<OpenFile> opened = open_regular(path, what, cap);
   if (!opened) return opened.error();
-  OpenFile& open = *opened;
-  room = room_for(open.size);
-  if (open.size >= map_from_size) {
-    if (std::optional<GraphicBytes> mapped = map_after_room(open.file.get(), path, open.size, room)) {
-      return std::move(*mapped);
-    }
-  }
-  FileRead read = read_after_room(open, path, what, cap, room);
+  FileRead read = read_all(*opened, path, what, cap, spare);
   if (!read) return read.error();
-  return GraphicBytes(std::move(read).value());
+  return OpenedFile{std::move(read).value(), std::move(opened->file), opened->info};
 }
 
 namespace {

@@ -4,14 +4,15 @@
 // device, a FIFO or a runaway file cannot block the tool or exhaust memory.
 // Writing replaces a file only once the new bytes are safely on disk.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "error/result.h"
-#include "form/graphic_bytes.h"
+#include "posix/file_descriptor.h"
 
 namespace karvel::cli {
 
@@ -25,14 +26,18 @@ using FileRead = Result<std::string>;
 // size accepted, in bytes.
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
 
-// As read_file, with `room` writable bytes left before the file's bytes for a
-// header the caller writes there, so that the file is never copied to make
-// room. A large file is mapped rather than read (see mapped_files.h).
-// `room_for` gets the file's size as it stood when it was opened; `room` is
-// what it returned.
-Result<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                                             const std::function<std::size_t(std::uint64_t)>& room_for,
-                                             std::size_t& room);
+// A file read whole, still open, with its state as it stood when opened:
+// for a caller that goes on using the file itself (graphic_files.h).
+struct OpenedFile {
+  std::string bytes;
+  posix::FileDescriptor file;
+  struct stat opened;
+};
+
+// As read_file, the bytes' string with `spare` bytes of capacity beyond
+// them, so the caller can put a header before them without a copy.
+Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
+                                       std::size_t spare);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,
