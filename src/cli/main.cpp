@@ -199,9 +199,7 @@ int run(int argc, char** argv) {
   if (send->parsed()) {
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
-    JobFacts facts;
-    facts.tickets = copy_count(form.setting(Setting::copies));
-    facts.serials = joblog::serial_ranges(increment_advance(form));
+    const JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
 #ifdef KARVEL_CLI_WITH_CUPS
     // The spooler takes the job whole.
     if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, timeouts, facts);
