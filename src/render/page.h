@@ -82,7 +82,7 @@ struct Finding {
   FindingKind kind = FindingKind::malformed_tag;
   // For a refused symbol or graphic: the encoder's or decoder's own words,
   // which `message` quotes after its own.
-  std::string cause;
+  std::string cause{};
 };
 
 struct Page {
