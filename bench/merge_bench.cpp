@@ -62,8 +62,9 @@ void BM_MergeRecords(benchmark::State& state) {
     reset_peak_rss();
     karvel::Form form = start_form();
     std::ifstream in(source, std::ios::binary);
-    karvel::merge_records(form, in, {}, false,
-                          [&bytes](const karvel::MergedRecord& record) { bytes += record.print_info.size(); });
+    const karvel::Result<void> done = karvel::merge_records(
+        form, in, {}, false, [&bytes](const karvel::MergedRecord& record) { bytes += record.print_info.size(); });
+    if (!done) state.SkipWithError(done.error().message.c_str());
     peak = std::max(peak, peak_rss_kib());
   }
   fs::remove(source);

@@ -13,11 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<karvel::SessionRecord> record = karvel::decode_session(bytes);
+  const karvel::Result<karvel::SessionRecord> record = karvel::decode_session(bytes);
   if (!record) return 0;
   const std::string encoded = karvel::encode_session(*record);
-  const std::optional<karvel::SessionRecord> again = karvel::decode_session(encoded);
-  FUZZ_CHECK(again.has_value());
+  const karvel::Result<karvel::SessionRecord> again = karvel::decode_session(encoded);
+  FUZZ_CHECK(again.ok());
   FUZZ_CHECK(again->form == record->form && again->unsaved == record->unsaved && again->path == record->path);
   FUZZ_CHECK(karvel::encode_session(*again) == encoded);
 

@@ -7,29 +7,30 @@ src="${1:-$(dirname "$0")/../src}"
 
 allowed() {
   case "$1" in
-    posix) echo "posix" ;;
-    form) echo "form" ;;
-    encoders) echo "form encoders" ;;
-    files) echo "form files" ;;
-    pass) echo "form encoders pass" ;;
-    painter) echo "form encoders files pass render raster painter" ;;
-    render) echo "form render" ;;
-    raster) echo "form render raster" ;;
-    check) echo "form encoders pass render raster check" ;;
-    grade) echo "form encoders pass render raster grade" ;;
-    import) echo "form encoders files pass render raster import" ;;
-    merge) echo "form encoders files pass merge" ;;
-    rawsend) echo "posix rawsend" ;;
-    serve) echo "posix form render raster serve" ;;
-    http) echo "posix form encoders pass render raster check serve http" ;;
-    spool) echo "spool" ;;
-    joblog) echo "posix form encoders pass joblog" ;;
-    printer) echo "posix form encoders files pass rawsend printer" ;;
-    window) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
-    cli) echo "posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
+    error) echo "error" ;;
+    posix) echo "error posix" ;;
+    form) echo "error form" ;;
+    encoders) echo "error form encoders" ;;
+    files) echo "error form files" ;;
+    pass) echo "error form encoders pass" ;;
+    painter) echo "error form encoders files pass render raster painter" ;;
+    render) echo "error form render" ;;
+    raster) echo "error form render raster" ;;
+    check) echo "error form encoders pass render raster check" ;;
+    grade) echo "error form encoders pass render raster grade" ;;
+    import) echo "error form encoders files pass render raster import" ;;
+    merge) echo "error form encoders files pass merge" ;;
+    rawsend) echo "error posix rawsend" ;;
+    serve) echo "error posix form render raster serve" ;;
+    http) echo "error posix form encoders pass render raster check serve http" ;;
+    spool) echo "error spool" ;;
+    joblog) echo "error posix form encoders pass joblog" ;;
+    printer) echo "error posix form encoders files pass rawsend printer" ;;
+    window) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
+    cli) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
   esac
 }
-known="posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
+known="error posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
 
 status=0
 for folder in $known; do

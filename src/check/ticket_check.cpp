@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "check/render_findings.h"
 #include "check/slot_checks.h"
 #include "encoders/serial_numbers.h"
 #include "form/form.h"
@@ -74,37 +75,26 @@ bool has_error_for(const std::vector<TicketFinding>& findings, int slot) {
                      [slot](const TicketFinding& f) { return f.slot == slot && f.severity == Severity::error; });
 }
 
-bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
 using SlotFlags = std::array<bool, Form::encoded_slot_count>;
 
-// The renderer's own words, sorted into kinds. Its edge findings only mark
-// the slot: the extents below say how far, where the page still shows it
-// (a symbol is clipped to the page, so its part outside is not there to
+// The renderer's findings by their kind. Its edge findings only mark the
+// slot: the extents below say how far, where the page still shows it (a
+// symbol is clipped to the page, so its part outside is not there to
 // measure).
 void take_render_findings(const render::RenderResult& rendered, const FirstCopyView& copy,
                           std::vector<TicketFinding>& findings, SlotFlags& cut_off) {
-  constexpr std::string_view symbol_refused = "symbol not printed: ";
-  constexpr std::string_view graphic_refused = "graphic not printed: ";
   for (const render::Finding& f : rendered.findings) {
     const int slot = slot_at(copy, f.offset).value_or(-1);
-    if (f.message.find("beyond the ticket's edge") != std::string::npos) {
+    TicketFinding finding = from_render_finding(f, slot);
+    if (f.kind == render::FindingKind::beyond_edge) {
       if (slot >= 0) cut_off[static_cast<std::size_t>(slot)] = true;
       continue;
     }
-    if (starts_with(f.message, symbol_refused)) {
-      // A slot whose data was already found wrong needs no second word.
-      if (has_error_for(findings, slot)) continue;
-      const std::string words = f.message.substr(symbol_refused.size());
-      const bool too_long = words.find("too long") != std::string::npos;
-      findings.push_back({slot, Severity::error, too_long ? "data_too_long" : "symbol_refused",
-                          (too_long ? "data too long for the symbol: " : "the symbol cannot be made: ") + words});
-    } else if (starts_with(f.message, graphic_refused)) {
-      findings.push_back({slot, Severity::error, "graphic_undecodable",
-                          "the graphic cannot be decoded: " + f.message.substr(graphic_refused.size())});
-    } else {
-      findings.push_back({slot, Severity::warning, "printer_command", f.message});
-    }
+    // A slot whose data was already found wrong needs no second word on its symbol.
+    const bool symbol = f.kind == render::FindingKind::symbol_refused ||
+                        f.kind == render::FindingKind::symbol_data_too_long;
+    if (symbol && has_error_for(findings, slot)) continue;
+    findings.push_back(std::move(finding));
   }
 }
 

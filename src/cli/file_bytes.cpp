@@ -1,6 +1,7 @@
 #include "cli/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/mapped_files.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::cli {
 namespace {
 
-FileError error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+Error error(ErrorKind kind, std::string_view verb, std::string_view what, const std::string& path,
                 std::string_view reason) {
   return {kind, "cannot " + std::string(verb) + " " + std::string(what) + " '" + path + "': " + std::string(reason)};
 }
 
-FileError system_error(FileError::Kind kind, std::string_view verb, std::string_view what, const std::string& path,
+Error system_error(ErrorKind kind, std::string_view verb, std::string_view what, const std::string& path,
                        int code) {
   return error(kind, verb, what, path, code != 0 ? std::strerror(code) : "I/O error");
 }
@@ -31,18 +31,19 @@ using Descriptor = posix::FileDescriptor;
 
 std::string cap_text(std::uint64_t cap) { return std::to_string(cap / mebibyte) + " MiB"; }
 
-FileError too_large(std::string_view what, const std::string& path, std::uint64_t cap) {
-  return error(FileError::Kind::too_large, "read", what, path, "larger than " + cap_text(cap));
+Error too_large(std::string_view what, const std::string& path, std::uint64_t cap) {
+  return error(ErrorKind::too_large, "read", what, path, "larger than " + cap_text(cap));
 }
 
-// A regular file open for reading, and its size as it stood then.
+// A regular file open for reading, and its state as it stood then.
 struct OpenFile {
   Descriptor file;
+  struct stat info;
   std::uint64_t size;
 };
 
-std::variant<OpenFile, FileError> open_regular(const std::string& path, std::string_view what, std::uint64_t cap) {
-  using Kind = FileError::Kind;
+Result<OpenFile> open_regular(const std::string& path, std::string_view what, std::uint64_t cap) {
+  using Kind = ErrorKind;
   // Non-blocking, so that opening a FIFO with no writer returns at once
   // instead of waiting for one; it is refused below.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -53,27 +54,41 @@ std::variant<OpenFile, FileError> open_regular(const std::string& path, std::str
   if (!S_ISREG(info.st_mode)) return error(Kind::not_regular, "read", what, path, "not a regular file");
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size > cap) return too_large(what, path, cap);
-  return OpenFile{std::move(file), size};
+  return OpenFile{std::move(file), info, size};
 }
 
-// Reads the whole of `open` into a buffer after `room` bytes. The size is
-// only a hint: the file may grow or shrink while it is read, so the cap is
-// kept on the bytes actually read.
-FileRead read_after_room(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
-                         std::size_t room) {
-  std::string bytes(room + static_cast<std::size_t>(open.size), '\0');
-  std::size_t filled = room;
+// A large buffer not yet touched is backed by huge pages where the system
+// grants them: a graphic of 100 MB then costs a few dozen page faults
+// instead of tens of thousands, which is most of the time its read takes.
+void ask_for_huge_pages(char* begin, std::size_t size) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  if (size < 2 * huge_page) return;
+  const auto first = (reinterpret_cast<std::uintptr_t>(begin) + huge_page - 1) / huge_page * huge_page;
+  const auto last = (reinterpret_cast<std::uintptr_t>(begin) + size) / huge_page * huge_page;
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Reads the whole of `open`, leaving `spare` bytes of capacity beyond it.
+// The size is only a hint: the file may grow or shrink while it is read, so
+// the cap is kept on the bytes actually read.
+FileRead read_all(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
+                  std::size_t spare) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(open.size) + spare);
+  ask_for_huge_pages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(open.size));
+  std::size_t filled = 0;
   std::array<char, 1 << 14> beyond;  // for bytes the file gained since fstat
   for (;;) {
     const bool full = filled == bytes.size();
     ssize_t n = full ? ::read(open.file.get(), beyond.data(), beyond.size())
                      : ::read(open.file.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return system_error(FileError::Kind::read_failed, "read", what, path, errno);
+    if (n < 0) return system_error(ErrorKind::read_failed, "read", what, path, errno);
     if (n == 0) break;
     if (full) bytes.append(beyond.data(), static_cast<std::size_t>(n));
     filled += static_cast<std::size_t>(n);
-    if (filled - room > cap) return too_large(what, path, cap);
+    if (filled > cap) return too_large(what, path, cap);
   }
   bytes.resize(filled);
   return bytes;
@@ -82,26 +97,18 @@ FileRead read_after_room(OpenFile& open, const std::string& path, std::string_vi
 }  // namespace
 
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
-  auto opened = open_regular(path, what, cap);
-  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
-  return read_after_room(std::get<OpenFile>(opened), path, what, cap, 0);
+  Result<OpenFile> opened = open_regular(path, what, cap);
+  if (!opened) return opened.error();
+  return read_all(*opened, path, what, cap, 0);
 }
 
-FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                                             const std::function<std::size_t(std::uint64_t)>& room_for,
-                                             std::size_t& room) {
-  auto opened = open_regular(path, what, cap);
-  if (auto* failed = std::get_if<FileError>(&opened)) return std::move(*failed);
-  OpenFile& open = std::get<OpenFile>(opened);
-  room = room_for(open.size);
-  if (open.size >= map_from_size) {
-    if (std::optional<GraphicBytes> mapped = map_after_room(open.file.get(), path, open.size, room)) {
-      return std::move(*mapped);
-    }
-  }
-  FileRead read = read_after_room(open, path, what, cap, room);
-  if (!read.ok()) return read.error();
-  return GraphicBytes(std::move(read.bytes()));
+Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
+                                       std::size_t spare) {
+  Result<OpenFile> opened = open_regular(path, what, cap);
+  if (!opened) return opened.error();
+  FileRead read = read_all(*opened, path, what, cap, spare);
+  if (!read) return read.error();
+  return OpenedFile{std::move(read).value(), std::move(opened->file), opened->info};
 }
 
 namespace {
@@ -118,13 +125,13 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-std::optional<FileError> write_in_place(const std::string& path, std::string_view bytes, std::string_view what) {
-  using Kind = FileError::Kind;
+Result<void> write_in_place(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = ErrorKind;
   Descriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return system_error(Kind::cannot_open, "write", what, path, errno);
   if (int code = write_all(file.get(), bytes)) return system_error(Kind::write_failed, "write", what, path, code);
   if (int code = file.close()) return system_error(Kind::write_failed, "write", what, path, code);
-  return std::nullopt;
+  return {};
 }
 
 std::string folder_of(const std::string& path) {
@@ -142,8 +149,8 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-std::optional<FileError> write_file(const std::string& path, std::string_view bytes, std::string_view what) {
-  using Kind = FileError::Kind;
+Result<void> write_file(const std::string& path, std::string_view bytes, std::string_view what) {
+  using Kind = ErrorKind;
   struct stat info {};
   bool exists = ::stat(path.c_str(), &info) == 0;
   // Renaming over a device or a FIFO would replace it with a plain file.
@@ -178,7 +185,7 @@ std::optional<FileError> write_file(const std::string& path, std::string_view by
   // cannot be synced (some file systems refuse) still holds the new file.
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace karvel::cli

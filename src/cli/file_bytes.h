@@ -4,15 +4,15 @@
 // device, a FIFO or a runaway file cannot block the tool or exhaust memory.
 // Writing replaces a file only once the new bytes are safely on disk.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "form/graphic_bytes.h"
+#include "error/result.h"
+#include "posix/file_descriptor.h"
 
 namespace karvel::cli {
 
@@ -20,46 +20,30 @@ inline constexpr std::uint64_t mebibyte = 1024 * 1024;
 inline constexpr std::uint64_t graphic_file_cap = 256 * mebibyte;
 inline constexpr std::uint64_t settings_file_cap = 64 * mebibyte;
 
-struct FileError {
-  enum class Kind { cannot_open, not_regular, too_large, read_failed, write_failed };
-  Kind kind;
-  std::string message;  // one line naming the file and the reason
-};
-
-// The bytes of a file, or why there are none.
-template <typename Bytes>
-class FileBytes {
- public:
-  FileBytes(Bytes bytes) : value_(std::move(bytes)) {}
-  FileBytes(FileError error) : value_(std::move(error)) {}
-
-  bool ok() const { return std::holds_alternative<Bytes>(value_); }
-  Bytes& bytes() { return std::get<Bytes>(value_); }
-  const FileError& error() const { return std::get<FileError>(value_); }
-
- private:
-  std::variant<Bytes, FileError> value_;
-};
-using FileRead = FileBytes<std::string>;
+using FileRead = Result<std::string>;
 
 // `what` names the file in messages ("layout file"); `cap` is the largest
 // size accepted, in bytes.
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
 
-// As read_file, with `room` writable bytes left before the file's bytes for a
-// header the caller writes there, so that the file is never copied to make
-// room. A large file is mapped rather than read (see mapped_files.h).
-// `room_for` gets the file's size as it stood when it was opened; `room` is
-// what it returned.
-FileBytes<GraphicBytes> load_file_after_room(const std::string& path, std::string_view what, std::uint64_t cap,
-                                             const std::function<std::size_t(std::uint64_t)>& room_for,
-                                             std::size_t& room);
+// A file read whole, still open, with its state as it stood when opened:
+// for a caller that goes on using the file itself (graphic_files.h).
+struct OpenedFile {
+  std::string bytes;
+  posix::FileDescriptor file;
+  struct stat opened;
+};
+
+// As read_file, the bytes' string with `spare` bytes of capacity beyond
+// them, so the caller can put a header before them without a copy.
+Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
+                                       std::size_t spare);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,
 // synced and renamed over it, so a failure leaves the old file as it was;
 // anything else that exists (a device such as /dev/null) is written in
-// place. nullopt when every byte was written.
-std::optional<FileError> write_file(const std::string& path, std::string_view bytes, std::string_view what);
+// place. Fails unless every byte was written.
+Result<void> write_file(const std::string& path, std::string_view bytes, std::string_view what);
 
 }  // namespace karvel::cli

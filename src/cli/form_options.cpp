@@ -7,6 +7,7 @@
 #include "cli/cli_error.h"
 #include "cli/field_assignment.h"
 #include "cli/file_bytes.h"
+#include "cli/graphic_files.h"
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
@@ -38,17 +39,15 @@ void add_form_options(CLI::App& command, FormOptions& options) {
 namespace {
 
 std::string read_or_throw(const std::string& path, std::string_view what, std::uint64_t cap) {
-  FileRead read = read_file(path, what, cap);
-  if (!read.ok()) throw CliError(read.error().message);
-  return std::move(read.bytes());
+  return value_or_stop(read_file(path, what, cap));
 }
 
-// The file's bytes come after room for the slot's command header, so the
-// buffer read becomes the command without a copy.
+// The file read with room to spare for the slot's command header, so the
+// bytes read become the command without a copy; the file stays open for
+// `send` (graphic_files.h).
 struct GraphicLoad {
   int slot;
-  GraphicBytes bytes;
-  std::size_t room;
+  OpenedFile file;
   std::string path;
 };
 
@@ -64,12 +63,10 @@ GraphicLoad parse_graphic(const std::string& text) {
     throw CliError("slot index out of range in --graphic '" + text + "': slots are 0 to 18");
   }
   std::string file = text.substr(equals + 1);
-  std::size_t room = 0;
-  FileBytes<GraphicBytes> read = load_file_after_room(
-      file, "graphic file", graphic_file_cap,
-      [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room);
-  if (!read.ok()) throw CliError(read.error().message);
-  return {slot, std::move(read.bytes()), room, std::filesystem::absolute(file).string()};
+  // No header is longer than the one for the largest file taken.
+  const std::size_t spare = graphic_header_size(static_cast<std::size_t>(graphic_file_cap));
+  OpenedFile opened = value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, spare));
+  return {slot, std::move(opened), std::filesystem::absolute(file).string()};
 }
 
 Form build_form_from(const FormOptions& options, std::optional<std::string_view> layout);
@@ -109,7 +106,13 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);
-    import_graphic_in_place(form, load.slot, std::move(load.bytes), load.room, load.path);
+    const std::size_t file_size = load.file.bytes.size();
+    import_graphic_in_place(form, load.slot, std::move(load.file.bytes), load.path);
+    GraphicBytes& command = form.graphics.at(static_cast<std::size_t>(load.slot));
+    if (file_size >= send_from_file_size && command.size() >= file_size) {
+      const std::string_view in_form = command.view().substr(command.size() - file_size);
+      command.tie(tie_graphic_file(std::move(load.file.file), load.file.opened, load.path, in_form));
+    }
   }
   // The file's bytes live on in the slot's graphic command, which is what
   // the pass reads; the tool keeps no second copy as the file's data.

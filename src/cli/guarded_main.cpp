@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
-#include <optional>
-#include <string>
 
 #include "cli/cli_error.h"
-#include "cli/mapped_files.h"
 
 namespace karvel::cli {
 
@@ -17,18 +14,10 @@ int guarded_main(RunCommand run, int argc, char** argv) {
   // instead of the signal ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    const int status = run(argc, argv);
-    // Output read from a mapped graphic is only trusted if the file stood
-    // still while it was read.
-    if (status == 0) {
-      if (std::optional<std::string> changed = changed_mapped_file()) {
-        std::fprintf(stderr, "karvel: %s\n", changed->c_str());
-        return 1;
-      }
-    }
-    return status;
+    return run(argc, argv);
   } catch (const CliError& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.what());
+    std::fprintf(stderr, "karvel: %s\n", e.error().message.c_str());
+    return exit_status(e.error().kind);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "karvel: out of memory\n");
   } catch (const std::exception& e) {

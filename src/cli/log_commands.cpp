@@ -7,10 +7,9 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/cli_error.h"
-#include "cli/mapped_files.h"
+#include "cli/graphic_files.h"
 #include "joblog/job_log.h"
 #include "joblog/reprint_plan.h"
 #include "rawsend/raw_sender.h"
@@ -22,16 +21,6 @@
 namespace karvel::cli {
 
 namespace {
-
-joblog::JobRecord record_of(std::uint64_t job_size, const JobFacts& facts) {
-  joblog::JobRecord record;
-  record.bytes = job_size;
-  record.tickets = facts.tickets;
-  record.serials = facts.serials;
-  record.records = facts.records;
-  record.reprint_of = facts.reprint_of;
-  return record;
-}
 
 #ifdef KARVEL_CLI_SPOOL_HERE
 std::optional<joblog::JobRecord> log_job(joblog::JobRecord record, std::string_view job) {
@@ -107,9 +96,8 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   rawsend::SendOptions options;
   if (timeouts.wait_close_seconds) options.wait_close = milliseconds(*timeouts.wait_close_seconds);
   if (timeouts.stall_seconds) options.stall_timeout = milliseconds(*timeouts.stall_seconds);
-  // A graphic mapped from its file goes out from the file, not through
-  // the tool's memory.
-  options.file_behind = mapped_span;
+  // A large graphic goes out from its file, not through the tool.
+  options.file_behind = graphic_file_span;
   joblog::JobLog log(joblog::JobLog::default_folder());
   std::optional<joblog::KeptBytesWriter> kept;
   std::string log_failure;
@@ -118,40 +106,32 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   } catch (const joblog::JobLogError& e) {
     log_failure = e.what();
   }
-  // The log keeps the job's bytes on a thread of its own while the job goes
-  // out, so that keeping them adds no time while the printer reads. The
-  // thread is joined on every way out.
-  std::jthread keeper;
-  if (kept) {
-    keeper = std::jthread([&kept, &log_failure, source = pieces()] {
-      // Nothing may leave the thread: a failure here loses the log, not the job.
-      try {
-        for (std::string_view piece = source(); !piece.empty(); piece = source()) kept->write(piece);
-      } catch (const std::exception& e) {
-        log_failure = e.what();
-      }
-    });
-  }
   const rawsend::Endpoint endpoint{printer.host, printer.port};
   const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
-  if (keeper.joinable()) keeper.join();
+  // Kept once the printer has the job, from the same pieces: a job too
+  // large to keep writes nothing.
+  if (kept) {
+    try {
+      const rawsend::ChunkSource source = pieces();
+      for (std::string_view piece = source(); !piece.empty(); piece = source()) kept->write(piece);
+    } catch (const std::exception& e) {
+      log_failure = e.what();
+    }
+  }
   if (!result.ok()) {
     const std::string more = detail ? "; " + detail(result) : std::string();
     std::fprintf(stderr, "karvel: %s%s\n", result.message.c_str(), more.c_str());
   }
-  // A graphic mapped from a file that moved while it went out may have
-  // given the printer mixed bytes: the job is not logged as complete.
-  const std::optional<std::string> changed = changed_mapped_file();
+  // A graphic file that moved while it went out may have given the printer
+  // mixed bytes: the job is not logged as complete.
+  const std::optional<std::string> changed = changed_graphic_file();
   if (changed) std::fprintf(stderr, "karvel: %s\n", changed->c_str());
   const bool complete = result.ok() && !changed;
 
-  joblog::JobRecord record = record_of(job_size, facts);
-  record.printer = rawsend::endpoint_text(endpoint);
-  record.complete = complete;
-  if (!result.ok()) record.reason = result.message;
-  else if (changed) record.reason = *changed;
-  record.acknowledged = result.acknowledged;
-  record.replies = joblog::decimal_bytes(result.replies);
+  joblog::JobRecord record = joblog::job_record(
+      facts, job_size, {rawsend::endpoint_text(endpoint), {}},
+      {complete, !result.ok() ? result.message : changed.value_or(std::string()), result.acknowledged,
+       joblog::decimal_bytes(result.replies)});
   if (report) report->record = record;
   if (log_failure.empty()) {
     try {
@@ -173,12 +153,12 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
       std::chrono::duration<double>(spool::default_queue_wait).count());
   const QueueOutcome outcome =
       send_to_queue_reporting(job, queue, std::chrono::milliseconds(static_cast<std::int64_t>(wait * 1000.0 + 0.5)));
-  joblog::JobRecord record = record_of(job.size(), facts);
-  record.queue = queue;
   // Handed over and not followed: nobody knows yet whether it printed.
-  record.complete = outcome.exit_status == 0 && !outcome.handed_over;
-  record.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
-                                      : outcome.failure;
+  joblog::JobEnd end;
+  end.complete = outcome.exit_status == 0 && !outcome.handed_over;
+  end.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
+                                   : outcome.failure;
+  joblog::JobRecord record = joblog::job_record(facts, job.size(), {{}, queue}, end);
   log_job(std::move(record), job);
   return outcome.exit_status;
 }
@@ -239,11 +219,9 @@ int LogCommands::list() const {
 int LogCommands::reprint() const {
   const joblog::JobLog log(joblog::JobLog::default_folder());
   for (const std::string& notice : log.read().notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
-  auto planned = joblog::plan_reprint(log, job_);
-  if (const auto* refused = std::get_if<joblog::ReprintRefused>(&planned)) throw CliError(refused->message);
-  const joblog::Reprint& again = std::get<joblog::Reprint>(planned);
+  const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));
   const std::string number = std::to_string(job_);
-  const JobFacts facts{again.facts.tickets, again.facts.serials, again.facts.records, again.facts.reprint_of};
+  const JobFacts& facts = again.facts;
 #ifdef KARVEL_CLI_WITH_CUPS
   if (!queue_.empty()) return send_logged_to_queue(again.bytes, queue_, timeouts_, facts);
   if (printer_.empty() && !again.queue.empty()) {
@@ -254,7 +232,7 @@ int LogCommands::reprint() const {
     throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
   }
 #endif
-  const PrinterAddress printer = parse_printer_address(printer_.empty() ? again.printer : printer_);
+  const PrinterAddress printer = value_or_stop(parse_printer_address(printer_.empty() ? again.printer : printer_));
   return send_logged(again.bytes, printer, timeouts_, facts);
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/printer_address.h"
-#include "joblog/job_record.h"
+#include "joblog/job_facts.h"
 #include "rawsend/raw_sender.h"
 
 namespace CLI {
@@ -21,13 +21,7 @@ class Option;
 
 namespace karvel::cli {
 
-// What the log says about a job beyond where it went and how it ended.
-struct JobFacts {
-  int tickets = 0;
-  std::vector<joblog::SerialRange> serials;
-  std::optional<joblog::RecordRange> records;
-  std::optional<int> reprint_of;
-};
+using joblog::JobFacts;
 
 // `--wait-close` and `--stall-timeout` as given; unset: the sender's defaults.
 struct SendTimeouts {

@@ -178,7 +178,7 @@ int run(int argc, char** argv) {
   }
 
   std::optional<PrinterAddress> printer;
-  if (!printer_text.empty()) printer = parse_printer_address(printer_text);
+  if (!printer_text.empty()) printer = value_or_stop(parse_printer_address(printer_text));
 #ifdef KARVEL_CLI_WITH_CUPS
   // A job for a queue is built once, by the tool that speaks to the spooler.
   if (send->parsed() && !queue.empty()) {
@@ -207,7 +207,7 @@ int run(int argc, char** argv) {
     return send_batch_to_printer(batch, address, timeouts, facts);
   }
   if (save->parsed()) {
-    if (auto failed = write_file(output, settings_text(form), "settings file")) throw CliError(failed->message);
+    stop_on_error(write_file(output, settings_text(form), "settings file"));
     return 0;
   }
   // Every other command writes or sends a job, or its code.
@@ -232,9 +232,7 @@ int run(int argc, char** argv) {
   if (send->parsed()) {
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
-    JobFacts facts;
-    facts.tickets = copy_count(form.setting(Setting::copies));
-    facts.serials = joblog::serial_ranges(increment_advance(form));
+    const JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
 #ifdef KARVEL_CLI_WITH_CUPS
     // The spooler takes the job whole.
     if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, timeouts, facts);

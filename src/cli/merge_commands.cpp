@@ -17,7 +17,6 @@
 #include "joblog/job_facts.h"
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
-#include "merge/data_error.h"
 #include "merge/merge_run.h"
 
 namespace karvel::cli {
@@ -51,18 +50,16 @@ std::unique_ptr<std::istream> open_data(const std::string& path) {
   return std::make_unique<std::istringstream>(piped_data[path] = std::move(bytes));
 }
 
-CliError data_fault(const std::string& path, const DataError& e) {
-  return CliError("data file '" + path + "' " + e.what());
+CliError data_fault(const std::string& path, const Error& e) {
+  return CliError(Error{e.kind, "data file '" + path + "' " + e.message, e.offset, e.line});
 }
 
 // Runs the merge, turning a fault in the data into the tool's error.
 void merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
            const std::function<void(const MergedRecord&)>& emit) {
   std::unique_ptr<std::istream> in = open_data(options.file);
-  try {
-    merge_records(form, *in, range, form_options.connected, emit);
-  } catch (const DataError& e) {
-    throw data_fault(options.file, e);
+  if (Result<void> merged = merge_records(form, *in, range, form_options.connected, emit); !merged) {
+    throw data_fault(options.file, merged.error());
   }
 }
 
@@ -94,12 +91,9 @@ RecordRange check_data_options(const DataOptions& options) {
     }
   }
   std::unique_ptr<std::istream> in = open_data(options.file);
-  std::size_t count = 0;
-  try {
-    count = check_data(*in);
-  } catch (const DataError& e) {
-    throw data_fault(options.file, e);
-  }
+  const Result<std::size_t> checked = check_data(*in);
+  if (!checked) throw data_fault(options.file, checked.error());
+  const std::size_t count = *checked;
   bool open_ended = range.last == RecordRange{}.last;
   if (!options.records.empty() && (range.first > count || (!open_ended && range.last > count))) {
     throw CliError("--records '" + options.records + "' reaches past the last record of '" + options.file +

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
+
 namespace karvel::cli {
 
 inline constexpr std::uint16_t printer_port = 9100;
@@ -15,8 +17,8 @@ struct PrinterAddress {
 };
 
 // "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; a bare IPv6 address
-// (more than one colon) has no port. Throws CliError for an empty host or a
-// port that is not 1 to 65535.
-PrinterAddress parse_printer_address(std::string_view text);
+// (more than one colon) has no port. Fails for an empty host or a port that
+// is not 1 to 65535.
+Result<PrinterAddress> parse_printer_address(std::string_view text);
 
 }  // namespace karvel::cli

@@ -75,9 +75,7 @@ std::string job_bytes(const RenderCommandOptions& options) { return read_job_inp
 
 std::string read_job_input(const std::string& path) {
   if (path == "-") return read_standard_input();
-  FileRead read = read_file(path, "job file", max_print_bytes);
-  if (!read.ok()) throw CliError(read.error().message);
-  return std::move(read.bytes());
+  return value_or_stop(read_file(path, "job file", max_print_bytes));
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/mapped_files.h"
 
 namespace karvel::cli {
 
@@ -52,14 +51,8 @@ std::string joined(const std::vector<CopyRun>& runs) {
 
 namespace {
 
-// A write from a mapped graphic fails with "Bad address" once its file was
-// cut short; the file is the news then, not standard output.
 int output_failed() {
-  if (std::optional<std::string> changed = changed_mapped_file()) {
-    std::fprintf(stderr, "karvel: %s\n", changed->c_str());
-  } else {
-    std::perror("karvel: standard output");
-  }
+  std::perror("karvel: standard output");
   return 1;
 }
 

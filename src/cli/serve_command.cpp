@@ -63,8 +63,8 @@ struct HttpSetup {
 // The first line of the file, without the line break and surrounding blanks.
 std::string read_token(const std::string& path) {
   FileRead read = read_file(path, "token file", 4096);
-  if (!read.ok()) throw CliError("--token-file: " + read.error().message);
-  std::string token = read.bytes().substr(0, read.bytes().find('\n'));
+  if (!read.ok()) throw CliError(Error{read.error().kind, "--token-file: " + read.error().message});
+  std::string token = read->substr(0, read->find('\n'));
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!token.empty() && blank(token.back())) token.pop_back();
   std::size_t start = 0;
@@ -76,8 +76,8 @@ std::string read_token(const std::string& path) {
 
 HttpSetup http_setup(const ServeCommandOptions& options) {
   HttpSetup setup;
-  const auto address = serve::parse_listen_address(*options.http);
-  if (!address) throw CliError("--http: '" + *options.http + "' is not a numeric ADDRESS:PORT");
+  Result<serve::ListenAddress> address = serve::parse_listen_address(*options.http);
+  if (!address) throw CliError(Error{address.error().kind, "--http: " + address.error().message});
   setup.address = *address;
   if (!options.allow_print.empty()) {
     if (options.token_file.empty()) throw CliError("--allow-print needs --token-file: printing asks for a token");
@@ -91,8 +91,9 @@ HttpSetup http_setup(const ServeCommandOptions& options) {
   setup.limits.connections = static_cast<unsigned>(options.max_connections);
   setup.limits.idle_timeout = std::chrono::seconds(static_cast<long long>(options.http_timeout + 0.5));
   setup.limits.request_time = std::chrono::milliseconds(static_cast<long long>(options.http_timeout * 1000 + 0.5));
-  setup.listener = serve::open_listener(setup.address);
-  if (setup.listener.socket < 0) throw CliError("--http: " + setup.listener.error);
+  Result<serve::Listener> listener = serve::open_listener(setup.address);
+  if (!listener) throw CliError(Error{listener.error().kind, "--http: " + listener.error().message});
+  setup.listener = *listener;
   return setup;
 }
 
@@ -147,9 +148,8 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
 
 int run_serve(const ServeCommandOptions& options) {
   serve::ServeOptions settings;
-  const std::string listen = options.listen.value_or("127.0.0.1:9100");
-  const auto address = serve::parse_listen_address(listen);
-  if (!address) throw CliError("--listen: '" + listen + "' is not a numeric ADDRESS:PORT");
+  Result<serve::ListenAddress> address = serve::parse_listen_address(options.listen.value_or("127.0.0.1:9100"));
+  if (!address) throw CliError(Error{address.error().kind, "--listen: " + address.error().message});
   settings.listen = *address;
   settings.raw_port = options.listen || !options.http;
   std::optional<HttpSetup> http;
@@ -166,7 +166,7 @@ int run_serve(const ServeCommandOptions& options) {
 
   if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw CliError(std::string("pipe: ") + std::strerror(errno));
   serve::JobServer server(settings, stop_pipe[0]);
-  if (auto failed = server.open()) throw CliError(*failed);
+  stop_on_error(server.open());
   struct sigaction action {};
   action.sa_handler = request_stop;
   sigemptyset(&action.sa_mask);

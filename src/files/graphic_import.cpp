@@ -1,7 +1,5 @@
 #include "files/graphic_import.h"
 
-#include <algorithm>
-
 #include "form/element_catalogue.h"
 #include "form/form.h"
 
@@ -76,20 +74,14 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
   form.request_repaint();
 }
 
-void import_graphic_in_place(Form& form, int slot, GraphicBytes buffer, std::size_t room, std::string_view path) {
+void import_graphic_in_place(Form& form, int slot, std::string file, std::string_view path) {
   form.file_data.clear();
-  const std::string_view file = buffer.view().substr(std::min(room, buffer.size()));
   const std::string tag = record_file(form, slot, file, path);
   if (!tag.empty()) {
-    // A room of the header's size is filled in place; any other size costs
-    // a copy of the file's bytes, never wrong ones.
-    const std::string header = graphic_header(tag, file.size());
-    if (header.size() == room && room <= buffer.size()) {
-      std::copy(header.begin(), header.end(), buffer.head(room).begin());
-    } else {
-      buffer = std::string(header).append(file);
-    }
-    form.graphics.at(static_cast<std::size_t>(slot)) = std::move(buffer);
+    // Within the string's spare capacity the header moves the bytes up in
+    // place; without it the insert costs a copy, never wrong bytes.
+    file.insert(0, graphic_header(tag, file.size()));
+    form.graphics.at(static_cast<std::size_t>(slot)) = std::move(file);
   }
   form.request_repaint();
 }

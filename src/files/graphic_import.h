@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "form/graphic_bytes.h"
 
 namespace karvel {
 
@@ -28,13 +27,12 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
 // bytes: "<bmp><G" or "<pcx><G", the count, ">".
 std::size_t graphic_header_size(std::size_t file_size);
 
-// import_graphic for a caller that put the file straight into the command's
-// place: `buffer` holds graphic_header_size(n) bytes of writable room, then
-// the file's n bytes, owned or mapped. The header is written into the room
-// and the buffer becomes the slot's command, so a large graphic is held once
-// and never copied; the last file's data (`file_data`) is left empty.
-// Everything else is as import_graphic does it.
-void import_graphic_in_place(Form& form, int slot, GraphicBytes buffer, std::size_t room, std::string_view path);
+// import_graphic for a caller that holds a large file once: `file` becomes
+// the slot's command, its header put before the bytes in the string itself
+// (with no copy when its capacity has graphic_header_size(size) to spare),
+// and the last file's data (`file_data`) is left empty. Everything else is
+// as import_graphic does it.
+void import_graphic_in_place(Form& form, int slot, std::string file, std::string_view path);
 
 // Unsigned little-endian field of `size` bytes at `offset`; bytes past the
 // end of a short file count as 0.

@@ -63,6 +63,7 @@ class Reader {
     return true;
   }
   bool done() const { return rest_.empty(); }
+  std::size_t rest() const { return rest_.size(); }
 
  private:
   std::string_view rest_;
@@ -95,9 +96,11 @@ std::string encode_session(const SessionRecord& record) {
   return std::move(w.out);
 }
 
-std::optional<SessionRecord> decode_session(std::string_view bytes) {
+Result<SessionRecord> decode_session(std::string_view bytes) {
   const bool with_path = bytes.starts_with(header);
-  if (!with_path && !bytes.starts_with(header_without_path)) return std::nullopt;
+  if (!with_path && !bytes.starts_with(header_without_path)) {
+    return Error{ErrorKind::malformed, "not a recovery file", 0};
+  }
   Reader r(bytes.substr(header.size()));  // both headers are as long
   SessionRecord record;
   FormSnapshot& s = record.form;
@@ -113,7 +116,12 @@ std::optional<SessionRecord> decode_session(std::string_view bytes) {
   ok = ok && r.flag(s.usb);
   for (SharedBytes& graphic : s.graphics) ok = ok && r.shared(graphic);
   ok = ok && r.shared(s.file_data) && r.number(s.gwidth) && r.number(s.gheight) && r.number(s.file_length);
-  if (!ok || !r.done()) return std::nullopt;
+  if (!ok || !r.done()) {
+    // The reader stops at the first field it cannot take, so what is left
+    // of it says where the file went wrong.
+    const std::size_t at = bytes.size() - r.rest();
+    return Error{ErrorKind::malformed, "recovery file malformed at byte " + std::to_string(at), at};
+  }
   return record;
 }
 

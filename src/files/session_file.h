@@ -4,10 +4,10 @@
 // is a length-prefixed field, so any bytes (graphics, raw message bytes)
 // come back exactly.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
 #include "files/form_snapshot.h"
 
 namespace karvel {
@@ -19,8 +19,9 @@ struct SessionRecord {
 };
 
 std::string encode_session(const SessionRecord& record);
-// Nothing for bytes that are not a whole recovery file. Files written
-// before the file's path was kept read with an empty path.
-std::optional<SessionRecord> decode_session(std::string_view bytes);
+// Fails for bytes that are not a whole recovery file, at the byte where the
+// first field it cannot read starts. Files written before the file's path
+// was kept read with an empty path.
+Result<SessionRecord> decode_session(std::string_view bytes);
 
 }  // namespace karvel

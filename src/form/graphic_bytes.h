@@ -1,12 +1,14 @@
 #pragma once
 // A slot's graphic command: the header the import writes, then the file's
-// bytes, as one run. The form owns them as a string, except for a large file
-// that the command line mapped where it lies: those bytes belong to the
-// mapping, which every copy of the form shares and the last one releases.
+// bytes, as one run the form owns.
+//
+// Whoever read the bytes may tie something to them (the command line ties
+// the open file they came from, to send them from there): the tie lives as
+// long as these very bytes, so it moves with them and a copy, whose bytes
+// lie elsewhere, goes without it.
 
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,35 +19,37 @@ class GraphicBytes {
  public:
   GraphicBytes() = default;
   explicit GraphicBytes(std::string owned) : owned_(std::move(owned)) {}
-  // Bytes that `holder` keeps alive and that no one changes while it does.
-  GraphicBytes(std::shared_ptr<const void> holder, std::span<char> bytes)
-      : holder_(std::move(holder)), borrowed_(bytes) {}
-
+  GraphicBytes(const GraphicBytes& other) : owned_(other.owned_) {}
+  GraphicBytes(GraphicBytes&&) noexcept = default;
+  GraphicBytes& operator=(const GraphicBytes& other) {
+    if (this != &other) *this = GraphicBytes(other);
+    return *this;
+  }
+  GraphicBytes& operator=(GraphicBytes&& other) noexcept {
+    if (this == &other) return *this;
+    tie_.reset();  // ends before the bytes it was made for
+    owned_ = std::move(other.owned_);
+    tie_ = std::move(other.tie_);
+    return *this;
+  }
   GraphicBytes& operator=(std::string owned) { return *this = GraphicBytes(std::move(owned)); }
 
-  std::string_view view() const {
-    return holder_ ? std::string_view(borrowed_.data(), borrowed_.size()) : std::string_view(owned_);
-  }
+  std::string_view view() const { return owned_; }
   operator std::string_view() const { return view(); }
-  std::size_t size() const { return view().size(); }
-  bool empty() const { return view().empty(); }
+  std::size_t size() const { return owned_.size(); }
+  bool empty() const { return owned_.empty(); }
   void clear() { *this = GraphicBytes(); }
 
-  // The first `n` bytes (at most size()), writable, for a header put into
-  // room left before the file's bytes. Only before the bytes are shared: a
-  // mapping leaves just that room writable.
-  std::span<char> head(std::size_t n) {
-    std::span<char> all = holder_ ? borrowed_ : std::span<char>(owned_.data(), owned_.size());
-    return all.first(n < all.size() ? n : all.size());
-  }
+  // Keeps `tie` alive as long as these bytes.
+  void tie(std::shared_ptr<const void> tie) { tie_ = std::move(tie); }
 
   friend bool operator==(const GraphicBytes& a, const GraphicBytes& b) { return a.view() == b.view(); }
   friend bool operator==(const GraphicBytes& a, std::string_view b) { return a.view() == b; }
 
  private:
   std::string owned_;
-  std::shared_ptr<const void> holder_;
-  std::span<char> borrowed_;
+  // Declared after the bytes, so it ends before they do.
+  std::shared_ptr<const void> tie_;
 };
 
 }  // namespace karvel

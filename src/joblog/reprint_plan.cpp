@@ -2,23 +2,23 @@
 
 namespace karvel::joblog {
 
-std::variant<Reprint, ReprintRefused> plan_reprint(const JobLog& log, int job) {
+Result<Reprint> plan_reprint(const JobLog& log, int job) {
   const std::string number = std::to_string(job);
   const LogReading reading = log.read();
   const JobRecord* original = nullptr;
   for (const JobRecord& logged : reading.jobs) {
     if (logged.id == job) original = &logged;
   }
-  if (!original) return ReprintRefused{"there is no job " + number + " in the job log"};
+  if (!original) return Error{ErrorKind::bad_value, "there is no job " + number + " in the job log"};
   std::optional<std::string> bytes = log.kept_bytes(job);
   if (!bytes) {
     const std::uint64_t largest = KeepLimits{}.largest_job;
     if (original->bytes > largest) {
-      return ReprintRefused{"job " + number + " cannot be sent again: it was larger than " +
-                            std::to_string(largest >> 20) + " MiB, so its bytes were not kept"};
+      return Error{ErrorKind::cannot_open, "job " + number + " cannot be sent again: it was larger than " +
+                                               std::to_string(largest >> 20) + " MiB, so its bytes were not kept"};
     }
-    return ReprintRefused{"job " + number +
-                          " cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)"};
+    return Error{ErrorKind::cannot_open,
+                 "job " + number + " cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)"};
   }
   // The same bytes print the same numbers: the record says which.
   Reprint reprint;

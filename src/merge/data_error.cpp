@@ -15,13 +15,14 @@ std::string shown_name(std::string_view name) {
   return text;
 }
 
-DataError::DataError(std::size_t line, std::string message)
-    : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+DataError::DataError(std::size_t line, std::string message, ErrorKind kind)
+    : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line), kind_(kind) {}
 
 DataError::DataError(std::size_t line, std::size_t column, const std::string& column_name, std::string message)
     : std::runtime_error("line " + std::to_string(line) + ", column " + std::to_string(column) +
                          (column_name.empty() ? "" : " (" + shown_name(column_name) + ")") + ": " + message),
       line_(line),
-      column_(column) {}
+      column_(column),
+      kind_(ErrorKind::bad_value) {}
 
 }  // namespace karvel

@@ -29,7 +29,9 @@ std::string limit_text(std::size_t limit) {
 
 }  // namespace
 
-std::size_t check_data(std::istream& data) {
+namespace {
+
+std::size_t count_records(std::istream& data) {
   CsvReader reader(data);
   std::size_t header_line = 0;
   DataHeader header = read_header(reader, &header_line);
@@ -40,8 +42,8 @@ std::size_t check_data(std::istream& data) {
   return count;
 }
 
-void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
-                   const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
+void merge_each(Form& form, std::istream& data, const RecordRange& range, bool connected,
+                const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
   CsvReader reader(data);
   std::size_t header_line = 0;
   DataHeader header = read_header(reader, &header_line);
@@ -58,13 +60,34 @@ void merge_records(Form& form, std::istream& data, const RecordRange& range, boo
     apply_writes(form, result.writes);
     // A cut job is never printed as if it were whole.
     if (result.copies_left_out > 0) {
-      throw DataError(record.line, "record " + std::to_string(number) + ": the print text would pass " +
-                                       limit_text(print_limit) + ": " +
-                                       std::to_string(result.copies_left_out) + " copies left out");
+      throw DataError(record.line,
+                      "record " + std::to_string(number) + ": the print text would pass " + limit_text(print_limit) +
+                          ": " + std::to_string(result.copies_left_out) + " copies left out",
+                      ErrorKind::too_large);
     }
     emit(MergedRecord{number, record.line, result.print_info});
     advance_increments(form);
   }
+}
+
+}  // namespace
+
+Result<std::size_t> check_data(std::istream& data) {
+  try {
+    return count_records(data);
+  } catch (const DataError& e) {
+    return e.error();
+  }
+}
+
+Result<void> merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
+                           const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
+  try {
+    merge_each(form, data, range, connected, emit, print_limit);
+  } catch (const DataError& e) {
+    return e.error();
+  }
+  return {};
 }
 
 }  // namespace karvel

@@ -14,6 +14,7 @@
 #include <istream>
 #include <string_view>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "pass/paint_pass.h"
 #include "merge/record_range.h"
@@ -28,17 +29,17 @@ struct MergedRecord {
 
 // Reads the whole source without touching a form: the header and every
 // record checked as `merge_records` would check them. Returns the number of
-// records. Throws DataError at the first fault.
-std::size_t check_data(std::istream& data);
+// records, or the first fault with its line.
+Result<std::size_t> check_data(std::istream& data);
 
 // For each record within `range`: types its values into `form`, runs a paint
 // pass (with the socket connected or not as `connected` says) and hands the
 // print text to `emit`, then advances the increments. Records outside the
-// range are neither typed nor printed and advance nothing. Throws DataError
-// for a fault in the source or a record whose print text would pass
-// `print_limit` (max_print_bytes unless a caller wants smaller jobs);
-// records before it have been emitted by then.
-void merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
+// range are neither typed nor printed and advance nothing. Fails at a fault
+// in the source or a record whose print text would pass `print_limit`
+// (max_print_bytes unless a caller wants smaller jobs); records before it
+// have been emitted by then.
+Result<void> merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
                    const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit = max_print_bytes);
 
 }  // namespace karvel

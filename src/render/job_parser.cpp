@@ -109,9 +109,9 @@ class Parser {
     if (!skipping() || carries_over(kind)) out_.commands.push_back({offset, std::move(kind)});
     if (ends_ticket) ++ticket_;
   }
-  void report(std::size_t offset, std::string message) {
+  void report(std::size_t offset, FindingKind kind, std::string message) {
     if (skipping()) return;
-    out_.findings.push_back({offset, std::move(message)});
+    out_.findings.push_back({offset, std::move(message), kind, {}});
   }
 
   void read_text() {
@@ -126,18 +126,18 @@ class Parser {
     std::size_t close = start + 1;
     while (close < limit && job_[close] != '>' && job_[close] != '<') ++close;
     if (close >= job_.size()) {
-      report(start, "the job ends inside a tag");
+      report(start, FindingKind::job_cut_short, "the job ends inside a tag");
       pos_ = job_.size();
       return;
     }
     if (job_[close] != '>') {
-      report(start, "'<' that starts no tag, skipped");
+      report(start, FindingKind::malformed_tag, "'<' that starts no tag, skipped");
       pos_ = start + 1;
       return;
     }
     pos_ = close + 1;
     const std::string_view body = job_.substr(start + 1, close - start - 1);
-    if (!read_command(start, body)) report(start, "unknown or malformed tag <" + shown(body) + ">, skipped");
+    if (!read_command(start, body)) report(start, FindingKind::malformed_tag, "unknown or malformed tag <" + shown(body) + ">, skipped");
   }
 
   // False when the tag is not one the printer knows or its numbers do not read.
@@ -219,7 +219,7 @@ class Parser {
     if (!data) {
       // The data stays in the text and prints as text.
       pos_ = data_start;
-      report(start, "barcode data without its framing characters, symbol skipped");
+      report(start, FindingKind::unframed_symbol, "barcode data without its framing characters, symbol skipped");
       return true;
     }
     symbol.data = std::move(*data);
@@ -256,7 +256,7 @@ class Parser {
       }
     }
     pos_ = data_start;
-    report(start, "QR data not in braces, symbol skipped");
+    report(start, FindingKind::unframed_symbol, "QR data not in braces, symbol skipped");
   }
 
   // The n bytes after "<Gn>" belong to the graphic whatever they hold.
@@ -268,14 +268,14 @@ class Parser {
         waiting_ = true;
         return;
       }
-      report(start, "graphic of " + std::to_string(declared) + " bytes too large to render, skipped");
+      report(start, FindingKind::graphic_too_large, "graphic of " + std::to_string(declared) + " bytes too large to render, skipped");
       add(start, Graphic{std::string(), declared});
       skip_ = declared - (job_.size() - pos_);
       pos_ = job_.size();
       return;
     }
     const std::size_t available = std::min(declared, job_.size() - pos_);
-    if (available < declared) report(start, "the job ends inside a graphic");
+    if (available < declared) report(start, FindingKind::job_cut_short, "the job ends inside a graphic");
     if (!skipping()) add(start, Graphic{std::string(job_.substr(pos_, available)), declared});
     pos_ += available;
   }

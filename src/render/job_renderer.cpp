@@ -89,7 +89,7 @@ class Renderer {
   RenderResult finish() {
     if (page_touched_) {
       page_.closed = false;
-      report("the last ticket has no <p> and would not print");
+      report(FindingKind::unclosed_ticket, "the last ticket has no <p> and would not print");
       report_left_out();
       result_.pages.push_back(std::move(page_));
       start_page();
@@ -98,7 +98,9 @@ class Renderer {
   }
 
  private:
-  void report(std::string message) { result_.findings.push_back({offset_, std::move(message)}); }
+  void report(FindingKind kind, std::string message, std::string cause = {}) {
+    result_.findings.push_back({offset_, std::move(message), kind, std::move(cause)});
+  }
 
   void start_page() {
     page_ = Page{};
@@ -164,14 +166,14 @@ class Renderer {
     scalable_.reset();
     font_ = PrinterModel::resident_font(f.name);
     if (font_ == nullptr) {
-      report("resident font <" + f.name + "> unknown, printed in " + std::string(PrinterModel::default_font().name));
+      report(FindingKind::unknown_font, "resident font <" + f.name + "> unknown, printed in " + std::string(PrinterModel::default_font().name));
       font_ = &PrinterModel::default_font();
     }
   }
 
   void apply(const Magnify& m) {
     if (m.height < 1 || m.width < 1) {
-      report("magnification 0 ignored");
+      report(FindingKind::value_ignored, "magnification 0 ignored");
       return;
     }
     magnify_ = m;
@@ -179,7 +181,7 @@ class Renderer {
 
   void apply(const ScaleDown& s) {
     if (s.divisor < 1) {
-      report("scale-down by 0 ignored");
+      report(FindingKind::value_ignored, "scale-down by 0 ignored");
       return;
     }
     scale_down_ = s.divisor;
@@ -189,7 +191,7 @@ class Renderer {
   void apply(const Rotate& r) { turn_ = r.turn; }
   void apply(const ModuleWidth& m) {
     if (m.dots < 1) {
-      report("module width 0 ignored");
+      report(FindingKind::value_ignored, "module width 0 ignored");
       return;
     }
     module_width_ = m.dots;
@@ -225,7 +227,8 @@ class Renderer {
 
   void place_symbol(const SymbolDrawing& drawing, Turn turn, PlacedSymbol placed) {
     if (!drawing.error.empty()) {
-      report("symbol not printed: " + drawing.error);
+      report(drawing.data_too_long ? FindingKind::symbol_data_too_long : FindingKind::symbol_refused,
+             "symbol not printed: " + drawing.error, drawing.error);
       return;
     }
     bool clipped = false;
@@ -242,7 +245,7 @@ class Renderer {
     }
     placed.item_count = page_.items.size() - placed.first_item;
     if (placed.item_count > 0) page_.symbols.push_back(std::move(placed));
-    if (clipped) report("symbol beyond the ticket's edge, clipped");
+    if (clipped) report(FindingKind::beyond_edge, "symbol beyond the ticket's edge, clipped");
   }
 
   // The symbol's dark extent, whatever part of it the page shows.
@@ -267,7 +270,7 @@ class Renderer {
     const double y = graphic_at_ ? graphic_at_->row : row_;
     DecodedGraphic decoded = decode_graphic(graphic_format_, g.bytes);
     if (!decoded.ok()) {
-      report("graphic not printed: " + decoded.error);
+      report(FindingKind::graphic_undecodable, "graphic not printed: " + decoded.error, decoded.error);
       constexpr double box_side = 64;  // dots; a mark where the picture should be
       add_item(OutlineBox{x, y, box_side, box_side, 2});
       check_edges({x, y, box_side, box_side}, "graphic");
@@ -303,14 +306,14 @@ class Renderer {
 
   void report_left_out() {
     if (left_out_items_ == 0) return;
-    report("too much on one ticket: " + std::to_string(left_out_items_) + " items (" +
+    report(FindingKind::ticket_overfull, "too much on one ticket: " + std::to_string(left_out_items_) + " items (" +
            std::to_string(left_out_bytes_) + " bytes of drawing) left out; a ticket holds at most " +
            std::to_string(largest_page_items) + " items and " + mebibytes(largest_page_bytes));
   }
 
   void check_edges(const FilledRect& r, std::string_view what) {
     if (r.x < 0 || r.y < 0 || r.x + r.width > page_.width || r.y + r.height > page_.height) {
-      report(std::string(what) + " beyond the ticket's edge, clipped");
+      report(FindingKind::beyond_edge, std::string(what) + " beyond the ticket's edge, clipped");
     }
   }
 

@@ -58,12 +58,33 @@ struct OutlineBox {
 
 using PageItem = std::variant<FilledRect, TextRun, Bitmap, OutlineBox>;
 
+// What kind of thing did not print as written. A reader of findings sorts
+// them by this, never by their words, which may be reworded.
+enum class FindingKind {
+  malformed_tag,        // a '<' that starts no tag, an unknown or malformed tag
+  job_cut_short,        // the job ends inside a tag or a graphic
+  unframed_symbol,      // barcode data without its framing, QR data not in braces
+  graphic_too_large,    // a graphic larger than the renderer takes
+  unknown_font,         // a resident font the printer does not have
+  value_ignored,        // magnification, scale-down or module width 0
+  symbol_refused,       // the symbol cannot be made from its data
+  symbol_data_too_long, // the symbol cannot hold its data
+  graphic_undecodable,  // the graphic's bytes are no picture
+  beyond_edge,          // print beyond the ticket's edge, clipped
+  ticket_overfull,      // more drawing on one ticket than a ticket holds
+  unclosed_ticket,      // the last ticket has no "<p>"
+};
+
 // Something in the job that did not print as written: an unknown or
 // malformed tag, a symbol that could not be encoded, a graphic that could
 // not be decoded, print beyond the ticket's edge.
 struct Finding {
   std::size_t offset = 0;  // byte offset in the print text
   std::string message;
+  FindingKind kind = FindingKind::malformed_tag;
+  // For a refused symbol or graphic: the encoder's or decoder's own words,
+  // which `message` quotes after its own.
+  std::string cause{};
 };
 
 // A barcode or QR symbol as it was placed: which items drew its bars, and

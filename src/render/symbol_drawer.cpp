@@ -57,6 +57,7 @@ SymbolDrawing encode(SymbolHandle symbol, const std::string& data, int module_wi
                                      static_cast<int>(data.size()));
   if (status >= ZINT_ERROR) {
     drawing.error = symbol->errtxt;
+    drawing.data_too_long = status == ZINT_ERROR_TOO_LONG;
     return drawing;
   }
   if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || symbol->vector == nullptr) {
@@ -80,10 +81,10 @@ SymbolDrawing encode(SymbolHandle symbol, const std::string& data, int module_wi
 SymbolDrawing draw_linear_symbol(const LinearSymbol& linear, int module_width) {
   if (linear.symbology == Symbology::upc_a || linear.symbology == Symbology::ean_13) {
     if (std::string problem = digits_problem(linear.symbology, linear.data); !problem.empty()) {
-      return {{}, 0, 0, problem};
+      return {{}, 0, 0, problem, false};
     }
   }
-  if (linear.height < 1) return {{}, 0, 0, "barcode height 0"};
+  if (linear.height < 1) return {{}, 0, 0, "barcode height 0", false};
   SymbolHandle symbol(ZBarcode_Create());
   symbol->symbology = zint_type(linear.symbology);
   symbol->input_mode = is_ascii(linear.data) ? DATA_MODE : UNICODE_MODE;

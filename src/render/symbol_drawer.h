@@ -15,6 +15,7 @@ struct SymbolDrawing {
   std::vector<FilledRect> bars;
   double width = 0, height = 0;  // dots
   std::string error;             // empty when the symbol was drawn
+  bool data_too_long = false;    // refused because the symbol cannot hold the data
 };
 
 SymbolDrawing draw_linear_symbol(const LinearSymbol& symbol, int module_width);

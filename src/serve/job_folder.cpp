@@ -34,29 +34,29 @@ std::string error_text(int error) { return std::strerror(error); }
 
 }  // namespace
 
-std::optional<std::string> JobFolder::open(const std::string& path) {
+Result<void> JobFolder::open(const std::string& path) {
   path_ = path;
   folder_ = posix::FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_.valid()) return "--out: '" + path + "' is not a directory";
+  if (!folder_.valid()) return Error{ErrorKind::not_regular, "--out: '" + path + "' is not a directory"};
   // Not O_EXCL: the log goes on from earlier runs. O_NONBLOCK so that a FIFO
   // planted under its name cannot hold the server up before it is refused.
   log_ = posix::FileDescriptor(
       ::openat(folder_.get(), "jobs.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
   if (!log_.valid()) {
     const int error = errno;
-    if (error == ELOOP) return path_of("jobs.log") + " is a symbolic link: not written through";
-    return "cannot open " + path_of("jobs.log") + ": " + error_text(error);
+    if (error == ELOOP) return Error{ErrorKind::not_regular, path_of("jobs.log") + " is a symbolic link: not written through"};
+    return Error{ErrorKind::cannot_open, "cannot open " + path_of("jobs.log") + ": " + error_text(error)};
   }
   struct stat status {};
   if (::fstat(log_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return path_of("jobs.log") + " is not a regular file";
+    return Error{ErrorKind::not_regular, path_of("jobs.log") + " is not a regular file"};
   }
   if (::flock(log_.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return "another karvel serve keeps its jobs in '" + path + "'";
-    return "cannot lock " + path_of("jobs.log") + ": " + error_text(errno);
+    if (errno == EWOULDBLOCK) return Error{ErrorKind::cannot_open, "another karvel serve keeps its jobs in '" + path + "'"};
+    return Error{ErrorKind::cannot_open, "cannot lock " + path_of("jobs.log") + ": " + error_text(errno)};
   }
   next_ = first_free_number();
-  return std::nullopt;
+  return {};
 }
 
 // Numbers go on after the jobs already in the folder, so a restart never

@@ -11,15 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
 #include "posix/file_descriptor.h"
+
 
 namespace karvel::serve {
 
 class JobFolder {
  public:
-  // Opens the folder and its log; an error text when the folder is not a
-  // folder, the log is not a regular file, or another server holds it.
-  std::optional<std::string> open(const std::string& path);
+  // Opens the folder and its log; fails when the folder is not a folder,
+  // the log is not a regular file, or another server holds it.
+  Result<void> open(const std::string& path);
 
   const std::string& path() const { return path_; }
   std::string path_of(std::string_view name) const {

@@ -94,15 +94,15 @@ JobServer::~JobServer() {
   if (listener_ >= 0) close(listener_);
 }
 
-std::optional<std::string> JobServer::open() {
-  if (auto failed = folder_.open(options_.directory)) return failed;
-  if (!options_.raw_port) return std::nullopt;
-  Listener listener = open_listener(options_.listen);
-  if (listener.socket < 0) return listener.error;
-  listener_ = listener.socket;
-  port_ = listener.port;
+Result<void> JobServer::open() {
+  if (Result<void> opened = folder_.open(options_.directory); !opened) return opened;
+  if (!options_.raw_port) return {};
+  Result<Listener> listener = open_listener(options_.listen);
+  if (!listener) return listener.error();
+  listener_ = listener->socket;
+  port_ = listener->port;
   base_descriptors_ = open_descriptors();
-  return std::nullopt;
+  return {};
 }
 
 std::size_t JobServer::jobs_the_descriptors_allow() const {

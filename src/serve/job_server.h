@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "error/result.h"
 #include "render/job_renderer.h"
 #include "serve/job_folder.h"
 #include "serve/listen_address.h"
@@ -59,9 +60,8 @@ class JobServer {
   JobServer(const JobServer&) = delete;
   JobServer& operator=(const JobServer&) = delete;
 
-  // Opens the folder and binds; an error text, or nothing. `port()` then
-  // tells the port bound.
-  std::optional<std::string> open();
+  // Opens the folder and binds. `port()` then tells the port bound.
+  Result<void> open();
   std::uint16_t port() const { return port_; }
 
   // Serves until the stop descriptor is readable, then ends the jobs in

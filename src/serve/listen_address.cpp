@@ -12,31 +12,39 @@
 
 namespace karvel::serve {
 
-std::optional<ListenAddress> parse_listen_address(std::string_view text) {
+namespace {
+
+Error not_numeric(std::string_view text) {
+  return {ErrorKind::bad_address, "'" + std::string(text) + "' is not a numeric ADDRESS:PORT"};
+}
+
+}  // namespace
+
+Result<ListenAddress> parse_listen_address(std::string_view text) {
   const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  if (colon == std::string_view::npos || colon == 0) return not_numeric(text);
   std::string_view host = text.substr(0, colon);
   const std::string_view port_text = text.substr(colon + 1);
   if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return std::nullopt;
+    if (host.size() < 3 || host.back() != ']') return not_numeric(text);
     host = host.substr(1, host.size() - 2);
   } else if (host.find(':') != std::string_view::npos) {
-    return std::nullopt;  // an IPv6 address needs its brackets before a port
+    return not_numeric(text);  // an IPv6 address needs its brackets before a port
   }
-  if (port_text.empty() || port_text.size() > 5) return std::nullopt;
+  if (port_text.empty() || port_text.size() > 5) return not_numeric(text);
   unsigned port = 0;
   for (char c : port_text) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return not_numeric(text);
     port = port * 10 + static_cast<unsigned>(c - '0');
   }
   // The resolver reads the host up to a NUL: what follows one would pass unread.
-  if (port > 65535 || host.find('\0') != std::string_view::npos) return std::nullopt;
+  if (port > 65535 || host.find('\0') != std::string_view::npos) return not_numeric(text);
   addrinfo hints{};
   hints.ai_flags = AI_NUMERICHOST;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string host_text(host);
-  if (getaddrinfo(host_text.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
+  if (getaddrinfo(host_text.c_str(), nullptr, &hints, &found) != 0) return not_numeric(text);
   freeaddrinfo(found);
   return ListenAddress{host_text, static_cast<std::uint16_t>(port)};
 }
@@ -46,7 +54,7 @@ std::string address_text(std::string_view host, std::uint16_t port) {
   return shown + ":" + std::to_string(port);
 }
 
-Listener open_listener(const ListenAddress& address) {
+Result<Listener> open_listener(const ListenAddress& address) {
   Listener out;
   addrinfo hints{};
   hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
@@ -54,8 +62,7 @@ Listener open_listener(const ListenAddress& address) {
   addrinfo* found = nullptr;
   const std::string port = std::to_string(address.port);
   if (const int failed = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); failed != 0) {
-    out.error = address.host + ": " + gai_strerror(failed);
-    return out;
+    return Error{ErrorKind::bad_address, address.host + ": " + gai_strerror(failed)};
   }
   const int s = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int error = errno;
@@ -76,8 +83,8 @@ Listener open_listener(const ListenAddress& address) {
     close(s);
   }
   freeaddrinfo(found);
-  out.error = "cannot listen on " + address_text(address.host, address.port) + ": " + std::strerror(error);
-  return out;
+  return Error{ErrorKind::cannot_open,
+               "cannot listen on " + address_text(address.host, address.port) + ": " + std::strerror(error)};
 }
 
 }  // namespace karvel::serve

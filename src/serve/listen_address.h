@@ -3,9 +3,10 @@
 // port, "127.0.0.1:9100" or "[::1]:9100". Names are never looked up.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "error/result.h"
 
 namespace karvel::serve {
 
@@ -14,18 +15,17 @@ struct ListenAddress {
   std::uint16_t port = 9100;  // 0: any free port
 };
 
-// Nothing when the text is not a numeric address with a port.
-std::optional<ListenAddress> parse_listen_address(std::string_view text);
+// Fails when the text is not a numeric address with a port.
+Result<ListenAddress> parse_listen_address(std::string_view text);
 
 // "host:port", or "[host]:port" for IPv6.
 std::string address_text(std::string_view host, std::uint16_t port);
 
-// A listening socket, or an error text; the port it got when 0 was asked.
+// A listening socket and the port it got when 0 was asked.
 struct Listener {
   int socket = -1;
   std::uint16_t port = 0;
-  std::string error;
 };
-Listener open_listener(const ListenAddress& address);
+Result<Listener> open_listener(const ListenAddress& address);
 
 }  // namespace karvel::serve

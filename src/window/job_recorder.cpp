@@ -1,17 +1,24 @@
 #include "window/job_recorder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "joblog/job_log.h"
 
 namespace karvel {
 
-void JobRecorder::start(const QByteArray& bytes, joblog::JobRecord facts, std::shared_ptr<const void> owner) {
+void JobRecorder::start(const QByteArray& bytes, joblog::JobFacts facts, joblog::JobTarget target,
+                        std::shared_ptr<const void> owner) {
   bytes_ = bytes;
   owner_ = std::move(owner);
-  record_ = std::move(facts);
-  record_.bytes = static_cast<std::uint64_t>(bytes.size());
+  facts_ = std::move(facts);
+  target_ = std::move(target);
+  replies_.clear();
   active_ = true;
+}
+
+joblog::JobRecord JobRecorder::current() const {
+  return joblog::job_record(facts_, static_cast<std::uint64_t>(bytes_.size()), target_, {false, {}, 0, replies_});
 }
 
 void JobRecorder::cancel() {
@@ -22,21 +29,21 @@ void JobRecorder::cancel() {
 
 void JobRecorder::addReply(const QString& decimal) {
   if (!active_ || decimal.isEmpty()) return;
-  if (!record_.replies.empty()) record_.replies += ' ';
-  record_.replies += decimal.toStdString();
+  if (!replies_.empty()) replies_ += ' ';
+  replies_ += decimal.toStdString();
 }
 
 int JobRecorder::finish(bool complete, const QString& reason, qint64 acknowledged, QString* problem) {
   if (!active_) return 0;
   active_ = false;
-  record_.complete = complete;
-  record_.reason = complete ? std::string() : reason.toStdString();
-  record_.acknowledged = static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0));
   const QByteArray bytes = std::exchange(bytes_, QByteArray());
   const std::shared_ptr<const void> owner = std::exchange(owner_, nullptr);
+  const joblog::JobRecord record = joblog::job_record(
+      facts_, static_cast<std::uint64_t>(bytes.size()), target_,
+      {complete, reason.toStdString(), static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0)), replies_});
   try {
     joblog::JobLog log(folder());
-    return log.append(record_, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).id;
+    return log.append(record, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).id;
   } catch (const joblog::JobLogError& e) {
     if (problem) *problem = QString::fromStdString(e.what());
     return 0;

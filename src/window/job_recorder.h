@@ -7,8 +7,9 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <string>
 
-#include "joblog/job_record.h"
+#include "joblog/job_facts.h"
 
 namespace karvel {
 
@@ -18,14 +19,17 @@ class JobRecorder {
   // when a job ends.
   explicit JobRecorder(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
 
-  // A job is about to go; `facts` names its target, tickets and serials.
-  // `owner` keeps the bytes of an array made with QByteArray::fromRawData
-  // alive until the job is logged, so the log needs no copy of its own.
-  void start(const QByteArray& bytes, joblog::JobRecord facts, std::shared_ptr<const void> owner = {});
+  // A job is about to go to `target`; `facts` names its tickets and
+  // serials. `owner` keeps the bytes of an array made with
+  // QByteArray::fromRawData alive until the job is logged, so the log needs
+  // no copy of its own.
+  void start(const QByteArray& bytes, joblog::JobFacts facts, joblog::JobTarget target,
+             std::shared_ptr<const void> owner = {});
   // The job never left (no connection): nothing is logged.
   void cancel();
   bool active() const { return active_; }
-  const joblog::JobRecord& current() const { return record_; }
+  // The record of the job on its way, as it would be logged now.
+  joblog::JobRecord current() const;
 
   // A reply that arrived while the job was on its way, as decimal byte values.
   void addReply(const QString& decimal);
@@ -40,7 +44,9 @@ class JobRecorder {
   std::filesystem::path folder_;
   QByteArray bytes_;
   std::shared_ptr<const void> owner_;
-  joblog::JobRecord record_;
+  joblog::JobFacts facts_;
+  joblog::JobTarget target_;
+  std::string replies_;
   bool active_ = false;
 };
 

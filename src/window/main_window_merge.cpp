@@ -9,7 +9,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "merge/data_error.h"
 #include "printer/printer_link.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
@@ -54,15 +53,13 @@ void MainWindow::mergeDataPressed() {
     showFileNotice(tr("cannot read %1: %2").arg(shownPath, file.errorString()));
     return;
   }
-  std::unique_ptr<MergeSession> opened;
-  try {
-    opened = std::make_unique<MergeSession>(bytes.toStdString());
-  } catch (const DataError& e) {
-    showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(e.what())));
+  Result<std::unique_ptr<MergeSession>> opened = MergeSession::open(bytes.toStdString());
+  if (!opened) {
+    showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(opened.error().message)));
     return;
   }
   if (merge_) merge_->giveBack(form_);  // the new source starts from the form before any merge
-  merge_ = std::move(opened);
+  merge_ = std::move(opened).value();
   mergeBar_->show();
   showMergeRecord(1);
 }

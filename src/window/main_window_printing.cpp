@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "form/copies.h"
 #include "joblog/job_facts.h"
 #include "joblog/job_log.h"
 #include "joblog/reprint_plan.h"
@@ -90,26 +89,22 @@ void MainWindow::print() {
   // In flight before the bytes go: the link may report the job taken
   // before printPressed returns.
   jobInFlight_ = true;
-  joblog::JobRecord facts;
-  facts.tickets = copy_count(form_.setting(Setting::copies));
-  facts.serials = joblog::serial_ranges(advance);
+  joblog::JobFacts facts = joblog::form_job_facts(form_, advance);
   if (merge_) facts.records = joblog::RecordRange{merge_->current(), merge_->current()};
   inFlightAdvance_ = std::move(advance);
 #ifdef KARVEL_WINDOW_WITH_CUPS
   // A queue's job advances the numbers once the spooler reports it completed.
   if (const QString queue = chosenQueue(); !queue.isEmpty()) {
-    facts.queue = queue.toStdString();
     // The spooler's worker and the log outlive this call: they get their own bytes.
     const QByteArray owned(job->data(), static_cast<qsizetype>(job->size()));
-    recorder_.start(owned, std::move(facts));
+    recorder_.start(owned, std::move(facts), {{}, queue.toStdString()});
     showPrinterStatus(tr("handing the job to queue %1").arg(queue));
     queuePrinter_->submit(owned, queue);
     return;
   }
 #endif
-  facts.printer = printer_->peerText().toStdString();
   // The log reads the same bytes, held until the job is logged.
-  recorder_.start(bytes, std::move(facts), job);
+  recorder_.start(bytes, std::move(facts), {printer_->peerText().toStdString(), {}}, job);
   if (!printer_->printPressed(bytes, job)) notSent();
 }
 
@@ -148,27 +143,25 @@ void MainWindow::reprintJob(int job) {
     showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
     return;
   }
-  auto planned = joblog::plan_reprint(joblog::JobLog(recorder_.folder()), job);
-  if (const auto* refused = std::get_if<joblog::ReprintRefused>(&planned)) {
-    showPrinterStatus(QString::fromStdString(refused->message));
+  Result<joblog::Reprint> planned = joblog::plan_reprint(joblog::JobLog(recorder_.folder()), job);
+  if (!planned) {
+    showPrinterStatus(QString::fromStdString(planned.error().message));
     return;
   }
-  joblog::Reprint& again = std::get<joblog::Reprint>(planned);
-  joblog::JobRecord facts = std::move(again.facts);
+  joblog::Reprint& again = *planned;
+  joblog::JobFacts facts = std::move(again.facts);
   const QByteArray bytes(again.bytes.data(), static_cast<qsizetype>(again.bytes.size()));
   jobInFlight_ = true;
   inFlightAdvance_.clear();
 #ifdef KARVEL_WINDOW_WITH_CUPS
   if (const QString queue = chosenQueue(); !queue.isEmpty()) {
-    facts.queue = queue.toStdString();
-    recorder_.start(bytes, std::move(facts));
+    recorder_.start(bytes, std::move(facts), {{}, queue.toStdString()});
     showPrinterStatus(tr("sending job %1 again to queue %2; serial numbers are not advanced").arg(job).arg(queue));
     queuePrinter_->submit(bytes, queue);
     return;
   }
 #endif
-  facts.printer = printer_->peerText().toStdString();
-  recorder_.start(bytes, std::move(facts));
+  recorder_.start(bytes, std::move(facts), {printer_->peerText().toStdString(), {}});
   // Said first: the link may report the job taken before printPressed returns.
   showPrinterStatus(tr("sending job %1 again; serial numbers are not advanced").arg(job));
   if (!printer_->printPressed(bytes)) {

@@ -57,6 +57,14 @@ MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)),
   for (const CsvRecord& record : records_) header_.check(record);
 }
 
+Result<std::unique_ptr<MergeSession>> MergeSession::open(const std::string& bytes) {
+  try {
+    return std::unique_ptr<MergeSession>(new MergeSession(bytes));
+  } catch (const DataError& e) {
+    return e.error();
+  }
+}
+
 void MergeSession::moveTo(std::size_t number) { current_ = std::clamp<std::size_t>(number, 1, records_.size()); }
 
 void MergeSession::typeCurrent(Form& form) {

@@ -5,9 +5,11 @@
 // so its change rules fire as for the operator's typing.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "merge/csv_reader.h"
 #include "merge/data_header.h"
@@ -16,9 +18,9 @@ namespace karvel {
 
 class MergeSession {
  public:
-  // Throws DataError for a fault anywhere in the source, a source without
-  // a header or without a record below it.
-  explicit MergeSession(const std::string& bytes);
+  // The session over `bytes`, or the first fault in the source: a fault in
+  // a record, a source without a header or without a record below it.
+  static Result<std::unique_ptr<MergeSession>> open(const std::string& bytes);
 
   std::size_t count() const { return records_.size(); }
   std::size_t current() const { return current_; }  // 1-based
@@ -39,6 +41,9 @@ class MergeSession {
   bool overwritten(const Form& form) const;
 
  private:
+  // Throws DataError for a fault anywhere in the source.
+  explicit MergeSession(const std::string& bytes);
+
   std::vector<CsvRecord> records_;  // the header first until it is taken off
   DataHeader header_;
   std::size_t current_ = 1;

@@ -38,7 +38,7 @@ bool SessionStore::start() {
   }
   std::string bytes;
   if (readWholeFile(lastSessionPath(), bytes).isEmpty()) {
-    last_ = decode_session(bytes);
+    if (Result<SessionRecord> record = decode_session(bytes)) last_ = std::move(record).value();
   }
   return offer && last_.has_value();
 }

@@ -1,18 +1,18 @@
-// Graphic files as the command line loads them: read when small, mapped in
-// place when large, and the same bytes either way; a mapped file that is cut
-// or changed while in use is named instead of passing unseen.
+// Graphic files as the command line loads them: read whole into the form,
+// a large one kept open and tied to the form's bytes of it, so that `send`
+// finds those bytes in the file, and a file changed meanwhile is named.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/file_bytes.h"
-#include "cli/mapped_files.h"
+#include "cli/form_options.h"
+#include "cli/graphic_files.h"
 #include "cli_process.h"
 #include "files/graphic_import.h"
 #include "form/form.h"
@@ -20,8 +20,7 @@
 namespace karvel::test {
 namespace {
 
-using cli::load_file_after_room;
-using cli::map_from_size;
+using cli::send_from_file_size;
 
 std::string patterned(std::size_t size) {
   std::string bytes(size, '\0');
@@ -29,73 +28,88 @@ std::string patterned(std::size_t size) {
   return bytes;
 }
 
-GraphicBytes load(const std::string& path, std::size_t wanted_room, std::size_t& room) {
-  auto loaded = load_file_after_room(
-      path, "graphic file", cli::graphic_file_cap, [&](std::uint64_t) { return wanted_room; }, room);
-  if (!loaded.ok()) ADD_FAILURE() << loaded.error().message;
-  return loaded.ok() ? loaded.bytes() : GraphicBytes();
+// A BMP of `size` bytes whose header says 400 by 300.
+std::string large_bmp(std::size_t size) {
+  std::string image = patterned(size);
+  image.replace(0, 26, std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x90\x01\0\0\x2c\x01\0\0", 26));
+  return image;
 }
 
-bool mapped(const GraphicBytes& bytes) { return cli::mapped_span(bytes.view()).has_value(); }
+Form form_with_graphic(const std::string& path) {
+  cli::FormOptions options;
+  options.blank = true;
+  options.sets = {"font[0]=BMP"};
+  options.graphics = {"0=" + path};
+  return cli::build_form(options);
+}
 
-TEST(FileLoad, SmallFilesAreReadLargeOnesMappedWithTheSameBytes) {
+TEST(FileLoad, AFileIsReadWholeWithRoomToSpareAndStaysOpen) {
   TempDir dir;
-  const std::vector<std::size_t> sizes = {0, 1, 4096, map_from_size - 1, map_from_size, 3 * map_from_size + 7};
-  for (std::size_t size : sizes) {
-    for (std::size_t wanted_room : {std::size_t{0}, std::size_t{17}}) {
-      SCOPED_TRACE("size " + std::to_string(size) + ", room " + std::to_string(wanted_room));
-      const std::string file = patterned(size);
-      write_bytes(dir.file("image"), file);
-      std::size_t room = 99;
-      GraphicBytes bytes = load(dir.file("image"), wanted_room, room);
-      EXPECT_EQ(room, wanted_room);
-      EXPECT_EQ(mapped(bytes), size >= map_from_size);
-      ASSERT_EQ(bytes.size(), room + size);
-      EXPECT_TRUE(bytes.view().substr(room) == file);
-
-      // The room takes a header in place, and copies of a mapping share it.
-      std::string header(room, 'H');
-      std::copy(header.begin(), header.end(), bytes.head(room).begin());
-      const GraphicBytes copy = bytes;
-      EXPECT_TRUE(copy.view() == header + file);
-      if (size >= map_from_size) {
-        EXPECT_EQ(copy.view().data(), bytes.view().data());
-      }
-    }
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{3 * send_from_file_size + 7}}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const std::string file = patterned(size);
+    write_bytes(dir.file("image"), file);
+    Result<cli::OpenedFile> read = cli::read_file_kept_open(dir.file("image"), "graphic file", cli::graphic_file_cap, 40);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_TRUE(read->bytes == file);
+    EXPECT_GE(read->bytes.capacity(), size + 40);
+    EXPECT_EQ(static_cast<std::size_t>(read->opened.st_size), size);
+    std::string again(size, '\0');
+    EXPECT_EQ(::pread(read->file.get(), again.data(), size, 0), static_cast<ssize_t>(size));
+    EXPECT_TRUE(again == file);
   }
 }
 
-TEST(FileLoad, AMappedGraphicImportsAsAReadOne) {
+TEST(FileLoad, ReadFailuresSayWhatAndWhy) {
   TempDir dir;
-  std::string image = patterned(2 * map_from_size);
-  image.replace(0, 26, std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x90\x01\0\0\x2c\x01\0\0", 26));
-  write_bytes(dir.file("large.bmp"), image);
-
-  Form read;
-  read.set_text(SlotField::font, 0, "BMP");
-  Form in_place = read;
-  import_graphic(read, 0, image, dir.file("large.bmp"));
-  std::size_t room = 0;
-  GraphicBytes bytes = load_file_after_room(
-                           dir.file("large.bmp"), "graphic file", cli::graphic_file_cap,
-                           [](std::uint64_t size) { return graphic_header_size(static_cast<std::size_t>(size)); }, room)
-                           .bytes();
-  ASSERT_TRUE(mapped(bytes));
-  import_graphic_in_place(in_place, 0, std::move(bytes), room, dir.file("large.bmp"));
-  EXPECT_TRUE(in_place.graphics[0] == read.graphics[0]);
-  EXPECT_TRUE(mapped(in_place.graphics[0]));
-  EXPECT_EQ(in_place.gwidth, 400);
-  EXPECT_EQ(in_place.gheight, 300);
-  EXPECT_EQ(in_place.file_length, read.file_length);
+  write_bytes(dir.file("big"), std::string(2 * cli::mebibyte + 1, 'x'));
+  const struct {
+    const char* name;
+    std::string path;
+    ErrorKind kind;
+    std::string message;
+  } cases[] = {
+      {"missing", dir.file("missing"), ErrorKind::cannot_open,
+       "cannot read graphic file '" + dir.file("missing") + "': No such file or directory"},
+      {"folder", dir.file(""), ErrorKind::not_regular,
+       "cannot read graphic file '" + dir.file("") + "': Is a directory"},
+      {"past_the_cap", dir.file("big"), ErrorKind::too_large,
+       "cannot read graphic file '" + dir.file("big") + "': larger than 2 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<cli::OpenedFile> read = cli::read_file_kept_open(c.path, "graphic file", 2 * cli::mebibyte, 0);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, c.kind);
+    EXPECT_EQ(read.error().message, c.message);
+  }
 }
 
-TEST(FileLoad, APieceOfAJobFindsTheMappedFileInIt) {
+// The command line's import ends as the window's does, without the file's
+// own copy as the last file's data.
+TEST(FileLoad, AGraphicFileImportsAsTheWindowImportsIt) {
   TempDir dir;
-  const std::string file = patterned(2 * map_from_size + 5);
-  write_bytes(dir.file("image"), file);
-  std::size_t room = 0;
-  const GraphicBytes bytes = load(dir.file("image"), 20, room);
-  const std::string_view all = bytes.view();
+  const std::string image = large_bmp(2 * send_from_file_size);
+  write_bytes(dir.file("large.bmp"), image);
+  Form typed;
+  typed.set_text(SlotField::font, 0, "BMP");
+  import_graphic(typed, 0, image, dir.file("large.bmp"));
+  const Form loaded = form_with_graphic(dir.file("large.bmp"));
+  EXPECT_TRUE(loaded.graphics[0] == typed.graphics[0]);
+  EXPECT_EQ(loaded.gwidth, 400);
+  EXPECT_EQ(loaded.gheight, 300);
+  EXPECT_EQ(loaded.file_length, typed.file_length);
+  EXPECT_EQ(loaded.file_data, "");
+}
+
+TEST(FileLoad, APieceOfAJobFindsTheFileBehindTheFormsBytes) {
+  TempDir dir;
+  const std::string image = large_bmp(2 * send_from_file_size + 5);
+  write_bytes(dir.file("large.bmp"), image);
+  std::optional<Form> form = form_with_graphic(dir.file("large.bmp"));
+  const std::string_view all = form->graphics[0].view();
+  const std::size_t header = all.size() - image.size();
+  const Form copy = *form;  // its bytes lie elsewhere: no file behind them
 
   struct Case {
     const char* name;
@@ -104,14 +118,14 @@ TEST(FileLoad, APieceOfAJobFindsTheMappedFileInIt) {
     std::size_t at, length, offset;
   };
   const std::vector<Case> cases = {
-      {"the header and the whole file", all, true, 20, file.size(), 0},
-      {"a slice inside the file", all.substr(1000, 4096), true, 0, 4096, 980},
-      {"the header alone", all.substr(0, 20), false, 0, 0, 0},
-      {"bytes that are not mapped", std::string_view(file), false, 0, 0, 0},
+      {"the header and the whole file", all, true, header, image.size(), 0},
+      {"a slice inside the file", all.substr(1000, 4096), true, 0, 4096, 1000 - header},
+      {"the header alone", all.substr(0, header), false, 0, 0, 0},
+      {"a copy of the form's bytes", copy.graphics[0].view(), false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<rawsend::FileSpan> span = cli::mapped_span(c.piece);
+    const std::optional<rawsend::FileSpan> span = cli::graphic_file_span(c.piece);
     ASSERT_EQ(span.has_value(), c.found);
     if (!span) continue;
     EXPECT_EQ(span->at, c.at);
@@ -123,45 +137,32 @@ TEST(FileLoad, APieceOfAJobFindsTheMappedFileInIt) {
               static_cast<ssize_t>(through.size()));
     EXPECT_TRUE(through == c.piece.substr(span->at, span->length));
   }
+
+  // The tie ends with the form's bytes.
+  form.reset();
+  EXPECT_FALSE(cli::graphic_file_span(copy.graphics[0].view()).has_value());
+  EXPECT_FALSE(cli::changed_graphic_file().has_value());
 }
 
-// The children of the tests below: each runs in a process of its own, as
-// the files mapped in a run are checked for the whole run.
-[[noreturn]] void touch_the_end_of_a_file_cut_while_mapped(const std::string& path) {
-  std::size_t room = 0;
-  const GraphicBytes bytes = load(path, 0, room);
-  if (::truncate(path.c_str(), 4096) != 0) std::exit(3);
-  volatile char last = bytes.view().back();
-  (void)last;
-  std::exit(0);
+TEST(FileLoad, ASmallFileIsNotKeptOpen) {
+  TempDir dir;
+  write_bytes(dir.file("small.bmp"), large_bmp(send_from_file_size - 1));
+  const Form form = form_with_graphic(dir.file("small.bmp"));
+  EXPECT_FALSE(cli::graphic_file_span(form.graphics[0].view()).has_value());
 }
 
-[[noreturn]] void check_a_file_changed_while_mapped(const std::string& path) {
-  std::size_t room = 0;
-  const GraphicBytes bytes = load(path, 0, room);
-  if (cli::changed_mapped_file()) std::exit(3);  // nothing changed yet
+TEST(FileLoad, AFileChangedWhileInUseIsNamed) {
+  TempDir dir;
+  write_bytes(dir.file("changed.bmp"), large_bmp(3 * send_from_file_size));
+  const Form form = form_with_graphic(dir.file("changed.bmp"));
+  EXPECT_FALSE(cli::changed_graphic_file().has_value());
   // As if rewritten in place at the same size: the times tell.
   const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::exit(4);
-  const std::optional<std::string> changed = cli::changed_mapped_file();
-  std::fprintf(stderr, "%s\n", changed ? changed->c_str() : "unchanged");
-  std::exit(changed ? 5 : 6);
-}
-
-TEST(FileLoadDeathTest, AFileCutShortWhileMappedStopsTheToolWithItsName) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  TempDir dir;
-  write_bytes(dir.file("cut.bmp"), patterned(3 * map_from_size));
-  EXPECT_EXIT(touch_the_end_of_a_file_cut_while_mapped(dir.file("cut.bmp")), ::testing::ExitedWithCode(1),
-              "karvel: graphic file '.*cut.bmp' was cut short while it was in use");
-}
-
-TEST(FileLoadDeathTest, AFileChangedWhileMappedIsNamed) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  TempDir dir;
-  write_bytes(dir.file("changed.bmp"), patterned(3 * map_from_size));
-  EXPECT_EXIT(check_a_file_changed_while_mapped(dir.file("changed.bmp")), ::testing::ExitedWithCode(5),
-              "graphic file '.*changed.bmp' changed while it was in use");
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("changed.bmp").c_str(), times, 0), 0);
+  const std::optional<std::string> changed = cli::changed_graphic_file();
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_EQ(*changed, "graphic file '" + dir.file("changed.bmp") +
+                          "' changed while it was in use: the output may mix old and new bytes");
 }
 
 }  // namespace

@@ -67,14 +67,33 @@ TEST(SessionFile, CarriesASnapshotByteForByte) {
   const SessionRecord record{take_snapshot(worked_form()), true};
   const std::string bytes = encode_session(record);
   const auto back = decode_session(bytes);
-  ASSERT_TRUE(back.has_value());
+  ASSERT_TRUE(back.ok());
   EXPECT_TRUE(back->form == record.form);
   EXPECT_TRUE(back->unsaved);
   EXPECT_EQ(encode_session(*back), bytes);
 
-  EXPECT_FALSE(decode_session(bytes.substr(0, bytes.size() - 1)));
-  EXPECT_FALSE(decode_session(bytes + "x"));
-  EXPECT_FALSE(decode_session("karvel-session 1\n"));
+  // Each fault names the byte where the field it broke starts.
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;
+    std::size_t offset;
+  } broken[] = {
+      {"not_a_session", "not a session", "not a recovery file", 0},
+      {"header_only", "karvel-session 1\n", "recovery file malformed at byte 17", 17},
+      {"last_field_cut", bytes.substr(0, bytes.size() - 1),
+       "recovery file malformed at byte " + std::to_string(bytes.rfind('\n', bytes.size() - 2) + 1),
+       bytes.rfind('\n', bytes.size() - 2) + 1},
+      {"byte_after_end", bytes + "x", "recovery file malformed at byte " + std::to_string(bytes.size()), bytes.size()},
+  };
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.name);
+    const auto failed = decode_session(c.bytes);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().kind, ErrorKind::malformed);
+    EXPECT_EQ(failed.error().message, c.message);
+    EXPECT_EQ(failed.error().offset, c.offset);
+  }
 }
 
 }  // namespace

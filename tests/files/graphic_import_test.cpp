@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -84,21 +85,28 @@ TEST_P(GraphicImport, StoresTheCommandAndReadsTheHeader) {
   }
 }
 
-// The command tool reads the file straight after room for the header; the
-// slot ends as import_graphic leaves it, without the file's own copy. A
-// room of the wrong size still gives the right command.
+// The command tool reads the file with room to spare for the header; the
+// slot ends as import_graphic leaves it, without the file's own copy, and
+// with room enough the file's bytes become the command where they lie.
 TEST_P(GraphicImport, InPlaceEndsAsTheImportDoes) {
   const ImportCase& c = GetParam();
   Form imported = form_with_kind(3, c.kind);
   import_graphic(imported, 3, c.bytes, "/images/ticket logo.img");
-  const std::size_t right_room = graphic_header_size(c.bytes.size());
-  for (std::size_t room : {right_room, std::size_t{0}, right_room + 3}) {
-    SCOPED_TRACE(room);
+  const std::size_t header = graphic_header_size(c.bytes.size());
+  for (std::size_t spare : {header, std::size_t{0}}) {
+    SCOPED_TRACE(spare);
     Form in_place = form_with_kind(3, c.kind);
     int repaints = 0;
     in_place.on_repaint_request([&] { ++repaints; });
-    import_graphic_in_place(in_place, 3, GraphicBytes(std::string(room, '?') + c.bytes), room, "/images/ticket logo.img");
+    std::string file;
+    file.reserve(std::max<std::size_t>(c.bytes.size() + spare, 64));  // 64: past the string's inner buffer
+    file.assign(c.bytes);
+    const char* read_into = file.data();
+    import_graphic_in_place(in_place, 3, std::move(file), "/images/ticket logo.img");
     EXPECT_EQ(in_place.graphics, imported.graphics);
+    if (spare == header && c.tag[0] != '\0') {
+      EXPECT_EQ(in_place.graphics[3].view().data(), read_into);
+    }
     EXPECT_EQ(in_place.gwidth, imported.gwidth);
     EXPECT_EQ(in_place.gheight, imported.gheight);
     EXPECT_EQ(in_place.slot(3).msg, imported.slot(3).msg);

@@ -80,10 +80,11 @@ std::string merged(const RecordRange& range, std::vector<std::size_t>* numbers =
   Form form = start_form();
   std::istringstream in(data);
   std::string job;
-  merge_records(form, in, range, false, [&](const MergedRecord& record) {
+  const Result<void> done = merge_records(form, in, range, false, [&](const MergedRecord& record) {
     job += record.print_info;
     if (numbers) numbers->push_back(record.number);
   });
+  EXPECT_TRUE(done.ok()) << done.error().message;
   return job;
 }
 
@@ -130,13 +131,17 @@ TEST(MergeRun, CountersContinueUnlessTheRecordTypesThem) {
 
 TEST(MergeRun, CheckCountsTheRecords) {
   std::istringstream in(data);
-  EXPECT_EQ(check_data(in), 3u);
+  const Result<std::size_t> count = check_data(in);
+  ASSERT_TRUE(count.ok());
+  EXPECT_EQ(*count, 3u);
 }
 
 struct SourceFault {
   const char* name;
   std::string bytes;
   std::string message;
+  std::size_t line;
+  ErrorKind kind;
 };
 void PrintTo(const SourceFault& c, std::ostream* os) { *os << c.name; }
 
@@ -144,46 +149,50 @@ class MergeFault : public testing::TestWithParam<SourceFault> {};
 
 TEST_P(MergeFault, CheckAndMergeStopAtTheSameFault) {
   std::istringstream first(GetParam().bytes);
-  try {
-    check_data(first);
-    FAIL() << "check accepted it";
-  } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-  }
+  const Result<std::size_t> checked = check_data(first);
+  ASSERT_FALSE(checked.ok()) << "check accepted it";
+  EXPECT_EQ(checked.error().message, GetParam().message);
+  EXPECT_EQ(checked.error().line, GetParam().line);
+  EXPECT_EQ(checked.error().kind, GetParam().kind);
   Form form = start_form();
   std::istringstream second(GetParam().bytes);
-  try {
-    merge_records(form, second, {}, false, [](const MergedRecord&) {});
-    FAIL() << "merge accepted it";
-  } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-  }
+  const Result<void> merged = merge_records(form, second, {}, false, [](const MergedRecord&) {});
+  ASSERT_FALSE(merged.ok()) << "merge accepted it";
+  EXPECT_EQ(merged.error().message, GetParam().message);
+  EXPECT_EQ(merged.error().line, GetParam().line);
+  EXPECT_EQ(merged.error().kind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MergeFault,
-    testing::Values(SourceFault{"no_header", "", "line 1: no header line naming the fields"},
-                    SourceFault{"blank_file", "\r\n\n", "line 1: no header line naming the fields"},
+    testing::Values(SourceFault{"no_header", "", "line 1: no header line naming the fields", 1,
+                                ErrorKind::malformed},
+                    SourceFault{"blank_file", "\r\n\n", "line 1: no header line naming the fields", 1,
+                                ErrorKind::malformed},
                     SourceFault{"short_record", "msg[0],copies\nA,1\n\nB\n",
-                                "line 4: the record has 1 fields, the header 2"},
+                                "line 4: the record has 1 fields, the header 2", 4, ErrorKind::malformed},
                     SourceFault{"bad_row", "row[0]\n5\n1.5\n",
-                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number", 3,
+                                ErrorKind::bad_value},
                     SourceFault{"bad_row_cr_line_ends", "row[0]\r5\r1.5\r",
-                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                                "line 3, column 1 (row[0]): not a slider position '1.5': expected a whole number", 3,
+                                ErrorKind::bad_value},
                     SourceFault{"bad_row_mixed_line_ends", "row[0]\r\n5\r\r1\n1.5\r\n",
-                                "line 5, column 1 (row[0]): not a slider position '1.5': expected a whole number"},
+                                "line 5, column 1 (row[0]): not a slider position '1.5': expected a whole number", 5,
+                                ErrorKind::bad_value},
                     SourceFault{"header_only", "\nmsg[0],copies\r\n",
-                                "line 2: no records: the data holds a header line and nothing after it"},
+                                "line 2: no records: the data holds a header line and nothing after it", 2,
+                                ErrorKind::malformed},
                     SourceFault{"copies_past_the_cap", "msg[0],copies\nA,1\nB,1e9\n",
                                 "line 3, column 2 (copies): record 2: copies '1e9' is more than the 100000 a job "
-                                "can hold: nothing written"}));
+                                "can hold: nothing written",
+                                3, ErrorKind::bad_value}));
 
 TEST(MergeRun, RecordsBeforeAFaultAreEmitted) {
   Form form = start_form();
   std::istringstream in("msg[0]\nA\nB\n\"C\n");
   std::vector<std::size_t> numbers;
-  EXPECT_THROW(merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }),
-               DataError);
+  EXPECT_FALSE(merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }).ok());
   EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 2}));
 }
 
@@ -192,12 +201,11 @@ TEST(MergeRun, RefusesARecordWhoseJobWouldBeCut) {
   Form form = start_form();
   std::istringstream in("msg[0],copies\nsmall,1\nbig,100\n");
   std::vector<std::size_t> numbers;
-  try {
-    merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }, 4096);
-    FAIL() << "no DataError";
-  } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()), "line 3: record 2: the print text would pass 4096 bytes: 84 copies left out");
-  }
+  const Result<void> merged =
+      merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }, 4096);
+  ASSERT_FALSE(merged.ok());
+  EXPECT_EQ(merged.error().message, "line 3: record 2: the print text would pass 4096 bytes: 84 copies left out");
+  EXPECT_EQ(merged.error().kind, ErrorKind::too_large);
   EXPECT_EQ(numbers, (std::vector<std::size_t>{1}));
 }
 

@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "form/form.h"
 #include "pass/paint_pass.h"
@@ -42,7 +44,7 @@ void expect_sound(const RenderResult& result, std::string_view job) {
 struct MalformedCase {
   const char* name;
   std::string job;
-  std::size_t findings;
+  std::vector<FindingKind> findings;  // their kinds, in the job's order
 };
 
 // Test names show the case's name, not its bytes.
@@ -50,28 +52,35 @@ void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string small_bmp = testing::make_bmp({"#.#", ".#."}, 1, testing::BmpLayout::bottom_up);
 
+using K = FindingKind;
+
 const MalformedCase malformed_cases[] = {
-    {"graphic_length_past_end", "<RC1,1><bmp><G1000>" + small_bmp, 2},
-    {"graphic_length_huge", "<bmp><G99999999999>BM", 3},
-    {"graphic_without_format", "<G" + std::to_string(small_bmp.size()) + ">" + small_bmp + "<p>", 0},
-    {"graphic_length_not_a_number", "<bmp><G1x>BM<p>", 1},
-    {"cut_in_graphic_tag", "<bmp><G12", 1},
-    {"unknown_tags", "<RC1,1><ZZ><F2>A<fQ50>:1:<p>", 2},
-    {"scale_down_zero", "<SD0><HW0,1><X0>A<p>", 3},
-    {"barcode_data_unclosed", "<X2><oP50>^never closed<p>", 1},
-    {"barcode_height_zero", "<nP0>*A*<p>", 1},
-    {"only_less_thans", "<<<<<<", 6},
-    {"nul_bytes", std::string("\0<RC1,1>\0\0<p>", 13), 0},
-    {"invalid_utf8_text", "<RC1,1>\xff\xfe\xc3<p>", 0},
-    {"qr_too_long", "<QR8>{" + std::string(7100, '9') + "}<p>", 1},
+    {"graphic_length_past_end", "<RC1,1><bmp><G1000>" + small_bmp, {K::job_cut_short, K::unclosed_ticket}},
+    {"graphic_length_huge", "<bmp><G99999999999>BM", {K::job_cut_short, K::graphic_undecodable, K::unclosed_ticket}},
+    {"graphic_without_format", "<G" + std::to_string(small_bmp.size()) + ">" + small_bmp + "<p>", {}},
+    {"graphic_length_not_a_number", "<bmp><G1x>BM<p>", {K::malformed_tag}},
+    {"cut_in_graphic_tag", "<bmp><G12", {K::job_cut_short}},
+    {"unknown_tags", "<RC1,1><ZZ><F2>A<fQ50>:1:<p>", {K::malformed_tag, K::malformed_tag}},
+    {"scale_down_zero", "<SD0><HW0,1><X0>A<p>", {K::value_ignored, K::value_ignored, K::value_ignored}},
+    {"barcode_data_unclosed", "<X2><oP50>^never closed<p>", {K::unframed_symbol}},
+    {"barcode_height_zero", "<nP0>*A*<p>", {K::symbol_refused}},
+    {"only_less_thans", "<<<<<<", {K::malformed_tag, K::malformed_tag, K::malformed_tag, K::malformed_tag, K::malformed_tag, K::job_cut_short}},
+    {"nul_bytes", std::string("\0<RC1,1>\0\0<p>", 13), {}},
+    {"invalid_utf8_text", "<RC1,1>\xff\xfe\xc3<p>", {}},
+    {"qr_too_long", "<QR8>{" + std::string(7100, '9') + "}<p>", {K::symbol_data_too_long}},
+    {"unknown_resident_font", "<F99>A<p>", {K::unknown_font}},
+    {"symbol_off_the_ticket", "<RC5000,5000><QR4>{A}<p>", {K::beyond_edge}},
 };
 
 class MalformedJob : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedJob, RendersWithFindings) {
   const RenderResult result = render_job(GetParam().job);
-  EXPECT_EQ(result.findings.size(), GetParam().findings);
-  for (const Finding& f : result.findings) SCOPED_TRACE(f.message);
+  std::vector<FindingKind> kinds;
+  for (const Finding& f : result.findings) kinds.push_back(f.kind);
+  std::string said;
+  for (const Finding& f : result.findings) said += f.message + "\n";
+  EXPECT_EQ(kinds, GetParam().findings) << said;
   expect_sound(result, GetParam().job);
 }
 

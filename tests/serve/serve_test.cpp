@@ -182,8 +182,12 @@ TEST(ListenAddress, ReadsOnlyNumericAddressesWithAPort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const auto read = serve::parse_listen_address(c.text);
-    ASSERT_EQ(read.has_value(), c.ok);
-    if (!read) continue;
+    ASSERT_EQ(read.ok(), c.ok);
+    if (!read) {
+      EXPECT_EQ(read.error().kind, ErrorKind::bad_address);
+      EXPECT_EQ(read.error().message, "'" + std::string(c.text) + "' is not a numeric ADDRESS:PORT");
+      continue;
+    }
     EXPECT_EQ(read->host, c.host);
     EXPECT_EQ(read->port, c.port);
   }

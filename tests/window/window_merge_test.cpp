@@ -66,10 +66,11 @@ CoreMerge coreMerge(const Form& form, const std::string& csv) {
   merged.after.on_change({});
   merged.after.on_repaint_request({});
   std::istringstream data(csv);
-  merge_records(merged.after, data, RecordRange{}, true, [&](const MergedRecord& record) {
+  const Result<void> done = merge_records(merged.after, data, RecordRange{}, true, [&](const MergedRecord& record) {
     merged.jobs += record.print_info;
     merged.perRecord.emplace_back(record.print_info);
   });
+  if (!done) qWarning("%s", done.error().message.c_str());
   return merged;
 }
 
