@@ -13,12 +13,9 @@ namespace {
 http::PrintOutcome print_to(std::string_view job, const std::string& target,
                             const std::vector<PrinterAddress>& allowed) {
   http::PrintOutcome outcome;
-  PrinterAddress printer;
-  try {
-    printer = parse_printer_address(target);
-  } catch (const CliError& e) {
-    return {400, "bad_printer", e.what(), {}, {}};
-  }
+  Result<PrinterAddress> parsed = parse_printer_address(target);
+  if (!parsed) return {400, "bad_printer", parsed.error().message, {}, {}};
+  const PrinterAddress printer = *parsed;
   bool may = false;
   for (const PrinterAddress& a : allowed) may = may || (a.host == printer.host && a.port == printer.port);
   if (!may) {

@@ -113,7 +113,7 @@ int run_import(const ImportCommandOptions& options) {
 
   const std::string settings = settings_text(form);
   if (!options.output.empty()) {
-    if (auto failed = write_file(options.output, settings, "settings file")) throw CliError(failed->message);
+    stop_on_error(write_file(options.output, settings, "settings file"));
   }
   for (const import::Omission& o : result.omissions) {
     std::fprintf(stderr, "karvel: byte %zu: %s\n", o.offset, o.reason.c_str());
@@ -138,7 +138,8 @@ int run_import(const ImportCommandOptions& options) {
     throw CliError("cannot write to standard output");
   }
   const bool left_out = result.ticket + static_cast<std::size_t>(result.copies) < result.tickets_in_job;
-  return difference || left_out ? 1 : 0;
+  // A ticket the printer would never print is not the ticket the form prints.
+  return difference || left_out || result.ticket_unclosed ? 1 : 0;
 }
 
 }  // namespace karvel::cli

@@ -81,7 +81,7 @@ HttpSetup http_setup(const ServeCommandOptions& options) {
   setup.address = *address;
   if (!options.allow_print.empty()) {
     if (options.token_file.empty()) throw CliError("--allow-print needs --token-file: printing asks for a token");
-    for (const std::string& printer : options.allow_print) setup.printers.push_back(parse_printer_address(printer));
+    for (const std::string& printer : options.allow_print) setup.printers.push_back(value_or_stop(parse_printer_address(printer)));
     setup.api.token = read_token(options.token_file);
     setup.api.printing = true;
   }

@@ -48,6 +48,7 @@ struct ImportResult {
   std::size_t tickets_in_job = 0;
   std::size_t ticket = 0;               // the one imported, from 0
   std::size_t ticket_begin = 0, ticket_end = 0;  // its bytes
+  bool ticket_unclosed = false;         // no <p> ends it: the printer would not print it at all
   std::vector<SlotSource> sources;      // the slots that came from the job, in order
   std::vector<InferredSerial> serials;
   std::vector<Omission> omissions;      // in order of their offsets

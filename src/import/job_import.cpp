@@ -181,6 +181,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   if (!base) return result;
 
   if (unclosed && unclosed_at == result.ticket_begin) {
+    result.ticket_unclosed = true;
     base->omissions.push_back({base->end, "no <p> ends this ticket, so the printer would not print it; the imported "
                                           "form's ticket ends with one"});
   }

@@ -19,7 +19,7 @@ struct Case {
   const char* message;  // what the checks say
 };
 
-const Case cases[] = {
+const Case kind_cases[] = {
     {"beyond_edge", FindingKind::beyond_edge, "beyond_ticket", Severity::warning, "words"},
     {"symbol_refused", FindingKind::symbol_refused, "symbol_refused", Severity::error,
      "the symbol cannot be made: cause"},
@@ -37,7 +37,7 @@ const Case cases[] = {
     {"unclosed_ticket", FindingKind::unclosed_ticket, "printer_command", Severity::warning, "words"},
 };
 
-class RenderFindingKinds : public testing::TestWithParam<Case> {};
+class RenderFindingKinds : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RenderFindingKinds, AreClassifiedByKindNotWords) {
   const Case& c = GetParam();
@@ -48,8 +48,8 @@ TEST_P(RenderFindingKinds, AreClassifiedByKindNotWords) {
   EXPECT_EQ(f.message, c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, RenderFindingKinds, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachKind, RenderFindingKinds, ::testing::ValuesIn(kind_cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace karvel::check

@@ -54,6 +54,9 @@ TEST(KarvelImport, ExitStatus) {
       {"partial", "<RC20,20>AB<HW2,2>CD<p>", {}, 1, "karvel: byte 11: <HW2,2> changes nothing this ticket prints: no slot sends it"},
       {"tickets left out", "<RC20,20>A<p><RC20,20>B<p>", {}, 1,
        "karvel: byte 13: ticket 2 not imported: ticket 2 is no copy of ticket 1 (slot 0 prints 'B' after 'A')"},
+      {"never closed", "<RC20,20>A", {}, 1,
+       "karvel: byte 10: no <p> ends this ticket, so the printer would not print it; the imported form's ticket ends "
+       "with one"},
       {"no such ticket", "<RC20,20>A<p>", {"--ticket", "2"}, 2, "karvel: the job has no ticket 2 (it holds 1): nothing written"},
       {"bad resolution", "<p>", {"--dpi", "600"}, 2, "karvel: --dpi '600' is not a resolution of the printer: 200 or 300"},
   };
