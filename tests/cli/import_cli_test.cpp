@@ -67,7 +67,9 @@ TEST(KarvelImport, ExitStatus) {
     const CliRun run = run_karvel_with_input(args, c.job);
     EXPECT_EQ(run.exit_status, c.exit_status);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_error_line);
-    if (c.exit_status == 2) EXPECT_EQ(run.out, "");
+    if (c.exit_status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
   }
 }
 
