@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again && again->host == listen->host && again->port == listen->port);
   }
 
-  try {
-    const karvel::cli::PrinterAddress printer = karvel::cli::parse_printer_address(text);
-    FUZZ_CHECK(!printer.host.empty());
-    FUZZ_CHECK(printer.port >= 1);
-  } catch (const karvel::cli::CliError&) {
+  if (const auto printer = karvel::cli::parse_printer_address(text)) {
+    FUZZ_CHECK(!printer->host.empty());
+    FUZZ_CHECK(printer->port >= 1);
+  } else {
+    FUZZ_CHECK(!printer.error().message.empty());
   }
 
   try {

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every symbol is graded from the dots, and the first page's at some
     // growth too: a grade lies on the scale and names a parameter of its own.
+    // Grading a grown print costs about a second here, so one input in eight
+    // takes that path and the rest keep the renderer's pace.
     for (double growth : {0.0, 0.5}) {
-      if (growth != 0 && i > 0) continue;
+      if (growth != 0 && (i > 0 || size % 8 != 0)) continue;
       karvel::grade::GradeOptions options;
       options.growth = growth;
       const auto grades = karvel::grade::grade_page(result.pages[i], dots, options);
