@@ -22,7 +22,7 @@ allowed() {
     merge) echo "error form encoders files pass merge" ;;
     rawsend) echo "error posix rawsend" ;;
     serve) echo "error posix form render raster serve" ;;
-    http) echo "error posix form encoders pass render raster check serve http" ;;
+    http) echo "error posix form encoders pass render raster check grade serve http" ;;
     spool) echo "error spool" ;;
     joblog) echo "error posix form encoders pass joblog" ;;
     printer) echo "error posix form encoders files pass rawsend printer" ;;

@@ -220,7 +220,7 @@ std::vector<TicketFinding> check_job(std::string_view job, const render::TicketG
   std::vector<TicketFinding> findings;
   // Without slots the edge is said as the renderer says it.
   for (const render::Finding& f : kept.findings) {
-    if (f.message.find("beyond the ticket's edge") != std::string::npos) {
+    if (f.kind == render::FindingKind::beyond_edge) {
       findings.push_back({-1, Severity::warning, "beyond_ticket", f.message});
     }
   }

@@ -5,6 +5,9 @@
 #include "cli/cli_error.h"
 #include "cli/form_options.h"
 #include "cli/log_commands.h"
+#include "grade/page_grades.h"
+#include "raster/page_raster.h"
+#include "render/job_renderer.h"
 #include "joblog/job_record.h"
 
 namespace karvel::cli {
@@ -39,6 +42,25 @@ http::ApiServices http_services(std::vector<PrinterAddress> allowed, serve::JobS
   services.findings_json = findings_as_json;
   services.check_form = [](std::string_view settings, const std::vector<std::string>& sets) {
     return check::check_ticket(build_form_from_settings(settings, sets));
+  };
+  services.grade_job = [](std::string_view job, const render::TicketGeometry& geometry, double growth) {
+    grade::GradeOptions options;
+    options.growth = growth;
+    options.dots_per_inch = geometry.dots_per_inch;
+    RecordGrades first{0, {}};
+    const render::RenderResult ticket = render::render_ticket(job, 0, geometry);
+    if (!ticket.pages.empty()) {
+      const render::Page& page = ticket.pages.front();
+      for (grade::SymbolGrade& g : grade::grade_page(page, raster::rasterise(page), options)) {
+        first.grades.push_back({-1, std::move(g)});
+      }
+    }
+    return grades_as_json({first});
+  };
+  services.grade_form = [](std::string_view settings, const std::vector<std::string>& sets, double growth) {
+    grade::GradeOptions options;
+    options.growth = growth;
+    return grades_as_json({{0, grade::grade_ticket(build_form_from_settings(settings, sets), options)}});
   };
   services.print = [allowed = std::move(allowed)](std::string_view job, const std::string& target) {
     return print_to(job, target, allowed);

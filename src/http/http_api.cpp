@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <variant>
 
 #include "check/ticket_check.h"
+#include "grade/page_grades.h"
 #include "http/job_body.h"
 #include "http/job_listing.h"
 #include "http/page.h"
@@ -238,10 +242,39 @@ Routed HttpApi::render(const Request& request) {
   return {std::nullopt, std::make_unique<RenderBody>(jobs_.folder(), wish)};
 }
 
+namespace {
+
+// grade=1 asks for the grades instead of the findings, growth=DOTS for a
+// print growth (only with grade=1).
+std::variant<std::optional<double>, std::string> grading_of(const Request& request) {
+  const std::optional<std::string> grade = argument(request, "grade");
+  const std::optional<std::string> growth = argument(request, "growth");
+  if (!grade) {
+    if (growth) return std::string("growth grades symbols: give grade=1 with it");
+    return std::optional<double>{};
+  }
+  if (*grade != "1") return std::string("grade must be 1");
+  if (!growth) return std::optional<double>{0.0};
+  char* end = nullptr;
+  const double dots = std::strtod(growth->c_str(), &end);
+  if (growth->empty() || end != growth->c_str() + growth->size() || !std::isfinite(dots) ||
+      std::fabs(dots) > grade::largest_growth_dots) {
+    return "growth '" + *growth + "' is not a number of dots from -8 to 8";
+  }
+  return std::optional<double>{dots};
+}
+
+}  // namespace
+
 Routed HttpApi::check(const Request& request) {
-  if (auto wrong = unknown_argument(request, {"dpi", "size", "form", "set"})) return std::move(*wrong);
+  if (auto wrong = unknown_argument(request, {"dpi", "size", "form", "set", "grade", "growth"})) {
+    return std::move(*wrong);
+  }
   const std::optional<std::string> form = argument(request, "form");
   if (form && *form != "settings") return error(400, "bad_parameter", "form must be 'settings'");
+  const auto grading = grading_of(request);
+  if (auto* wrong = std::get_if<std::string>(&grading)) return error(400, "bad_parameter", *wrong);
+  const std::optional<double> growth = std::get<std::optional<double>>(grading);
   std::vector<std::string> sets;
   for (const auto& [name, value] : request.query) {
     if (name == "set") sets.push_back(value.value_or(""));
@@ -251,8 +284,9 @@ Routed HttpApi::check(const Request& request) {
       return error(400, "bad_parameter", "a settings file has its own dpi and size: use set=dpi=300");
     }
     if (auto refused = refuse_body(request, options_.largest_settings)) return answer(std::move(*refused));
-    auto use = [this, sets](std::string_view settings) {
+    auto use = [this, sets, growth](std::string_view settings) {
       try {
+        if (growth) return json_response(200, services_.grade_form(settings, sets, *growth));
         return json_response(200, services_.findings_json(services_.check_form(settings, sets)));
       } catch (const std::runtime_error& e) {
         return error_response(400, "bad_form", e.what());
@@ -264,8 +298,9 @@ Routed HttpApi::check(const Request& request) {
   if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
   auto geometry = geometry_of(request);
   if (auto* wrong = std::get_if<std::string>(&geometry)) return error(400, "bad_parameter", *wrong);
-  auto use = [this, geometry = std::get<render::TicketGeometry>(geometry)](std::string_view job) {
+  auto use = [this, geometry = std::get<render::TicketGeometry>(geometry), growth](std::string_view job) {
     if (job.empty()) return error_response(400, "empty_job", "the request has no job bytes");
+    if (growth) return json_response(200, services_.grade_job(job, geometry, *growth));
     return json_response(200, services_.findings_json(check::check_job(job, geometry)));
   };
   return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};

@@ -35,6 +35,12 @@ struct ApiServices {
   // std::runtime_error saying what is wrong with them.
   std::function<std::vector<check::TicketFinding>(std::string_view settings, const std::vector<std::string>& sets)>
       check_form;
+  // Grades as `karvel check --grade --json` writes them, at a print growth
+  // in dots: of the first ticket of job bytes, and of the first copy of
+  // the form a settings file and assignments make (throws as check_form).
+  std::function<std::string(std::string_view job, const render::TicketGeometry& geometry, double growth)> grade_job;
+  std::function<std::string(std::string_view settings, const std::vector<std::string>& sets, double growth)>
+      grade_form;
   // Sends the job to the printer `target` names (ADDRESS[:PORT]) through
   // the job path of `karvel send`, and logs it; refuses a target the
   // server may not print to.

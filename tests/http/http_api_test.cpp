@@ -153,6 +153,21 @@ TEST(HttpCheck, AnswersWhatKarvelCheckJsonWrites) {
   EXPECT_EQ(findings[0]["slot"], nullptr);
   EXPECT_EQ(findings[0]["code"], "printer_command");
 
+  // grade=1: the grades `karvel check --grade --json` writes, for a form
+  // and for job bytes alike.
+  auto graded = client.Post("/check?form=settings&grade=1&growth=0.5", "", "text/plain");
+  ASSERT_TRUE(graded);
+  EXPECT_EQ(graded->status, 200);
+  EXPECT_EQ(graded->body, run_karvel({"check", "--grade", "--growth", "0.5", "--json"}).out);
+  auto graded_job = client.Post("/check?grade=1", run_karvel({"job"}).out, "application/octet-stream");
+  ASSERT_TRUE(graded_job);
+  EXPECT_EQ(graded_job->status, 200);
+  const json grades = body_of(graded_job);
+  ASSERT_EQ(grades.size(), 1u);
+  EXPECT_EQ(grades[0]["slot"], nullptr);
+  // The start-up ticket's one symbol, as the form's own grading says.
+  EXPECT_EQ(grades[0]["letter"], json::parse(run_karvel({"check", "--grade", "--json"}).out)[0]["letter"]);
+
   auto bad = client.Post("/check?form=settings&set=row%5B20%5D=5", "", "text/plain");
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 400);
@@ -196,6 +211,9 @@ TEST(HttpErrors, EveryEndpointAnswersItsErrorsAsJson) {
       {"check a set without a form", "POST", "/check?set=msg%5B0%5D=A", job, 400, "bad_parameter"},
       {"check another form", "POST", "/check?form=blank", "", 400, "bad_parameter"},
       {"check an empty job", "POST", "/check", "", 400, "empty_job"},
+      {"check a growth without grading", "POST", "/check?growth=1", job, 400, "bad_parameter"},
+      {"check a growth beyond a head", "POST", "/check?grade=1&growth=9", job, 400, "bad_parameter"},
+      {"check a grade that is no flag", "POST", "/check?grade=yes", job, 400, "bad_parameter"},
       {"print while printing is off", "POST", "/print?printer=127.0.0.1", job, 403, "printing_off"},
   };
   for (const ErrorCase& c : cases) {
