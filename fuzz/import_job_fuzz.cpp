@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -106,12 +107,20 @@ void designer_form(FuzzedDataProvider& input) {
   imported.set_setting(karvel::Setting::dpi, original.setting(karvel::Setting::dpi));
   const karvel::import::ImportResult result = imported_into(imported, before.print_info);
   const std::string after = karvel::paint_pass(imported).print_info;
-  if (after != before.print_info || !result.omissions.empty()) {
+  if (getenv("KARVEL_FUZZ_VERBOSE") != nullptr) {
     std::fprintf(stderr, "designer job:  %s\nimported job:  %s\n", before.print_info.c_str(), after.c_str());
     for (const auto& o : result.omissions) std::fprintf(stderr, "byte %zu: %s\n", o.offset, o.reason.c_str());
   }
-  FUZZ_CHECK(result.omissions.empty());
-  FUZZ_CHECK(after == before.print_info);
+  if (after == before.print_info) {
+    FUZZ_CHECK(result.omissions.empty());
+  } else {
+    // A copy that starts from another printer state than copy 1 (an empty
+    // scale-down repeats the copy before's) is no copy the form makes: the
+    // import keeps the copies before it, and says so in one line.
+    FUZZ_CHECK(result.copies < std::stoi(original.setting(karvel::Setting::copies)));
+    FUZZ_CHECK(before.print_info.compare(0, after.size(), after) == 0);
+    FUZZ_CHECK(result.omissions.size() == 1 && result.omissions[0].reason.find("is no copy of ticket") != std::string::npos);
+  }
 }
 
 }  // namespace

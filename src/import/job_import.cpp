@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "files/form_snapshot.h"
 #include "files/graphic_import.h"
 #include "form/copies.h"
 #include "form/slot_limits.h"
 #include "import/serial_inference.h"
 #include "import/ticket_mapper.h"
 #include "import/ticket_reader.h"
+#include "pass/paint_pass.h"
 
 namespace karvel::import {
 namespace {
@@ -118,6 +120,40 @@ std::vector<std::pair<std::string, std::string>> ImportResult::assignments() con
   return out;
 }
 
+// The copies are those tickets after K whose layout matched ticket K's, but
+// the printer state a copy starts from (a scale-down or font sent by the
+// copy before) can make the form's own copy differ from the job's. The
+// form's print text is encoded and compared with the job's: copies end
+// before the first ticket the form does not print byte for byte.
+void keep_copies_the_form_prints(std::string_view job, const std::vector<std::size_t>& begins, std::size_t ticket,
+                                 ImportResult& result, std::optional<std::size_t> left_out_at, std::size_t tickets) {
+  if (result.copies < 2 || begins.size() <= static_cast<std::size_t>(result.copies)) return;
+  Form form;
+  restore_snapshot(form, imported_snapshot(result, take_snapshot(form)));
+  const std::string printed = paint_pass(form).print_info;
+  const std::size_t end = std::min(job.size(), begins[static_cast<std::size_t>(result.copies)]);
+  const std::string_view wanted = job.substr(begins.front(), end - begins.front());
+  const auto differ = std::mismatch(printed.begin(), printed.end(), wanted.begin(), wanted.end());
+  if (differ.first == printed.end() && differ.second == wanted.end()) return;
+  const std::size_t at = begins.front() + static_cast<std::size_t>(differ.second - wanted.begin());
+  // The copy the first difference falls in; copy 1 is the printed match's to judge.
+  std::size_t copy = 0;
+  while (copy + 1 < begins.size() && begins[copy + 1] <= at) ++copy;
+  if (copy == 0) return;
+  result.copies = static_cast<int>(copy);
+  const std::size_t first_left_out = ticket + copy;
+  Omission left_out{begins[copy], ticket_span(first_left_out + 1, tickets) + " not imported: ticket " +
+                                      std::to_string(first_left_out + 1) + " is no copy of ticket " +
+                                      std::to_string(ticket + 1) +
+                                      " (the form's copy prints other commands: the printer state it starts from "
+                                      "differs)"};
+  if (left_out_at) {
+    result.omissions[*left_out_at] = std::move(left_out);
+  } else {
+    result.omissions.push_back(std::move(left_out));
+  }
+}
+
 ImportResult import_job(std::string_view job, const ImportOptions& options) {
   ImportResult result;
   result.dpi = options.dpi;
@@ -133,6 +169,8 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   std::size_t first_left_out = 0, unclosed_at = 0;
   bool unclosed = false;
   std::size_t index = 0;
+  std::vector<std::size_t> run_begins;  // where ticket K and its copies start, and the ticket after them
+  std::size_t run_end = 0;              // where the last of them ends
   while (std::optional<TicketCommands> ticket = reader.next()) {
     if (!ticket->closed) {
       // Bytes after the last "<p>": the printer prints no ticket of them.
@@ -156,10 +194,12 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
       continue;
     }
     TicketLayout layout = mapper.map(*ticket);
+    if (!run_ended) run_begins.push_back(ticket->begin);
     if (this_ticket == options.ticket) {
       result.ticket_begin = layout.begin;
       result.ticket_end = layout.end;
       run = std::make_unique<SerialInference>(layout);
+      run_end = ticket->end;
       base = std::move(layout);
       continue;
     }
@@ -171,6 +211,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
     } else {
       why = run->add(layout);
     }
+    if (!why) run_end = ticket->end;
     if (why) {
       run_ended = std::move(why);
       first_left_out = this_ticket;
@@ -185,6 +226,8 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
     base->omissions.push_back({base->end, "no <p> ends this ticket, so the printer would not print it; the imported "
                                           "form's ticket ends with one"});
   }
+  std::optional<std::size_t> left_out_at;
+  if (run_ended) left_out_at = result.omissions.size() - 1;
   if (run_ended) {
     Omission& left_out = result.omissions.back();
     left_out.reason = ticket_span(first_left_out + 1, index) + " not imported: ticket " +
@@ -223,6 +266,8 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   for (const InferredSerial& serial : result.serials) {
     result.form_slots[static_cast<std::size_t>(serial.slot)].inc = std::to_string(serial.step);
   }
+  if (run_begins.size() == static_cast<std::size_t>(result.copies)) run_begins.push_back(run_end);
+  keep_copies_the_form_prints(job, run_begins, options.ticket, result, left_out_at, index);
   result.omissions.insert(result.omissions.end(), base->omissions.begin(), base->omissions.end());
   std::stable_sort(result.omissions.begin(), result.omissions.end(),
                    [](const Omission& a, const Omission& b) { return a.offset < b.offset; });

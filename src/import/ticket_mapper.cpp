@@ -111,7 +111,8 @@ void TicketMapper::set(Modal& modal, std::string value, std::size_t offset, Tick
 }
 
 void TicketMapper::flush_unread(TicketLayout& out) {
-  for (Modal* m : {&resident_, &scalable_, &scale_down_, &module_width_, &graphic_format_, &magnification_, &rotation_}) {
+  for (Modal* m : {&resident_, &scalable_, &scale_down_, &module_width_, &graphic_format_, &magnification_, &rotation_,
+                   &graphic_place_}) {
     if (!m->unread) continue;
     out.omissions.push_back({*m->unread, "<" + std::string(tag_body(*m->unread)) +
                                              "> changes nothing this ticket prints: no slot sends it"});
@@ -146,6 +147,7 @@ void TicketMapper::apply_setting(const Command& c, Group& group, TicketLayout& o
     group.placed = true;
   } else if (const auto* at = as<render::GraphicAt>(c)) {
     graphic_at_ = std::pair{at->row, at->column};
+    set(graphic_place_, {}, c.offset, out);
     group.graphic_placed = true;
   } else if (const auto* r = as<render::Rotate>(c)) {
     set(rotation_, std::string(rot_of(r->turn)), c.offset, out);
@@ -282,6 +284,7 @@ void TicketMapper::take_element(const Command& c, Group& group, TicketLayout& ou
     v.font = std::string(find_graphic_tag(graphic_format_.value)->name);
     slot.graphic = "<" + graphic_format_.value + "><" + std::string(tag_body(c.offset)) + ">" + graphic->bytes;
     if (graphic_at_) group.place(graphic_at_->first, graphic_at_->second);
+    read(graphic_place_);
   }
   v.msg = message_for(slot.data, c.offset, out.omissions);
 }
@@ -293,6 +296,7 @@ void TicketMapper::fill_empty(Group& group) {
   v.rot = rotation_.value;
   if (group.graphic_placed) {
     // A graphic slot without a graphic sends its position and no more.
+    read(graphic_place_);
     v.font = graphic_format_.value.empty() ? "BMP" : std::string(find_graphic_tag(graphic_format_.value)->name);
   } else if (group.scalable_selected) {
     fill_scalable(group);
@@ -310,6 +314,7 @@ TicketLayout TicketMapper::map(const TicketCommands& ticket) {
   magnification_ = {"1,1", {}};
   rotation_ = {"0", {}};
   graphic_at_.reset();
+  graphic_place_ = {};
   encoder_resident_.clear();
   truncated_graphics_.clear();
 

@@ -87,6 +87,7 @@ class TicketMapper {
   Modal magnification_{"1,1", {}};  // "h,w" as the tag writes them
   Modal rotation_{"0", {}};         // as `rot` holds it
   std::optional<std::pair<int, int>> graphic_at_;
+  Modal graphic_place_;  // the "<SP>" of graphic_at_, read once a graphic slot sends it
   // The slot encoder's last resident font, which it sends again every copy.
   std::string encoder_resident_;
   std::vector<std::size_t> truncated_graphics_;  // their parser findings are said in the import's words

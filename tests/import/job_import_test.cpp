@@ -252,6 +252,8 @@ TEST(ImportOutsideJobs, PrintAsTheJobOrSayWhatIsLost) {
       {"a graphic longer than the job", "<RC10,10><SP10,10><bmp><G1000000>BM", false,
        {"graphic claims 1000000 bytes, the job holds 2: not imported",
         "no <p> ends this ticket, so the printer would not print it; the imported form's ticket ends with one"}},
+      {"a graphic position no graphic takes", "<RC20,20><SP30,30>HI<p>", true,
+       {"<SP30,30> changes nothing this ticket prints: no slot sends it"}},
       {"a position beyond the ticket", "<RC900,20>far<p>", true,
        {"row 900, column 20 lies beyond the slots' reach on this ticket (rows to 659, columns to 1189): moved within "
         "it; --size or --dpi gives a larger ticket"}},
