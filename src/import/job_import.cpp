@@ -227,8 +227,8 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
                                           "form's ticket ends with one"});
   }
   std::optional<std::size_t> left_out_at;
-  if (run_ended) left_out_at = result.omissions.size() - 1;
   if (run_ended) {
+    left_out_at = result.omissions.size() - 1;
     Omission& left_out = result.omissions.back();
     left_out.reason = ticket_span(first_left_out + 1, index) + " not imported: ticket " +
                       std::to_string(first_left_out + 1) + " is no copy of ticket " +
