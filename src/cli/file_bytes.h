@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "error/result.h"
+#include "files/input_limits.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::cli {
 
-inline constexpr std::uint64_t mebibyte = 1024 * 1024;
-inline constexpr std::uint64_t graphic_file_cap = 256 * mebibyte;
-inline constexpr std::uint64_t settings_file_cap = 64 * mebibyte;
+inline constexpr std::uint64_t graphic_file_cap = largest_graphic_file;
+inline constexpr std::uint64_t settings_file_cap = largest_settings_file;
 
 using FileRead = Result<std::string>;
 

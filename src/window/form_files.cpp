@@ -8,6 +8,7 @@
 #include "window/file_dialogs.h"
 #include "window/form_history.h"
 #include "window/whole_file.h"
+#include "files/input_limits.h"
 
 namespace karvel {
 FormFiles::FormFiles(Form& form, FormHistory& history, QLabel* nameLabel, Hooks hooks, QObject* parent)
@@ -66,7 +67,7 @@ bool FormFiles::openPath(const QString& path) {
 
 std::optional<std::string> FormFiles::read(const QString& path) {
   std::string bytes;
-  if (QString problem = readWholeFile(path, bytes); !problem.isEmpty()) {
+  if (QString problem = readWholeFile(path, bytes, largest_form_file); !problem.isEmpty()) {
     hooks_.showProblem(problem);
     recent_.remove(path);
     emit recentChanged();

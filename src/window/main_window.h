@@ -141,7 +141,7 @@ class MainWindow : public QMainWindow {
   void showStatus(const QString& text, StatusTopic topic = StatusTopic::note);
   void clearStatus(StatusTopic topic);
   void showFileNotice(const QString& notice);
-  std::optional<std::string> readFile(const QString& path);
+  std::optional<std::string> readFile(const QString& path, std::uint64_t largest);
   void forwardText(QWidget* control, const QString& text, const std::function<void(std::string)>& store);
   bool isEcho(const QWidget* control, const std::string& value) const;
   template <typename Control, typename Signal>

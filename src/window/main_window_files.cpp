@@ -19,6 +19,7 @@
 #include "window/slot_drag.h"
 #include "window/ticket_surface.h"
 #include "window/whole_file.h"
+#include "files/input_limits.h"
 
 namespace karvel {
 bool MainWindow::recoverLastSession() {
@@ -110,9 +111,9 @@ void MainWindow::showFileNotice(const QString& notice) { showStatus(notice, Stat
 
 // The file's bytes; nullopt once its error is in the status line. A file
 // read clears the last file error.
-std::optional<std::string> MainWindow::readFile(const QString& path) {
+std::optional<std::string> MainWindow::readFile(const QString& path, std::uint64_t largest) {
   std::string bytes;
-  if (const QString problem = readWholeFile(path, bytes); !problem.isEmpty()) {
+  if (const QString problem = readWholeFile(path, bytes, largest); !problem.isEmpty()) {
     showFileNotice(problem);
     return std::nullopt;
   }
@@ -123,7 +124,7 @@ std::optional<std::string> MainWindow::readFile(const QString& path) {
 void MainWindow::restorePressed() {
   QString path = dialogs_->openFileName(settingsFileFilter());
   if (path.isEmpty()) return;
-  const std::optional<std::string> bytes = readFile(path);
+  const std::optional<std::string> bytes = readFile(path, largest_form_file);
   if (!bytes) return;
   historyStep([&] {
     restore_settings(form_, *bytes);
@@ -138,7 +139,7 @@ void MainWindow::getFilePressed(int slot) {
   clear_graphic(form_, slot);
   QString path = dialogs_->openFileName(graphicsFileFilter());
   if (path.isEmpty()) return;
-  std::optional<std::string> bytes = readFile(path);
+  std::optional<std::string> bytes = readFile(path, largest_graphic_file);
   if (!bytes) return;
   import_graphic(form_, slot, std::move(*bytes), formBytes(QDir::toNativeSeparators(path)));
   history_->commit();

@@ -33,7 +33,7 @@ ImportReportDialog* MainWindow::importPrinterCode() {
     showFileNotice(tr("not imported: %1 is not a regular file of at most 1 GiB").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
-  const std::optional<std::string> job = readFile(path);
+  const std::optional<std::string> job = readFile(path, max_print_bytes);
   if (!job) return nullptr;
 
   import::ImportOptions options;

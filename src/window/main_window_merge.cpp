@@ -4,11 +4,11 @@
 // a press of PRINT, so increments advance between records as after PRINT.
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
+#include "files/input_limits.h"
 #include "printer/printer_link.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
@@ -45,15 +45,9 @@ void MainWindow::mergeDataPressed() {
   const QString path = dialogs_->openFileName(dataFileFilter());
   if (path.isEmpty()) return;
   const QString shownPath = QDir::toNativeSeparators(path);
-  QFile file(path);
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  clearStatus(StatusTopic::file);
-  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-    showFileNotice(tr("cannot read %1: %2").arg(shownPath, file.errorString()));
-    return;
-  }
-  Result<std::unique_ptr<MergeSession>> opened = MergeSession::open(bytes.toStdString());
+  const std::optional<std::string> bytes = readFile(path, largest_data_file);
+  if (!bytes) return;
+  Result<std::unique_ptr<MergeSession>> opened = MergeSession::open(*bytes);
   if (!opened) {
     showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(opened.error().message)));
     return;

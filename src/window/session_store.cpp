@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "window/form_files.h"
+#include "files/input_limits.h"
 #include "files/session_file.h"
 #include "window/whole_file.h"
 
@@ -30,14 +31,14 @@ bool SessionStore::start() {
   bool offer = false;
   if (QFile::exists(sessionPath())) {
     std::string bytes;
-    if (readWholeFile(sessionPath(), bytes).isEmpty()) {
+    if (readWholeFile(sessionPath(), bytes, largest_form_file).isEmpty()) {
       if (auto record = decode_session(bytes)) offer = record->unsaved;
     }
     QFile::remove(lastSessionPath());
     QFile::rename(sessionPath(), lastSessionPath());  // offered once: the next start finds no session file
   }
   std::string bytes;
-  if (readWholeFile(lastSessionPath(), bytes).isEmpty()) {
+  if (readWholeFile(lastSessionPath(), bytes, largest_form_file).isEmpty()) {
     if (Result<SessionRecord> record = decode_session(bytes)) last_ = std::move(record).value();
   }
   return offer && last_.has_value();

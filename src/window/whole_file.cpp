@@ -7,16 +7,23 @@
 
 namespace karvel {
 
-QString readWholeFile(const QString& path, std::string& bytes) {
+QString readWholeFile(const QString& path, std::string& bytes, std::uint64_t largest) {
+  const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   if (file.open(QIODevice::ReadOnly)) {
-    QByteArray read = file.readAll();
+    // One byte past the limit tells a file at the limit from a larger one,
+    // whatever its size said when it was opened.
+    const auto most = static_cast<qint64>(largest);
+    QByteArray read = file.read(most + 1);
     if (file.error() == QFileDevice::NoError) {
+      if (read.size() > most) {
+        return QObject::tr("cannot read %1: larger than %2 MiB").arg(shown).arg(largest >> 20);
+      }
       bytes = read.toStdString();
       return {};
     }
   }
-  return QObject::tr("cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+  return QObject::tr("cannot read %1: %2").arg(shown, file.errorString());
 }
 
 QString writeWholeFile(const QString& path, std::string_view bytes) {

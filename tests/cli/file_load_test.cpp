@@ -62,7 +62,7 @@ TEST(FileLoad, AFileIsReadWholeWithRoomToSpareAndStaysOpen) {
 
 TEST(FileLoad, ReadFailuresSayWhatAndWhy) {
   TempDir dir;
-  write_bytes(dir.file("big"), std::string(2 * cli::mebibyte + 1, 'x'));
+  write_bytes(dir.file("big"), std::string(2 * mebibyte + 1, 'x'));
   const struct {
     const char* name;
     std::string path;
@@ -78,7 +78,7 @@ TEST(FileLoad, ReadFailuresSayWhatAndWhy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Result<cli::OpenedFile> read = cli::read_file_kept_open(c.path, "graphic file", 2 * cli::mebibyte, 0);
+    Result<cli::OpenedFile> read = cli::read_file_kept_open(c.path, "graphic file", 2 * mebibyte, 0);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().kind, c.kind);
     EXPECT_EQ(read.error().message, c.message);
