@@ -55,7 +55,7 @@ void BM_StartupTicketToPng(benchmark::State& state) {
   for (auto _ : state) {
     const render::RenderResult result = render::render_ticket(job, 0, geometry);
     const raster::PageRaster dots = raster::rasterise(result.pages.at(0));
-    if (raster::write_png(file.path(), dots, geometry.dots_per_inch)) state.SkipWithError("PNG not written");
+    if (!raster::write_png(file.path(), dots, geometry.dots_per_inch)) state.SkipWithError("PNG not written");
   }
   state.counters["dots"] = geometry.page_width() * geometry.page_height();
 }
@@ -74,7 +74,7 @@ void BM_SerialRunToPng(benchmark::State& state) {
     render::TicketStream stream(geometry);
     auto draw = [&](const render::RenderResult& result) {
       for (const render::Page& page : result.pages) {
-        if (raster::write_png(file.path(), raster::rasterise(page), geometry.dots_per_inch)) {
+        if (!raster::write_png(file.path(), raster::rasterise(page), geometry.dots_per_inch)) {
           state.SkipWithError("PNG not written");
         }
         ++tickets;

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -34,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!printer.error().message.empty());
   }
 
-  try {
-    const karvel::RecordRange range = karvel::parse_record_range(text);
-    FUZZ_CHECK(range.first >= 1);
-    FUZZ_CHECK(range.first <= range.last);
-    FUZZ_CHECK(range.contains(range.first) && range.contains(range.last));
-  } catch (const std::invalid_argument&) {
+  if (const auto range = karvel::parse_record_range(text)) {
+    FUZZ_CHECK(range->first >= 1);
+    FUZZ_CHECK(range->first <= range->last);
+    FUZZ_CHECK(range->contains(range->first) && range->contains(range->last));
+  } else {
+    FUZZ_CHECK(!range.error().message.empty());
   }
 
   if (const auto ticket = karvel::render::parse_ticket_size(text)) {

@@ -1,7 +1,5 @@
 #include "cli/field_assignment.h"
 
-#include <stdexcept>
-
 #include "cli/cli_error.h"
 
 namespace karvel::cli {
@@ -12,11 +10,7 @@ FieldAssignment parse_assignment(std::string_view text) {
     throw CliError("malformed --set '" + std::string(text) + "': expected NAME=VALUE");
   }
   FieldAssignment assignment;
-  try {
-    assignment.target = parse_field_name(text.substr(0, equals));
-  } catch (const std::invalid_argument& e) {
-    throw CliError(e.what());
-  }
+  assignment.target = value_or_stop(parse_field_name(text.substr(0, equals)));
   assignment.value = std::string(text.substr(equals + 1));
   int value = 0;
   if (takes_whole_number(assignment.target) && !parse_whole_number(assignment.value, value)) {

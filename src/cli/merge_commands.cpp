@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 
 #include "cli/cli_error.h"
 #include "form/copies.h"
@@ -83,13 +82,7 @@ void add_data_options(CLI::App& command, DataOptions& options) {
 
 RecordRange check_data_options(const DataOptions& options) {
   RecordRange range;
-  if (!options.records.empty()) {
-    try {
-      range = parse_record_range(options.records);
-    } catch (const std::invalid_argument& e) {
-      throw CliError(e.what());
-    }
-  }
+  if (!options.records.empty()) range = value_or_stop(parse_record_range(options.records));
   std::unique_ptr<std::istream> in = open_data(options.file);
   const Result<std::size_t> checked = check_data(*in);
   if (!checked) throw data_fault(options.file, checked.error());

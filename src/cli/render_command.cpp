@@ -166,19 +166,19 @@ class TicketFiles {
     report(picture.findings);
     ++count_;
     if (pdf_) {
-      if (auto failed = pdf_->add_page(picture)) throw CliError(*failed);
+      stop_on_error(pdf_->add_page(picture));
       return;
     }
     const std::string target = options_.all ? numbered(options_.output, count_) : options_.output;
-    if (raster::write_png(files_.add(target), picture, dots_per_inch_)) {
-      throw CliError("cannot write image '" + target + "'");
+    if (const Result<void> written = raster::write_png(files_.add(target), picture, dots_per_inch_); !written) {
+      throw CliError(Error{written.error().kind, "cannot write image '" + target + "'"});
     }
   }
 
   void finish() {
     if (count_ == 0) throw CliError("the job prints no ticket: nothing written");
     if (pdf_) {
-      if (auto failed = pdf_->finish()) throw CliError(*failed);
+      stop_on_error(pdf_->finish());
     }
     files_.commit();
   }

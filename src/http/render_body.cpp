@@ -43,7 +43,7 @@ void RenderBody::keep(render::RenderResult result) {
       kept_ = std::move(page);
       continue;
     }
-    if (auto failed = pdf_->add_page(raster::rasterise(page))) failure_ = *failed;
+    if (const Result<void> added = pdf_->add_page(raster::rasterise(page)); !added) failure_ = added.error().message;
   }
 }
 
@@ -81,7 +81,9 @@ Response RenderBody::finish() {
                                                       " (it prints " + std::to_string(tickets_) + ")");
   }
   if (pdf_) {
-    if (auto failed = pdf_->finish()) return error_response(503, "cannot_draw", *failed);
+    if (const Result<void> done = pdf_->finish(); !done) {
+      return error_response(503, "cannot_draw", done.error().message);
+    }
     return picture_file("application/pdf");
   }
   const raster::PageRaster picture = raster::rasterise(*kept_);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utf8.h>
 
-#include "merge/data_error.h"
+#include "merge/data_fault.h"
 
 namespace karvel {
 namespace {
@@ -28,15 +28,15 @@ struct CsvReader::Parser {
   std::deque<CsvRecord>* ready = nullptr;
   std::size_t record_line = 1;  // where the record being read started
   bool awaiting_record = true;  // the next non-blank line starts a record
-  // A fault found inside a callback, thrown once the parser has returned:
-  // an exception must not pass through the C parser.
-  std::optional<DataError> fault;
+  // The fault that stops the reading, found inside a callback or after
+  // the parser returned; the reading ends with it.
+  std::optional<Error> fault;
 
   static void on_field(void* bytes, std::size_t size, void* self) {
     auto& parser = *static_cast<Parser*>(self);
     const char* text = size == 0 ? "" : static_cast<const char*>(bytes);
     if (!parser.fault && !utf8::is_valid(text, text + size)) {
-      parser.fault.emplace(parser.record_line, parser.pending.fields.size() + 1, "", "not valid UTF-8");
+      parser.fault = column_fault(parser.record_line, parser.pending.fields.size() + 1, "", "not valid UTF-8");
     }
     parser.pending.fields.emplace_back(text, size);
   }
@@ -44,7 +44,8 @@ struct CsvReader::Parser {
   static void on_record_end(int, void* self) {
     auto& parser = *static_cast<Parser*>(self);
     parser.pending.line = parser.record_line;
-    parser.ready->push_back(std::move(parser.pending));
+    // A record holding a faulty field is not given: the fault is, in its place.
+    if (!parser.fault) parser.ready->push_back(std::move(parser.pending));
     parser.pending = CsvRecord{};
     parser.awaiting_record = true;
   }
@@ -59,12 +60,20 @@ CsvReader::CsvReader(std::istream& in) : in_(in), parser_(std::make_unique<Parse
 
 CsvReader::~CsvReader() { csv_free(&parser_->csv); }
 
-bool CsvReader::next(CsvRecord& record) {
+Result<std::optional<CsvRecord>> CsvReader::next() {
   while (ready_.empty() && !finished_) feed_chunk();
-  if (ready_.empty()) return false;
-  record = std::move(ready_.front());
+  if (ready_.empty()) {
+    if (parser_->fault) return *parser_->fault;
+    return std::optional<CsvRecord>();
+  }
+  std::optional<CsvRecord> record(std::move(ready_.front()));
   ready_.pop_front();
-  return true;
+  return record;
+}
+
+void CsvReader::stop(Error fault) {
+  if (!parser_->fault) parser_->fault = std::move(fault);
+  finished_ = true;
 }
 
 void CsvReader::feed_chunk() {
@@ -78,13 +87,13 @@ void CsvReader::feed_chunk() {
   }
   at_start_ = false;
   if (size > 0) feed(bytes, size);
-  if (in_.bad()) throw DataError(line_, "cannot read the data");
+  if (finished_) return;
+  if (in_.bad()) return stop(line_fault(line_, "cannot read the data", ErrorKind::read_failed));
   if (size > 0 || !in_.eof()) return;
 
   finished_ = true;
   int end = csv_fini(&parser_->csv, Parser::on_field, Parser::on_record_end, parser_.get());
-  if (parser_->fault) throw *parser_->fault;
-  if (end != 0) throw DataError(parser_->record_line, "a quoted field is never closed");
+  if (end != 0) stop(line_fault(parser_->record_line, "a quoted field is never closed"));
 }
 
 // Fed a line at a time, so every record knows the line it starts on. A
@@ -101,10 +110,14 @@ void CsvReader::feed(const char* bytes, std::size_t size) {
     }
     std::size_t parsed =
         csv_parse(&parser_->csv, segment.data(), segment.size(), Parser::on_field, Parser::on_record_end, parser_.get());
-    if (parser_->fault) throw *parser_->fault;
+    if (parser_->fault) {
+      finished_ = true;
+      return;
+    }
     if (parsed != segment.size()) {
-      if (csv_error(&parser_->csv) != CSV_EPARSE) throw DataError(line_, csv_strerror(csv_error(&parser_->csv)));
-      throw DataError(line_, "malformed CSV: a quote inside an unquoted field, or text after a closing quote");
+      const int error = csv_error(&parser_->csv);
+      if (error != CSV_EPARSE) return stop(line_fault(line_, csv_strerror(error)));
+      return stop(line_fault(line_, "malformed CSV: a quote inside an unquoted field, or text after a closing quote"));
     }
     // The LF of a CRLF ends the line its CR already counted.
     const bool lf_after_cr = segment == "\n" && after_cr_;

@@ -9,8 +9,11 @@
 #include <deque>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "error/result.h"
 
 namespace karvel {
 
@@ -26,17 +29,20 @@ class CsvReader {
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
-  // Fills `record` with the next record and returns true, or returns false
-  // at the end of the input. Throws DataError for malformed CSV (a stray
-  // quote, a quoted field left open at the end) or a field that is not
-  // valid UTF-8.
-  bool next(CsvRecord& record);
+  // The next record, nothing at the end of the input, or the fault that
+  // stops the reading: malformed CSV (a stray quote, a quoted field left
+  // open at the end), a field that is not valid UTF-8, a failed read. Every
+  // record before the fault is given first; once given, the fault is the
+  // answer to every later call.
+  Result<std::optional<CsvRecord>> next();
 
  private:
   struct Parser;  // libcsv's state and its callbacks
 
+  // Both end the reading at a fault, through stop.
   void feed_chunk();
   void feed(const char* bytes, std::size_t size);
+  void stop(Error fault);
 
   std::istream& in_;
   std::unique_ptr<Parser> parser_;
@@ -44,7 +50,7 @@ class CsvReader {
   std::size_t line_ = 1;  // line of the bytes being fed
   bool after_cr_ = false;  // the last byte fed was a CR, which an LF may complete
   bool at_start_ = true;  // a byte order mark is skipped only here
-  bool finished_ = false;
+  bool finished_ = false;  // the end of the input or a fault reached
 };
 
 }  // namespace karvel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "merge/csv_reader.h"
 #include "merge/field_target.h"
@@ -15,15 +16,15 @@ namespace karvel {
 
 class DataHeader {
  public:
-  // Throws DataError naming the column for an unknown, malformed or
-  // repeated name.
-  explicit DataHeader(const CsvRecord& header);
+  // The header `header` names, or the fault naming the column of an
+  // unknown, malformed or repeated name.
+  static Result<DataHeader> read(const CsvRecord& header);
 
-  // Throws DataError when the record has another number of fields than the
-  // header, or names the column whose value the control cannot take (a
-  // row or column that is not a whole number, more copies than a job
-  // holds). `number` counts records from 1, for the message (0: not known).
-  void check(const CsvRecord& record, std::size_t number = 0) const;
+  // A fault when the record has another number of fields than the header,
+  // or one naming the column whose value the control cannot take (a row or
+  // column that is not a whole number, more copies than a job holds).
+  // `number` counts records from 1, for the message (0: not known).
+  Result<void> check(const CsvRecord& record, std::size_t number = 0) const;
 
   // Types a checked record into the form.
   void type_into(Form& form, const CsvRecord& record) const;
@@ -31,6 +32,8 @@ class DataHeader {
   const std::vector<FieldTarget>& columns() const { return columns_; }
 
  private:
+  DataHeader() = default;
+
   std::vector<std::string> names_;
   std::vector<FieldTarget> columns_;
 };

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -30,15 +29,16 @@ constexpr std::array<std::pair<std::string_view, Setting>, 6> settings = {{
     {"ip_address", Setting::ip_address},
 }};
 
-int parse_slot(std::string_view name, std::string_view index) {
+Error bad_name(std::string message) { return Error{ErrorKind::bad_value, std::move(message)}; }
+
+Result<int> parse_slot(std::string_view name, std::string_view index) {
   bool digits = !index.empty() && index.find_first_not_of("0123456789") == std::string_view::npos;
   if (!digits) {
-    throw std::invalid_argument("malformed slot index in '" + std::string(name) +
-                                "': expected a number from 0 to 18");
+    return bad_name("malformed slot index in '" + std::string(name) + "': expected a number from 0 to 18");
   }
   int slot = 0;
   if (!parse_whole_number(index, slot) || slot >= Form::slot_count) {
-    throw std::invalid_argument("slot index out of range in '" + std::string(name) + "': slots are 0 to 18");
+    return bad_name("slot index out of range in '" + std::string(name) + "': slots are 0 to 18");
   }
   return slot;
 }
@@ -51,29 +51,30 @@ bool parse_whole_number(std::string_view text, int& value) {
   return ec == std::errc() && ptr == end && !text.empty() && text.front() != '+';
 }
 
-FieldTarget parse_field_name(std::string_view name) {
+Result<FieldTarget> parse_field_name(std::string_view name) {
   std::size_t open = name.find('[');
   if (open != std::string_view::npos) {
     if (name.back() != ']' || open + 2 > name.size() - 1) {
-      throw std::invalid_argument("malformed field name '" + std::string(name) +
-                                  "': expected NAME[SLOT], e.g. msg[3]");
+      return bad_name("malformed field name '" + std::string(name) + "': expected NAME[SLOT], e.g. msg[3]");
     }
     std::string_view base = name.substr(0, open);
     for (const auto& [known, field] : slot_fields) {
-      if (base == known) return SlotTarget{field, parse_slot(name, name.substr(open + 1, name.size() - open - 2))};
+      if (base != known) continue;
+      const Result<int> slot = parse_slot(name, name.substr(open + 1, name.size() - open - 2));
+      if (!slot) return slot.error();
+      return FieldTarget{SlotTarget{field, *slot}};
     }
-    throw std::invalid_argument("unknown field '" + std::string(base) + "' in '" + std::string(name) + "'");
+    return bad_name("unknown field '" + std::string(base) + "' in '" + std::string(name) + "'");
   }
   for (const auto& [known, setting] : settings) {
-    if (name == known) return setting;
+    if (name == known) return FieldTarget{setting};
   }
   for (const auto& [known, field] : slot_fields) {
     if (name == known) {
-      throw std::invalid_argument("field '" + std::string(name) + "' needs a slot index, e.g. " +
-                                  std::string(name) + "[0]");
+      return bad_name("field '" + std::string(name) + "' needs a slot index, e.g. " + std::string(name) + "[0]");
     }
   }
-  throw std::invalid_argument("unknown field '" + std::string(name) + "'");
+  return bad_name("unknown field '" + std::string(name) + "'");
 }
 
 bool takes_whole_number(const FieldTarget& target) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "error/result.h"
 #include "form/form.h"
 
 namespace karvel {
@@ -18,10 +19,10 @@ struct SlotTarget {
 
 using FieldTarget = std::variant<SlotTarget, Setting>;
 
-// "row[3]", "msg[0]", "dpi" and the like. Throws std::invalid_argument
+// "row[3]", "msg[0]", "dpi" and the like; else an error of kind bad_value
 // naming the problem: an unknown name, a malformed or missing slot index, a
 // slot outside 0 to 18.
-FieldTarget parse_field_name(std::string_view name);
+Result<FieldTarget> parse_field_name(std::string_view name);
 
 // True for the sliders (row, column), which take a whole number.
 bool takes_whole_number(const FieldTarget& target);

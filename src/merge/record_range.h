@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "error/result.h"
+
 namespace karvel {
 
 struct RecordRange {
@@ -15,8 +17,8 @@ struct RecordRange {
   bool contains(std::size_t number) const { return number >= first && number <= last; }
 };
 
-// Throws std::invalid_argument for anything else, a record 0, or a range
+// An error of kind bad_value for anything else, a record 0, or a range
 // whose end comes before its start.
-RecordRange parse_record_range(std::string_view text);
+Result<RecordRange> parse_record_range(std::string_view text);
 
 }  // namespace karvel

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "raster/png_file.h"
 
@@ -57,6 +58,7 @@ PdfFile::PdfFile(std::string path, double length_inches, double width_inches, in
     error_ = errno;
     return;
   }
+  opened_ = true;
   object_starts_.assign(2, 0);
   // The binary comment marks the file as binary to tools that look.
   write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -87,18 +89,19 @@ std::size_t PdfFile::begin_object() {
   return n;
 }
 
-std::optional<std::string> PdfFile::failure() {
+Error PdfFile::failure() {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
     std::remove(path_.c_str());
   }
-  return "cannot write PDF '" + path_ + "'" + (error_ != 0 ? std::string(": ") + std::strerror(error_) : "");
+  return Error{opened_ ? ErrorKind::write_failed : ErrorKind::cannot_open,
+               "cannot write PDF '" + path_ + "'" + (error_ != 0 ? std::string(": ") + std::strerror(error_) : "")};
 }
 
-std::optional<std::string> PdfFile::add_page(const PageRaster& raster) {
+Result<void> PdfFile::add_page(const PageRaster& raster) {
   if (failed_ || file_ == nullptr) return failure();
-  if (raster.width <= 0 || raster.height <= 0) return "empty ticket, no page written";
+  if (raster.width <= 0 || raster.height <= 0) return Error{ErrorKind::bad_value, "empty ticket, no page written"};
   const std::optional<std::string> dots = deflated_dots(raster);
   if (!dots) return failure();
 
@@ -124,12 +127,12 @@ std::optional<std::string> PdfFile::add_page(const PageRaster& raster) {
   write("\nendstream\nendobj\n");
   pages_.push_back(page);
   if (failed_) return failure();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> PdfFile::finish() {
+Result<void> PdfFile::finish() {
   if (failed_ || file_ == nullptr) return failure();
-  if (pages_.empty()) return "the job prints no ticket: nothing written";
+  if (pages_.empty()) return Error{ErrorKind::bad_value, "the job prints no ticket: nothing written"};
   object_starts_[catalogue_object - 1] = written_;
   write(std::to_string(catalogue_object) + " 0 obj\n<< /Type /Catalog /Pages " + ref(page_tree_object) +
         " >>\nendobj\n");
@@ -156,9 +159,9 @@ std::optional<std::string> PdfFile::finish() {
   if (std::fclose(done) != 0) {
     error_ = errno;
     std::remove(path_.c_str());
-    return "cannot write PDF '" + path_ + "': " + std::strerror(error_);
+    return Error{ErrorKind::write_failed, "cannot write PDF '" + path_ + "': " + std::strerror(error_)};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace karvel::raster

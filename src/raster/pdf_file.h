@@ -5,10 +5,10 @@
 // memory of one ticket.
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "error/result.h"
 #include "raster/page_raster.h"
 
 namespace karvel::raster {
@@ -21,20 +21,23 @@ class PdfFile {
   PdfFile(const PdfFile&) = delete;
   PdfFile& operator=(const PdfFile&) = delete;
 
-  // Nothing on success, else what went wrong (the file is then removed).
-  std::optional<std::string> add_page(const PageRaster& raster);
-  std::optional<std::string> finish();
+  // A failure removes the file: one that could not be made (cannot_open),
+  // a failed write (write_failed); an empty ticket, or a file finished
+  // with no page, is refused (bad_value).
+  Result<void> add_page(const PageRaster& raster);
+  Result<void> finish();
 
  private:
   std::size_t begin_object();
   void write(const std::string& text);
   void write(const void* bytes, std::size_t size);
-  std::optional<std::string> failure();
+  Error failure();
 
   std::string path_;
   double page_width_points_, page_height_points_;
   int dots_per_inch_;
   std::FILE* file_ = nullptr;
+  bool opened_ = false;
   bool failed_ = false;
   int error_ = 0;
   std::size_t written_ = 0;               // bytes so far, for the cross-reference table

@@ -76,18 +76,18 @@ bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch) {
   return encode(file, raster, dots_per_inch, row);
 }
 
-std::optional<std::string> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch) {
-  if (raster.width <= 0 || raster.height <= 0) return "empty ticket, no picture written";
+Result<void> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch) {
+  if (raster.width <= 0 || raster.height <= 0) return Error{ErrorKind::bad_value, "empty ticket, no picture written"};
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return path + ": " + std::strerror(errno);
+  if (!file) return Error{ErrorKind::cannot_open, path + ": " + std::strerror(errno)};
   const bool encoded = write_png(file.get(), raster, dots_per_inch);
   const bool flushed = std::fflush(file.get()) == 0;
   const int error = errno;
   std::FILE* raw = file.release();
   const bool closed = std::fclose(raw) == 0;
-  if (encoded && flushed && closed) return std::nullopt;
+  if (encoded && flushed && closed) return {};
   std::remove(path.c_str());
-  return path + ": " + (encoded ? std::strerror(error) : "PNG encoding failed");
+  return Error{ErrorKind::write_failed, path + ": " + (encoded ? std::strerror(error) : "PNG encoding failed")};
 }
 
 }  // namespace karvel::raster

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
+#include "error/result.h"
 #include "raster/page_raster.h"
 
 namespace karvel::raster {
@@ -19,8 +19,10 @@ namespace karvel::raster {
 // dots a byte, the first in the high bit, a set bit white.
 void pack_row(const std::uint8_t* dots, std::size_t width, std::uint8_t* packed);
 
-// Nothing on success, else what went wrong. The file is complete or absent.
-std::optional<std::string> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch);
+// The file complete, or the error and no file: an empty ticket (bad_value),
+// a file that cannot be made (cannot_open), a failed encoding or write
+// (write_failed).
+Result<void> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch);
 
 // The same into a file the caller opened; false when encoding or writing failed.
 bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch);

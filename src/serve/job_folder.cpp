@@ -103,10 +103,13 @@ JobFolder::NewJob JobFolder::new_job() {
   }
 }
 
-std::optional<std::string> JobFolder::append_log(std::string_view line) {
+Result<void> JobFolder::append_log(std::string_view line) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  auto failed = [this](const std::string& reason) {
+    return Error{ErrorKind::write_failed, path_of("jobs.log") + ": " + reason};
+  };
   struct stat status {};
-  if (::fstat(log_.get(), &status) != 0) return path_of("jobs.log") + ": " + error_text(errno);
+  if (::fstat(log_.get(), &status) != 0) return failed(error_text(errno));
   std::string whole;
   char last = '\n';
   if (status.st_size > 0 && ::pread(log_.get(), &last, 1, status.st_size - 1) != 1) last = '\n';
@@ -120,13 +123,13 @@ std::optional<std::string> JobFolder::append_log(std::string_view line) {
       const int error = n < 0 ? errno : ENOSPC;
       // Half a line would glue the next one onto it: take the part back.
       if (rest.size() != whole.size() && ::ftruncate(log_.get(), status.st_size) != 0) {
-        return path_of("jobs.log") + ": " + error_text(error) + ", and a part of the line is left in it";
+        return failed(error_text(error) + ", and a part of the line is left in it");
       }
-      return path_of("jobs.log") + ": " + error_text(error);
+      return failed(error_text(error));
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace karvel::serve

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,9 +48,10 @@ class JobFolder {
   };
   NewJob new_job();
 
-  // Appends one line to `jobs.log` whole or not at all; the reason when not.
-  // A line left unfinished by someone else is ended first.
-  std::optional<std::string> append_log(std::string_view line);
+  // Appends one line to `jobs.log` whole or not at all; an error of kind
+  // write_failed says why not. A line left unfinished by someone else is
+  // ended first.
+  Result<void> append_log(std::string_view line);
 
  private:
   unsigned first_free_number() const;

@@ -241,7 +241,9 @@ JobRecord JobServer::log_job(ReceivedJob& job, const JobSummary& summary, const 
   record.findings = summary.findings;
   record.error = summary.error;
   const std::lock_guard<std::mutex> lock(report_mutex_);
-  if (auto failed = folder_.append_log(log_line(record))) record.log_error = *failed;
+  if (const Result<void> logged = folder_.append_log(log_line(record)); !logged) {
+    record.log_error = logged.error().message;
+  }
   on_job(record);
   return record;
 }

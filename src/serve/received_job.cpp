@@ -56,10 +56,12 @@ std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page
   // The encoder opens a path: this one names the file just made, whatever
   // has appeared under its name in the folder since.
   const std::string made = "/proc/self/fd/" + std::to_string(file.get());
-  if (auto failed = raster::write_png(made, picture, dots_per_inch_)) {
+  if (const Result<void> written = raster::write_png(made, picture, dots_per_inch_); !written) {
     folder_.remove(png);
-    const std::size_t colon = failed->find(": ");
-    fail(folder_.path_of(png) + (colon == std::string::npos ? ": " + *failed : failed->substr(colon)));
+    // The message names the descriptor's path; the folder's name for the file is said instead.
+    const std::string& failed = written.error().message;
+    const std::size_t colon = failed.find(": ");
+    fail(folder_.path_of(png) + (colon == std::string::npos ? ": " + failed : failed.substr(colon)));
   }
   return std::move(picture.findings);
 }

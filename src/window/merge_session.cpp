@@ -2,27 +2,27 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
-#include "merge/data_error.h"
+#include "merge/data_fault.h"
 
 namespace karvel {
 namespace {
 
-std::vector<CsvRecord> readAll(const std::string& bytes) {
+// The header first, then at least one record.
+Result<std::vector<CsvRecord>> readAll(const std::string& bytes) {
   std::istringstream in(bytes);
   CsvReader reader(in);
   std::vector<CsvRecord> records;
-  CsvRecord record;
-  while (reader.next(record)) records.push_back(record);
-  if (records.empty()) throw DataError(1, "no header line naming the fields");
-  if (records.size() == 1) throw DataError(records.front().line, "no record below the header");
+  for (;;) {
+    Result<std::optional<CsvRecord>> record = reader.next();
+    if (!record) return record.error();
+    if (!*record) break;
+    records.push_back(std::move(**record));
+  }
+  if (records.empty()) return line_fault(1, "no header line naming the fields");
+  if (records.size() == 1) return line_fault(records.front().line, "no record below the header");
   return records;
-}
-
-CsvRecord takeHeader(std::vector<CsvRecord>& records) {
-  CsvRecord header = std::move(records.front());
-  records.erase(records.begin());
-  return header;
 }
 
 // What the control `target` names holds, as text.
@@ -53,16 +53,19 @@ std::vector<std::string> valuesOf(const Form& form, const std::vector<FieldTarge
 
 }  // namespace
 
-MergeSession::MergeSession(const std::string& bytes) : records_(readAll(bytes)), header_(takeHeader(records_)) {
-  for (const CsvRecord& record : records_) header_.check(record);
-}
+MergeSession::MergeSession(std::vector<CsvRecord> records, DataHeader header)
+    : records_(std::move(records)), header_(std::move(header)) {}
 
 Result<std::unique_ptr<MergeSession>> MergeSession::open(const std::string& bytes) {
-  try {
-    return std::unique_ptr<MergeSession>(new MergeSession(bytes));
-  } catch (const DataError& e) {
-    return e.error();
+  Result<std::vector<CsvRecord>> records = readAll(bytes);
+  if (!records) return records.error();
+  Result<DataHeader> header = DataHeader::read(records->front());
+  if (!header) return header.error();
+  records->erase(records->begin());
+  for (const CsvRecord& record : *records) {
+    if (Result<void> checked = header->check(record); !checked) return checked.error();
   }
+  return std::unique_ptr<MergeSession>(new MergeSession(std::move(*records), std::move(*header)));
 }
 
 void MergeSession::moveTo(std::size_t number) { current_ = std::clamp<std::size_t>(number, 1, records_.size()); }

@@ -41,10 +41,10 @@ class MergeSession {
   bool overwritten(const Form& form) const;
 
  private:
-  // Throws DataError for a fault anywhere in the source.
-  explicit MergeSession(const std::string& bytes);
+  // Over records that `header` has checked.
+  MergeSession(std::vector<CsvRecord> records, DataHeader header);
 
-  std::vector<CsvRecord> records_;  // the header first until it is taken off
+  std::vector<CsvRecord> records_;  // below the header
   DataHeader header_;
   std::size_t current_ = 1;
   std::vector<std::string> typed_;     // per column, as the form held it after typing

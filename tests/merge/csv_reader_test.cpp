@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "merge/data_error.h"
 
 namespace karvel {
 namespace {
@@ -23,13 +22,31 @@ void PrintTo(const Read& r, std::ostream* os) {
   for (const auto& f : r.fields) *os << " [" << f << "]";
 }
 
-std::vector<Read> read_all(const std::string& bytes) {
+// Every record the reader gives, and the fault it stops at, if any.
+struct Reading {
+  std::vector<Read> records;
+  std::optional<Error> fault;
+};
+
+Reading read_all(const std::string& bytes) {
   std::istringstream in(bytes);
   CsvReader reader(in);
-  std::vector<Read> out;
-  CsvRecord record;
-  while (reader.next(record)) out.push_back({record.fields, record.line});
-  return out;
+  Reading out;
+  for (;;) {
+    Result<std::optional<CsvRecord>> record = reader.next();
+    if (!record) {
+      out.fault = record.error();
+      return out;
+    }
+    if (!*record) return out;
+    out.records.push_back({(*record)->fields, (*record)->line});
+  }
+}
+
+std::vector<Read> records_of(const std::string& bytes) {
+  Reading reading = read_all(bytes);
+  EXPECT_FALSE(reading.fault) << reading.fault->message;
+  return reading.records;
 }
 
 struct ReadCase {
@@ -41,7 +58,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class CsvReading : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(CsvReading, GivesTheseRecords) { EXPECT_EQ(read_all(GetParam().bytes), GetParam().records); }
+TEST_P(CsvReading, GivesTheseRecords) { EXPECT_EQ(records_of(GetParam().bytes), GetParam().records); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rfc4180, CsvReading,
@@ -74,7 +91,7 @@ TEST(CsvReader, ReadsPastItsChunksWithoutLosingALine) {
     line += i % 7 == 0 ? 2 : 1;
   }
   ASSERT_GT(bytes.size(), std::size_t{3} * 64 * 1024);
-  EXPECT_EQ(read_all(bytes), expected);
+  EXPECT_EQ(records_of(bytes), expected);
 }
 
 struct FaultCase {
@@ -82,31 +99,50 @@ struct FaultCase {
   std::string bytes;
   std::string message;
   std::size_t line;
+  ErrorKind kind;
+  std::vector<Read> before;  // the records given before the fault
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class CsvFault : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(CsvFault, NamesTheLine) {
-  try {
-    read_all(GetParam().bytes);
-    FAIL() << "no DataError";
-  } catch (const DataError& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-    EXPECT_EQ(e.line(), GetParam().line);
-  }
+TEST_P(CsvFault, GivesTheRecordsBeforeThenNamesTheLine) {
+  const Reading reading = read_all(GetParam().bytes);
+  ASSERT_TRUE(reading.fault) << "no fault";
+  EXPECT_EQ(reading.fault->message, GetParam().message);
+  EXPECT_EQ(reading.fault->line, GetParam().line);
+  EXPECT_EQ(reading.fault->kind, GetParam().kind);
+  EXPECT_EQ(reading.records, GetParam().before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, CsvFault,
     testing::Values(
-        FaultCase{"quote_never_closed", "h\nok\n\"open\nstill open\n", "line 3: a quoted field is never closed", 3},
-        FaultCase{"quote_inside_unquoted_field", "h\nab\"c\n",
-                  "line 2: malformed CSV: a quote inside an unquoted field, or text after a closing quote", 2},
+        FaultCase{"quote_never_closed", "h\nok\n\"open\nstill open\n", "line 3: a quoted field is never closed", 3,
+                  ErrorKind::malformed, {{{"h"}, 1}, {{"ok"}, 2}}},
+        FaultCase{"quote_inside_unquoted_field", "h\nab\"c\nnever given\n",
+                  "line 2: malformed CSV: a quote inside an unquoted field, or text after a closing quote", 2,
+                  ErrorKind::malformed, {{{"h"}, 1}}},
         FaultCase{"text_after_closing_quote", "h\n\"ab\"c\n",
-                  "line 2: malformed CSV: a quote inside an unquoted field, or text after a closing quote", 2},
-        FaultCase{"latin1_byte", "h,i\nok,caf\xE9\n", "line 2, column 2: not valid UTF-8", 2},
-        FaultCase{"cut_sequence", "\xE2\x82\n", "line 1, column 1: not valid UTF-8", 1}));
+                  "line 2: malformed CSV: a quote inside an unquoted field, or text after a closing quote", 2,
+                  ErrorKind::malformed, {{{"h"}, 1}}},
+        FaultCase{"latin1_byte", "h,i\nok,caf\xE9\nnever,given\n", "line 2, column 2: not valid UTF-8", 2,
+                  ErrorKind::bad_value, {{{"h", "i"}, 1}}},
+        FaultCase{"latin1_byte_in_the_last_field_of_the_input", "h,i\nok,caf\xE9", "line 2, column 2: not valid UTF-8",
+                  2, ErrorKind::bad_value, {{{"h", "i"}, 1}}},
+        FaultCase{"cut_sequence", "\xE2\x82\n", "line 1, column 1: not valid UTF-8", 1, ErrorKind::bad_value, {}}));
+
+// Once the reader has given its fault, it gives nothing else.
+TEST(CsvReader, KeepsGivingItsFault) {
+  std::istringstream in("h\n\"ab\"c\nok\n");
+  CsvReader reader(in);
+  ASSERT_TRUE(reader.next().ok());
+  for (int call = 0; call < 2; ++call) {
+    const Result<std::optional<CsvRecord>> after = reader.next();
+    ASSERT_FALSE(after.ok());
+    EXPECT_EQ(after.error().line, 2u);
+  }
+}
 
 }  // namespace
 }  // namespace karvel

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace karvel {
@@ -26,7 +25,11 @@ bool same(const FieldTarget& a, const FieldTarget& b) {
 
 class FieldNames : public testing::TestWithParam<NameCase> {};
 
-TEST_P(FieldNames, NameTheControl) { EXPECT_TRUE(same(parse_field_name(GetParam().text), GetParam().target)); }
+TEST_P(FieldNames, NameTheControl) {
+  const Result<FieldTarget> target = parse_field_name(GetParam().text);
+  ASSERT_TRUE(target.ok()) << target.error().message;
+  EXPECT_TRUE(same(*target, GetParam().target));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Known, FieldNames,
@@ -47,12 +50,10 @@ void PrintTo(const BadName& c, std::ostream* os) { *os << c.name; }
 class FieldNameFault : public testing::TestWithParam<BadName> {};
 
 TEST_P(FieldNameFault, SaysWhatIsWrong) {
-  try {
-    parse_field_name(GetParam().text);
-    FAIL() << "accepted";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-  }
+  const Result<FieldTarget> target = parse_field_name(GetParam().text);
+  ASSERT_FALSE(target.ok()) << "accepted";
+  EXPECT_EQ(target.error().message, GetParam().message);
+  EXPECT_EQ(target.error().kind, ErrorKind::bad_value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

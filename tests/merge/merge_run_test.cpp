@@ -11,7 +11,6 @@
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
 #include "form/startup_defaults.h"
-#include "merge/data_error.h"
 
 namespace karvel {
 namespace {
@@ -188,12 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "can hold: nothing written",
                                 3, ErrorKind::bad_value}));
 
+// Whether the fault is found at the end of the source or in the middle of
+// what the reader took in with the records before it.
 TEST(MergeRun, RecordsBeforeAFaultAreEmitted) {
-  Form form = start_form();
-  std::istringstream in("msg[0]\nA\nB\n\"C\n");
-  std::vector<std::size_t> numbers;
-  EXPECT_FALSE(merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }).ok());
-  EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 2}));
+  for (const char* source : {"msg[0]\nA\nB\n\"C\n", "msg[0]\nA\nB\nC\"D\nE\n", "msg[0]\nA\nB\nC\xE9\nE\n"}) {
+    Form form = start_form();
+    std::istringstream in(source);
+    std::vector<std::size_t> numbers;
+    EXPECT_FALSE(merge_records(form, in, {}, false, [&](const MergedRecord& r) { numbers.push_back(r.number); }).ok());
+    EXPECT_EQ(numbers, (std::vector<std::size_t>{1, 2})) << source;
+  }
 }
 
 // A record whose job would pass the print limit is refused, not cut.

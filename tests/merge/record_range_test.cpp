@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace karvel {
@@ -21,9 +20,10 @@ void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 class RecordRangeParsing : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(RecordRangeParsing, GivesTheseBounds) {
-  RecordRange range = parse_record_range(GetParam().text);
-  EXPECT_EQ(range.first, GetParam().first);
-  EXPECT_EQ(range.last, GetParam().last);
+  const Result<RecordRange> range = parse_record_range(GetParam().text);
+  ASSERT_TRUE(range.ok()) << range.error().message;
+  EXPECT_EQ(range->first, GetParam().first);
+  EXPECT_EQ(range->last, GetParam().last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RecordRangeParsing,
@@ -41,12 +41,10 @@ void PrintTo(const BadRange& c, std::ostream* os) { *os << c.name; }
 class RecordRangeFault : public testing::TestWithParam<BadRange> {};
 
 TEST_P(RecordRangeFault, SaysWhatIsWrong) {
-  try {
-    parse_record_range(GetParam().text);
-    FAIL() << "accepted";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string(e.what()), GetParam().message);
-  }
+  const Result<RecordRange> range = parse_record_range(GetParam().text);
+  ASSERT_FALSE(range.ok()) << "accepted";
+  EXPECT_EQ(range.error().message, GetParam().message);
+  EXPECT_EQ(range.error().kind, ErrorKind::bad_value);
 }
 
 const std::string malformed = "': expected FIRST-LAST, FIRST- or N, records counted from 1";

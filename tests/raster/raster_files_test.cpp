@@ -51,7 +51,7 @@ TEST(RasterFiles, PackedRowsHoldEveryDot) {
 TEST(RasterFiles, PngIsOneBitGreyWithTheDotsAndResolution) {
   TempDir dir;
   const PageRaster r = random_raster(203, 17, 1);
-  ASSERT_EQ(write_png(dir.file("t.png"), r, 203), std::nullopt);
+  ASSERT_TRUE(write_png(dir.file("t.png"), r, 203).ok());
   const std::string bytes = read_bytes(dir.file("t.png"));
   ASSERT_GT(bytes.size(), 33u);
   EXPECT_EQ(bytes[24], 1) << "bit depth";
@@ -64,10 +64,29 @@ TEST(RasterFiles, PngIsOneBitGreyWithTheDotsAndResolution) {
   EXPECT_EQ(back->pixels, r.pixels);
 }
 
+// "full" in the folder is a link to a device that takes no byte: the file
+// opens, every write to it fails, and the link is what a failure removes.
+std::string full_file(const TempDir& dir) {
+  std::filesystem::create_symlink("/dev/full", dir.file("full"));
+  return dir.file("full");
+}
+
+void expect_fault(const Result<void>& result, ErrorKind kind, const std::string& message) {
+  ASSERT_FALSE(result.ok()) << "written";
+  EXPECT_EQ(result.error().kind, kind);
+  EXPECT_EQ(result.error().message, message);
+}
+
 TEST(RasterFiles, PngThatCannotBeWrittenSaysWhy) {
   TempDir dir;
-  EXPECT_EQ(write_png(dir.file("none/t.png"), random_raster(8, 8, 2), 203),
-            dir.file("none/t.png") + ": No such file or directory");
+  expect_fault(write_png(dir.file("none/t.png"), random_raster(8, 8, 2), 203), ErrorKind::cannot_open,
+               dir.file("none/t.png") + ": No such file or directory");
+  expect_fault(write_png(dir.file("t.png"), random_raster(0, 8, 2), 203), ErrorKind::bad_value,
+               "empty ticket, no picture written");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t.png")));
+  expect_fault(write_png(full_file(dir), random_raster(8, 8, 2), 203), ErrorKind::write_failed,
+               dir.file("full") + ": No space left on device");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("full")));
 }
 
 std::string inflate(const std::string& deflated, std::size_t size) {
@@ -86,9 +105,9 @@ TEST(RasterFiles, PdfPagesAtTrueSizeHoldTheDots) {
   const PageRaster first = random_raster(1218, 659, 3), second = random_raster(1218, 659, 4);
   {
     PdfFile pdf(dir.file("t.pdf"), 6.0, 3.25, 203);
-    ASSERT_EQ(pdf.add_page(first), std::nullopt);
-    ASSERT_EQ(pdf.add_page(second), std::nullopt);
-    ASSERT_EQ(pdf.finish(), std::nullopt);
+    ASSERT_TRUE(pdf.add_page(first).ok());
+    ASSERT_TRUE(pdf.add_page(second).ok());
+    ASSERT_TRUE(pdf.finish().ok());
   }
   const std::string pdf = read_bytes(dir.file("t.pdf"));
   EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.4\n");
@@ -126,12 +145,27 @@ TEST(RasterFiles, PdfNotFinishedIsRemoved) {
   TempDir dir;
   {
     PdfFile pdf(dir.file("t.pdf"), 6.0, 3.25, 203);
-    ASSERT_EQ(pdf.add_page(random_raster(16, 16, 5)), std::nullopt);
+    ASSERT_TRUE(pdf.add_page(random_raster(16, 16, 5)).ok());
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("t.pdf")));
+}
+
+TEST(RasterFiles, PdfThatCannotBeWrittenSaysWhy) {
+  TempDir dir;
   PdfFile nowhere(dir.file("none/t.pdf"), 6.0, 3.25, 203);
-  EXPECT_EQ(nowhere.add_page(random_raster(16, 16, 6)),
-            "cannot write PDF '" + dir.file("none/t.pdf") + "': No such file or directory");
+  expect_fault(nowhere.add_page(random_raster(16, 16, 6)), ErrorKind::cannot_open,
+               "cannot write PDF '" + dir.file("none/t.pdf") + "': No such file or directory");
+
+  PdfFile empty(dir.file("empty.pdf"), 6.0, 3.25, 203);
+  expect_fault(empty.add_page(random_raster(16, 0, 6)), ErrorKind::bad_value, "empty ticket, no page written");
+  expect_fault(empty.finish(), ErrorKind::bad_value, "the job prints no ticket: nothing written");
+
+  // The bytes may wait in the stream's buffer until the file is finished.
+  PdfFile full(full_file(dir), 6.0, 3.25, 203);
+  const Result<void> added = full.add_page(random_raster(16, 16, 6));
+  expect_fault(added ? full.finish() : added, ErrorKind::write_failed,
+               "cannot write PDF '" + dir.file("full") + "': No space left on device");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("full")));
 }
 
 }  // namespace
