@@ -77,6 +77,11 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
                          const JobFacts& facts, QueueReport* report = nullptr);
 #endif
 
+// send_logged_to_queue where the tool has the spooler, for the commands
+// built once for both tools (serve); empty where it has not.
+using QueueSender = std::function<int(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
+                                      const JobFacts& facts, QueueReport* report)>;
+
 // The `log` and `reprint` subcommands.
 class LogCommands {
  public:
