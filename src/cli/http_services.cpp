@@ -17,13 +17,13 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
                             const std::vector<PrinterAddress>& allowed) {
   http::PrintOutcome outcome;
   Result<PrinterAddress> parsed = parse_printer_address(target);
-  if (!parsed) return {400, "bad_printer", parsed.error().message, {}, {}};
+  if (!parsed) return {400, "bad_printer", parsed.error().message, {}, {}, {}};
   const PrinterAddress printer = *parsed;
   bool may = false;
   for (const PrinterAddress& a : allowed) may = may || (a.host == printer.host && a.port == printer.port);
   if (!may) {
     return {403, "printer_not_allowed", "this server may not print to " + target + ": it is not in --allow-print", {},
-            {}};
+            {}, {}};
   }
   SendReport report;
   const int status = send_logged(job, printer, SendTimeouts{}, JobFacts{}, {}, &report);
@@ -35,9 +35,45 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
   return outcome;
 }
 
+// The spooler's verdict as an answer: completed 200; not known yet, because
+// the job was only handed over or the wait ran out with it still queued,
+// 202; anything else (aborted, canceled, held, stopped, or no job taken)
+// 502. The message is the one `karvel send --queue` gives.
+http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue, std::optional<double> wait_seconds,
+                                  const PrintTargets& targets) {
+  bool may = false;
+  for (const std::string& q : targets.queues) may = may || q == queue;
+  if (!may || !targets.send_to_queue) {
+    return {403, "queue_not_allowed",
+            "this server may not print through queue '" + queue + "': it is not in --allow-print", {}, {}, {}};
+  }
+  SendTimeouts timeouts;
+  timeouts.queue_wait_seconds = wait_seconds;
+  QueueReport report;
+  const int status = targets.send_to_queue(job, queue, timeouts, JobFacts{}, &report);
+  const QueueOutcome& spooled = report.outcome;
+  http::PrintOutcome outcome;
+  if (status == 0 && !spooled.handed_over) {
+    outcome.status = 200;
+    outcome.message = "the spooler completed job " + spooled.job;
+  } else if (spooled.handed_over || spooled.still_queued) {
+    outcome.status = 202;
+    outcome.code = spooled.handed_over ? "not_followed" : "still_queued";
+    outcome.message = report.sent.record.reason;
+  } else {
+    outcome.status = 502;
+    outcome.code = "print_failed";
+    outcome.message = report.sent.record.reason;
+  }
+  outcome.record = joblog::to_json_line(report.sent.record);
+  outcome.log_failure = report.sent.log_failure;
+  outcome.spooler_job = spooled.job;
+  return outcome;
+}
+
 }  // namespace
 
-http::ApiServices http_services(std::vector<PrinterAddress> allowed, serve::JobServer::JobReport on_job) {
+http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobReport on_job) {
   http::ApiServices services;
   services.findings_json = findings_as_json;
   services.check_form = [](std::string_view settings, const std::vector<std::string>& sets) {
@@ -62,8 +98,12 @@ http::ApiServices http_services(std::vector<PrinterAddress> allowed, serve::JobS
     options.growth = growth;
     return grades_as_json({{0, grade::grade_ticket(build_form_from_settings(settings, sets), options)}});
   };
-  services.print = [allowed = std::move(allowed)](std::string_view job, const std::string& target) {
-    return print_to(job, target, allowed);
+  services.print = [printers = targets.printers](std::string_view job, const std::string& target) {
+    return print_to(job, target, printers);
+  };
+  services.print_to_queue = [targets = std::move(targets)](std::string_view job, const std::string& queue,
+                                                            std::optional<double> wait_seconds) {
+    return print_to_queue(job, queue, wait_seconds, targets);
   };
   services.on_job = std::move(on_job);
   return services;

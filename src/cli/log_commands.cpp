@@ -22,17 +22,6 @@ namespace karvel::cli {
 
 namespace {
 
-#ifdef KARVEL_CLI_SPOOL_HERE
-std::optional<joblog::JobRecord> log_job(joblog::JobRecord record, std::string_view job) {
-  try {
-    return joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
-  } catch (const joblog::JobLogError& e) {
-    std::fprintf(stderr, "karvel: %s; the job is not logged\n", e.what());
-    return std::nullopt;
-  }
-}
-#endif
-
 std::string serials_text(const std::vector<joblog::SerialRange>& serials) {
   std::string text;
   for (const joblog::SerialRange& range : serials) {
@@ -148,18 +137,31 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
 
 #ifdef KARVEL_CLI_SPOOL_HERE
 int send_logged_to_queue(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
-                         const JobFacts& facts) {
+                         const JobFacts& facts, QueueReport* report) {
   const double wait = timeouts.queue_wait_seconds.value_or(
       std::chrono::duration<double>(spool::default_queue_wait).count());
   const QueueOutcome outcome =
-      send_to_queue_reporting(job, queue, std::chrono::milliseconds(static_cast<std::int64_t>(wait * 1000.0 + 0.5)));
+      send_to_queue_reporting(job, queue, std::chrono::milliseconds(static_cast<std::int64_t>(wait * 1000.0 + 0.5)),
+                              report ? QueueStep() : QueueStep(write_queue_step));
   // Handed over and not followed: nobody knows yet whether it printed.
   joblog::JobEnd end;
   end.complete = outcome.exit_status == 0 && !outcome.handed_over;
   end.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
                                    : outcome.failure;
   joblog::JobRecord record = joblog::job_record(facts, job.size(), {{}, queue}, end);
-  log_job(std::move(record), job);
+  if (report) {
+    report->outcome = outcome;
+    report->sent.record = record;
+  }
+  std::string log_failure;
+  try {
+    joblog::JobRecord logged = joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
+    if (report) report->sent.record = std::move(logged);
+  } catch (const joblog::JobLogError& e) {
+    log_failure = e.what();
+    std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
+  }
+  if (report) report->sent.log_failure = log_failure;
   return outcome.exit_status;
 }
 #endif

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/printer_address.h"
+#include "cli/spool_commands.h"
 #include "joblog/job_facts.h"
 #include "rawsend/raw_sender.h"
 
@@ -59,11 +60,27 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
                 const PrinterAddress& printer, const SendTimeouts& timeouts, const JobFacts& facts,
                 const FailureDetail& detail = {}, SendReport* report = nullptr);
 
+// What a job sent through a spooler queue came to, for a caller that
+// reports it itself (the HTTP interface): the spooler's side, and the
+// record as logged.
+struct QueueReport {
+  QueueOutcome outcome;
+  SendReport sent;
+};
+
 #ifdef KARVEL_CLI_WITH_CUPS
-// `send_to_queue_reporting`, then the job logged.
+// `send_to_queue_reporting`, then the job logged. Without a report its
+// steps are written on standard output; with one they are left to the
+// caller. Either way a failure and a log that cannot be written are said
+// on standard error, as for a printer.
 int send_logged_to_queue(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
-                         const JobFacts& facts);
+                         const JobFacts& facts, QueueReport* report = nullptr);
 #endif
+
+// send_logged_to_queue where the tool has the spooler, for the commands
+// built once for both tools (serve); empty where it has not.
+using QueueSender = std::function<int(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
+                                      const JobFacts& facts, QueueReport* report)>;
 
 // The `log` and `reprint` subcommands.
 class LogCommands {

@@ -172,7 +172,20 @@ int run(int argc, char** argv) {
   if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
   if (import->parsed()) return run_import(import_options);
 
-  if (serve->parsed()) return run_serve(serve_options);
+  if (serve->parsed()) {
+#ifdef KARVEL_CLI_WITH_CUPS
+    // A server that prints through a queue runs whole in the tool that
+    // speaks to the spooler.
+    if (allows_a_queue(serve_options)) {
+      if (std::optional<int> status = hand_to_spooler_tool()) return *status;
+    }
+#endif
+#ifdef KARVEL_CLI_SPOOL_HERE
+    return run_serve(serve_options, send_logged_to_queue);
+#else
+    return run_serve(serve_options, {});
+#endif
+  }
   if (render->parsed()) {
     if (std::optional<int> status = run_render_job(render_options)) return *status;
   }

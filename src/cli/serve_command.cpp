@@ -26,6 +26,10 @@
 namespace karvel::cli {
 namespace {
 
+// An --allow-print entry that names a spooler queue starts so; a printer
+// address never does.
+constexpr std::string_view queue_prefix = "queue:";
+
 // Written by the signal handler, polled by the server and its connections.
 int stop_pipe[2] = {-1, -1};
 
@@ -57,7 +61,7 @@ struct HttpSetup {
   serve::Listener listener;
   http::ApiOptions api;
   http::DaemonLimits limits;
-  std::vector<PrinterAddress> printers;
+  PrintTargets targets;
 };
 
 // The first line of the file, without the line break and surrounding blanks.
@@ -74,14 +78,25 @@ std::string read_token(const std::string& path) {
   return token;
 }
 
-HttpSetup http_setup(const ServeCommandOptions& options) {
+HttpSetup http_setup(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
   HttpSetup setup;
   Result<serve::ListenAddress> address = serve::parse_listen_address(*options.http);
   if (!address) throw CliError(Error{address.error().kind, "--http: " + address.error().message});
   setup.address = *address;
   if (!options.allow_print.empty()) {
     if (options.token_file.empty()) throw CliError("--allow-print needs --token-file: printing asks for a token");
-    for (const std::string& printer : options.allow_print) setup.printers.push_back(value_or_stop(parse_printer_address(printer)));
+    for (const std::string& entry : options.allow_print) {
+      if (std::optional<std::string> queue = allowed_queue(entry)) {
+        if (queue->empty()) throw CliError("--allow-print: '" + entry + "' names no queue: give queue:NAME");
+        if (!send_to_queue) {
+          throw CliError("--allow-print: '" + entry + "': this karvel has no spooler, so it prints to no queue");
+        }
+        setup.targets.queues.push_back(*queue);
+      } else {
+        setup.targets.printers.push_back(value_or_stop(parse_printer_address(entry)));
+      }
+    }
+    setup.targets.send_to_queue = send_to_queue;
     setup.api.token = read_token(options.token_file);
     setup.api.printing = true;
   }
@@ -99,6 +114,18 @@ HttpSetup http_setup(const ServeCommandOptions& options) {
 
 }  // namespace
 
+std::optional<std::string> allowed_queue(std::string_view entry) {
+  if (!entry.starts_with(queue_prefix)) return std::nullopt;
+  return std::string(entry.substr(queue_prefix.size()));
+}
+
+bool allows_a_queue(const ServeCommandOptions& options) {
+  for (const std::string& entry : options.allow_print) {
+    if (allowed_queue(entry)) return true;
+  }
+  return false;
+}
+
 void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
   serve.add_option("--listen", options.listen,
                    "Numeric address and port to listen on (default 127.0.0.1:9100, none with --http alone; port 0 "
@@ -109,8 +136,9 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
                    "docs/HTTP_API.md)")
       ->option_text("ADDRESS:PORT");
   serve.add_option("--allow-print", options.allow_print,
-                   "With --http: a printer POST /print may send to (repeatable; printing is off without it)")
-      ->option_text("ADDRESS[:PORT]");
+                   "With --http: a printer POST /print may send to, or with queue:NAME a spooler queue it may "
+                   "print through (repeatable; printing is off without it)")
+      ->option_text("ADDRESS[:PORT]|queue:NAME");
   serve.add_option("--token-file", options.token_file,
                    "With --allow-print: a file whose first line is the bearer token POST /print needs")
       ->option_text("FILE");
@@ -146,14 +174,14 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
   serve.footer("");
 }
 
-int run_serve(const ServeCommandOptions& options) {
+int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
   serve::ServeOptions settings;
   Result<serve::ListenAddress> address = serve::parse_listen_address(options.listen.value_or("127.0.0.1:9100"));
   if (!address) throw CliError(Error{address.error().kind, "--listen: " + address.error().message});
   settings.listen = *address;
   settings.raw_port = options.listen || !options.http;
   std::optional<HttpSetup> http;
-  if (options.http) http = http_setup(options);
+  if (options.http) http = http_setup(options, send_to_queue);
   settings.geometry = geometry_of(options);
   settings.reply = options.reply;
   settings.directory = options.directory;
@@ -192,7 +220,7 @@ int run_serve(const ServeCommandOptions& options) {
   std::optional<http::HttpApi> api;
   std::optional<http::HttpDaemon> daemon;
   if (http) {
-    api.emplace(server, http->api, http_services(http->printers, tell_job));
+    api.emplace(server, http->api, http_services(http->targets, tell_job));
     daemon.emplace(*api, http->limits, tell);
     if (auto failed = daemon->start(http->listener.socket)) throw CliError("--http: " + *failed);
     std::printf("http on %s, jobs to %s\n", serve::address_text(http->address.host, http->listener.port).c_str(),

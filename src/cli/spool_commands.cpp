@@ -13,29 +13,32 @@ constexpr int exit_not_printed = 1;
 constexpr const char* job_title = "karvel ticket";
 }  // namespace
 
-QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue, std::chrono::milliseconds wait) {
+void write_queue_step(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& queue, std::chrono::milliseconds wait,
+                                     const QueueStep& step) {
+  const auto tell = [&step](const std::string& line) {
+    if (step) step(line);
+  };
   try {
     spool::SpoolConnection spooler;
     int id = spool::submit_raw_job(spooler, queue, job, job_title);
     std::string name = queue + "-" + std::to_string(id);
-    // Shown at once, so the job can be found while it is followed.
-    std::printf("%s submitted\n", name.c_str());
-    std::fflush(stdout);
+    // Told at once, so the job can be found while it is followed.
+    tell(name + " submitted");
     if (wait.count() == 0) return {0, "", true, name};
     spool::FollowLimits limits;
     limits.wait = wait;
-    limits.on_message = [&name](const std::string& message) {
-      std::printf("%s: %s\n", name.c_str(), message.c_str());
-      std::fflush(stdout);
-    };
+    limits.on_message = [&name, &tell](const std::string& message) { tell(name + ": " + message); };
     spool::JobOutcome outcome = spool::follow_job(spooler, id, limits);
-    std::string end(spool::job_end_name(outcome.end));
-    std::printf("%s %s\n", name.c_str(), end.c_str());
-    std::fflush(stdout);
+    tell(name + " " + std::string(spool::job_end_name(outcome.end)));
     if (outcome.end == spool::JobEnd::completed) return {0, "", false, name};
     std::string failure = spool::outcome_text(name, outcome, wait);
     std::fprintf(stderr, "karvel: %s\n", failure.c_str());
-    return {exit_not_printed, failure, false, name};
+    return {exit_not_printed, failure, false, name, outcome.end == spool::JobEnd::still_queued};
   } catch (const spool::SpoolError& e) {
     std::fprintf(stderr, "karvel: %s\n", e.what());
     return {exit_not_printed, e.what(), false, ""};

@@ -19,7 +19,7 @@ int print_queues() { return hand_to_tool(spool_tool_name, "the spooler"); }
 
 std::optional<int> hand_to_spooler_tool() { return hand_to_tool(spool_tool_name, "the spooler"); }
 
-int send_logged_to_queue(std::string_view, const std::string&, const SendTimeouts&, const JobFacts&) {
+int send_logged_to_queue(std::string_view, const std::string&, const SendTimeouts&, const JobFacts&, QueueReport*) {
   return hand_to_tool(spool_tool_name, "the spooler");
 }
 

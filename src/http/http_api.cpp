@@ -24,6 +24,7 @@ namespace {
 constexpr std::size_t default_listing = 100;
 constexpr std::size_t largest_listing = 1000;
 constexpr std::size_t findings_shown = 1000;
+constexpr int largest_queue_wait = 600;  // seconds: a request is not held longer
 
 std::string dumped(const nlohmann::json& value) {
   return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -306,8 +307,26 @@ Routed HttpApi::check(const Request& request) {
   return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
 }
 
+namespace {
+
+// How long a job given to a spooler queue is followed: wait=SECONDS, 0 to
+// 600 (0: handed over, not followed); unset, the command line's default.
+std::variant<std::optional<double>, std::string> queue_wait_of(const Request& request) {
+  const std::optional<std::string> wait = argument(request, "wait");
+  if (!wait) return std::optional<double>{};
+  char* end = nullptr;
+  const double seconds = std::strtod(wait->c_str(), &end);
+  if (wait->empty() || end != wait->c_str() + wait->size() || !std::isfinite(seconds) || seconds < 0 ||
+      seconds > largest_queue_wait) {
+    return "wait '" + *wait + "' is not a number of seconds from 0 to " + std::to_string(largest_queue_wait);
+  }
+  return std::optional<double>{seconds};
+}
+
+}  // namespace
+
 Routed HttpApi::print(const Request& request) {
-  if (auto wrong = unknown_argument(request, {"printer", "queue"})) return std::move(*wrong);
+  if (auto wrong = unknown_argument(request, {"printer", "queue", "wait"})) return std::move(*wrong);
   if (!options_.printing) {
     return error(403, "printing_off", "this server prints to no printer: start it with --allow-print");
   }
@@ -321,18 +340,22 @@ Routed HttpApi::print(const Request& request) {
   if (printer.has_value() == queue.has_value()) {
     return error(400, "bad_parameter", "give one of printer=ADDRESS[:PORT] and queue=NAME");
   }
-  if (queue) {
-    return error(501, "queue_unsupported",
-                 "printing through a spooler queue is not offered over HTTP: use printer=ADDRESS[:PORT]");
+  const auto wait = queue_wait_of(request);
+  if (auto* wrong = std::get_if<std::string>(&wait)) return error(400, "bad_parameter", *wrong);
+  const std::optional<double> wait_seconds = std::get<std::optional<double>>(wait);
+  if (printer && wait_seconds) {
+    return error(400, "bad_parameter", "wait is how long a spooler queue is followed: give it with queue=NAME");
   }
   if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
-  auto use = [this, target = *printer](std::string_view job) {
+  auto use = [this, printer, queue, wait_seconds](std::string_view job) {
     if (job.empty()) return error_response(400, "empty_job", "the request has no job bytes: nothing sent");
-    const PrintOutcome outcome = services_.print(job, target);
+    const PrintOutcome outcome =
+        printer ? services_.print(job, *printer) : services_.print_to_queue(job, *queue, wait_seconds);
     nlohmann::json body;
     if (!outcome.code.empty()) body["code"] = outcome.code;
     body["message"] = outcome.message;
     if (!outcome.record.empty()) body["job"] = nlohmann::json::parse(outcome.record, nullptr, false);
+    if (!outcome.spooler_job.empty()) body["spooler_job"] = outcome.spooler_job;
     if (!outcome.log_failure.empty()) body["log_error"] = outcome.log_failure;
     return json_response(outcome.status, dumped(body));
   };

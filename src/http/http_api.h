@@ -19,11 +19,12 @@ namespace karvel::http {
 
 // What printing through the interface came to, said as `karvel send` says it.
 struct PrintOutcome {
-  int status = 200;       // 200 printed; else the error's status
+  int status = 200;       // 200 printed; 202 in a spooler queue, not known yet; else the error's status
   std::string code;       // empty when printed
   std::string message;    // the sender's line, or why it was refused
   std::string record;     // the job log's record as a JSON line; empty when nothing was sent
   std::string log_failure;  // why the record is not in the job log
+  std::string spooler_job;  // "QUEUE-ID" of the job a spooler queue took; empty otherwise
 };
 
 // What the interface borrows from the command line, so that it answers
@@ -45,6 +46,11 @@ struct ApiServices {
   // the job path of `karvel send`, and logs it; refuses a target the
   // server may not print to.
   std::function<PrintOutcome(std::string_view job, const std::string& target)> print;
+  // The same through the spooler queue `queue`, by the job path of `karvel
+  // send --queue`, followed for `wait_seconds` (unset: that command's
+  // default); refuses a queue the server may not print through.
+  std::function<PrintOutcome(std::string_view job, const std::string& queue, std::optional<double> wait_seconds)>
+      print_to_queue;
   // Told of each job received through POST /jobs, as of the raw port's.
   serve::JobServer::JobReport on_job;
 };

@@ -348,7 +348,10 @@ TEST_F(HttpPrint, RefusesWithoutTheTokenOrBeyondTheAllowedPrinters) {
       {"a printer not allowed", "/print?printer=127.0.0.1:9", bearer(), 403, "printer_not_allowed"},
       {"a name for a printer", "/print?printer=localhost", bearer(), 403, "printer_not_allowed"},
       {"no target", "/print", bearer(), 400, "bad_parameter"},
-      {"a queue", "/print?queue=tickets", bearer(), 501, "queue_unsupported"},
+      {"a queue not allowed", "/print?queue=tickets", bearer(), 403, "queue_not_allowed"},
+      {"a wait past ten minutes", "/print?queue=tickets&wait=600.5", bearer(), 400, "bad_parameter"},
+      {"a wait that is no number", "/print?queue=tickets&wait=1m", bearer(), 400, "bad_parameter"},
+      {"a wait for a printer", target + "&wait=1", bearer(), 400, "bad_parameter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -363,11 +366,15 @@ TEST_F(HttpPrint, RefusesWithoutTheTokenOrBeyondTheAllowedPrinters) {
   EXPECT_EQ(serve.process().output().find(token), std::string::npos);
 }
 
-TEST(HttpOptions, RefusesPrintingWithoutAToken) {
+TEST(HttpOptions, RefusesPrintingItCannotDo) {
   TempDir dir;
   const CliRun run = run_karvel({"serve", "--out", dir.file(""), "--http", "127.0.0.1:0", "--allow-print", "127.0.0.1"});
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_NE(run.err.find("--allow-print needs --token-file"), std::string::npos) << run.err;
+  const CliRun no_queue = run_karvel({"serve", "--out", dir.file(""), "--http", "127.0.0.1:0", "--allow-print", "queue:",
+                                      "--token-file", dir.file("token")});
+  EXPECT_EQ(no_queue.exit_status, 2);
+  EXPECT_NE(no_queue.err.find("'queue:' names no queue"), std::string::npos) << no_queue.err;
   const CliRun name = run_karvel({"serve", "--out", dir.file(""), "--http", "localhost:0"});
   EXPECT_EQ(name.exit_status, 2);
   EXPECT_NE(name.err.find("not a numeric ADDRESS:PORT"), std::string::npos) << name.err;

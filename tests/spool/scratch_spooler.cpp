@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* cupsd_path = "/usr/sbin/cupsd";
 constexpr auto start_limit = std::chrono::seconds(20);
 constexpr auto stop_limit = std::chrono::seconds(10);
-constexpr auto poll = std::chrono::milliseconds(50);
+constexpr auto poll_pause = std::chrono::milliseconds(50);
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +57,7 @@ int wait_bounded(pid_t pid, std::chrono::steady_clock::duration limit) {
       waitpid(pid, &status, 0);
       return -1;
     }
-    std::this_thread::sleep_for(poll);
+    std::this_thread::sleep_for(poll_pause);
   }
 }
 
@@ -177,7 +177,7 @@ ScratchSpooler::ScratchSpooler() {
       stop();
       throw std::runtime_error("cupsd did not answer within 20 s: " + log());
     }
-    std::this_thread::sleep_for(poll);
+    std::this_thread::sleep_for(poll_pause);
   }
 }
 
