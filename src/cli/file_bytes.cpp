@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "posix/file_descriptor.h"
 
@@ -68,13 +70,11 @@ void ask_for_huge_pages(char* begin, std::size_t size) {
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// Reads the whole of `open`, leaving `spare` bytes of capacity beyond it.
-// The size is only a hint: the file may grow or shrink while it is read, so
-// the cap is kept on the bytes actually read.
-FileRead read_all(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap,
-                  std::size_t spare) {
+// Reads the whole of `open`. The size is only a hint: the file may grow or
+// shrink while it is read, so the cap is kept on the bytes actually read.
+FileRead read_all(OpenFile& open, const std::string& path, std::string_view what, std::uint64_t cap) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(open.size) + spare);
+  bytes.reserve(static_cast<std::size_t>(open.size));
   ask_for_huge_pages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<std::size_t>(open.size));
   std::size_t filled = 0;
@@ -99,16 +99,43 @@ FileRead read_all(OpenFile& open, const std::string& path, std::string_view what
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap) {
   Result<OpenFile> opened = open_regular(path, what, cap);
   if (!opened) return opened.error();
-  return read_all(*opened, path, what, cap, 0);
+  return read_all(*opened, path, what, cap);
 }
 
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
-                                       std::size_t spare) {
+                                       std::size_t room) {
   Result<OpenFile> opened = open_regular(path, what, cap);
   if (!opened) return opened.error();
-  FileRead read = read_all(*opened, path, what, cap, spare);
-  if (!read) return read.error();
-  return OpenedFile{std::move(read).value(), std::move(opened->file), opened->info};
+  // Storage that is never zero-filled: the read is the first to touch it.
+  const auto expected = static_cast<std::size_t>(opened->size);
+  ReadBuffer read{std::make_unique_for_overwrite<char[]>(room + expected), room, 0};
+  std::size_t capacity = expected;
+  ask_for_huge_pages(read.storage.get(), room + capacity);
+  for (;;) {
+    if (read.size == capacity) {
+      // The file grew since fstat: room for what it gained, a copy once
+      // more; the cap bounds it.
+      std::array<char, 1 << 14> beyond;
+      ssize_t n = ::read(opened->file.get(), beyond.data(), beyond.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return system_error(ErrorKind::read_failed, "read", what, path, errno);
+      if (n == 0) break;
+      capacity = std::max(capacity * 2, capacity + static_cast<std::size_t>(n));
+      auto larger = std::make_unique_for_overwrite<char[]>(room + capacity);
+      std::memcpy(larger.get() + room, read.storage.get() + room, read.size);
+      read.storage = std::move(larger);
+      std::memcpy(read.storage.get() + room + read.size, beyond.data(), static_cast<std::size_t>(n));
+      read.size += static_cast<std::size_t>(n);
+    } else {
+      ssize_t n = ::read(opened->file.get(), read.storage.get() + room + read.size, capacity - read.size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return system_error(ErrorKind::read_failed, "read", what, path, errno);
+      if (n == 0) break;
+      read.size += static_cast<std::size_t>(n);
+    }
+    if (read.size > cap) return too_large(what, path, cap);
+  }
+  return OpenedFile{std::move(read), std::move(opened->file), opened->info};
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "error/result.h"
 #include "files/input_limits.h"
+#include "form/graphic_bytes.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::cli {
@@ -29,15 +30,15 @@ FileRead read_file(const std::string& path, std::string_view what, std::uint64_t
 // A file read whole, still open, with its state as it stood when opened:
 // for a caller that goes on using the file itself (graphic_files.h).
 struct OpenedFile {
-  std::string bytes;
+  ReadBuffer bytes;
   posix::FileDescriptor file;
   struct stat opened;
 };
 
-// As read_file, the bytes' string with `spare` bytes of capacity beyond
-// them, so the caller can put a header before them without a copy.
+// As read_file, into a buffer of its own with `room` bytes before them, so
+// the caller can put a header there without moving them.
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
-                                       std::size_t spare);
+                                       std::size_t room);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,

@@ -64,8 +64,8 @@ GraphicLoad parse_graphic(const std::string& text) {
   }
   std::string file = text.substr(equals + 1);
   // No header is longer than the one for the largest file taken.
-  const std::size_t spare = graphic_header_size(static_cast<std::size_t>(graphic_file_cap));
-  OpenedFile opened = value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, spare));
+  const std::size_t room = graphic_header_size(static_cast<std::size_t>(graphic_file_cap));
+  OpenedFile opened = value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, room));
   return {slot, std::move(opened), std::filesystem::absolute(file).string()};
 }
 
@@ -106,7 +106,7 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);
-    const std::size_t file_size = load.file.bytes.size();
+    const std::size_t file_size = load.file.bytes.size;
     import_graphic_in_place(form, load.slot, std::move(load.file.bytes), load.path);
     GraphicBytes& command = form.graphics.at(static_cast<std::size_t>(load.slot));
     if (file_size >= send_from_file_size && command.size() >= file_size) {

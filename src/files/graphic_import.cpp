@@ -74,14 +74,22 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
   form.request_repaint();
 }
 
-void import_graphic_in_place(Form& form, int slot, std::string file, std::string_view path) {
+void import_graphic_in_place(Form& form, int slot, ReadBuffer file, std::string_view path) {
   form.file_data.clear();
-  const std::string tag = record_file(form, slot, file, path);
+  const std::string tag = record_file(form, slot, file.view(), path);
   if (!tag.empty()) {
-    // Within the string's spare capacity the header moves the bytes up in
-    // place; without it the insert costs a copy, never wrong bytes.
-    file.insert(0, graphic_header(tag, file.size()));
-    form.graphics.at(static_cast<std::size_t>(slot)) = std::move(file);
+    const std::string header = graphic_header(tag, file.size);
+    GraphicBytes& command = form.graphics.at(static_cast<std::size_t>(slot));
+    if (header.size() <= file.begin) {
+      // The header goes into the room before the bytes, which stay where
+      // they were read.
+      file.begin -= header.size();
+      file.size += header.size();
+      header.copy(file.storage.get() + file.begin, header.size());
+      command = GraphicBytes(std::move(file));
+    } else {
+      command = std::string(header).append(file.view());  // no room: a copy, never wrong bytes
+    }
   }
   form.request_repaint();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "form/graphic_bytes.h"
 
 namespace karvel {
 
@@ -28,11 +29,11 @@ void import_graphic(Form& form, int slot, std::string bytes, std::string_view pa
 std::size_t graphic_header_size(std::size_t file_size);
 
 // import_graphic for a caller that holds a large file once: `file` becomes
-// the slot's command, its header put before the bytes in the string itself
-// (with no copy when its capacity has graphic_header_size(size) to spare),
-// and the last file's data (`file_data`) is left empty. Everything else is
-// as import_graphic does it.
-void import_graphic_in_place(Form& form, int slot, std::string file, std::string_view path);
+// the slot's command, its header written into the room before the bytes
+// (with no copy when the room holds graphic_header_size(size)), and the last
+// file's data (`file_data`) is left empty. Everything else is as
+// import_graphic does it.
+void import_graphic_in_place(Form& form, int slot, ReadBuffer file, std::string_view path);
 
 // Unsigned little-endian field of `size` bytes at `offset`; bytes past the
 // end of a short file count as 0.

@@ -43,7 +43,7 @@ Form form_with_graphic(const std::string& path) {
   return cli::build_form(options);
 }
 
-TEST(FileLoad, AFileIsReadWholeWithRoomToSpareAndStaysOpen) {
+TEST(FileLoad, AFileIsReadWholeWithRoomBeforeItAndStaysOpen) {
   TempDir dir;
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{3 * send_from_file_size + 7}}) {
     SCOPED_TRACE("size " + std::to_string(size));
@@ -51,8 +51,8 @@ TEST(FileLoad, AFileIsReadWholeWithRoomToSpareAndStaysOpen) {
     write_bytes(dir.file("image"), file);
     Result<cli::OpenedFile> read = cli::read_file_kept_open(dir.file("image"), "graphic file", cli::graphic_file_cap, 40);
     ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_TRUE(read->bytes == file);
-    EXPECT_GE(read->bytes.capacity(), size + 40);
+    EXPECT_TRUE(read->bytes.view() == file);
+    EXPECT_EQ(read->bytes.begin, 40u);  // the room before the bytes
     EXPECT_EQ(static_cast<std::size_t>(read->opened.st_size), size);
     std::string again(size, '\0');
     EXPECT_EQ(::pread(read->file.get(), again.data(), size, 0), static_cast<ssize_t>(size));

@@ -93,19 +93,20 @@ TEST_P(GraphicImport, InPlaceEndsAsTheImportDoes) {
   Form imported = form_with_kind(3, c.kind);
   import_graphic(imported, 3, c.bytes, "/images/ticket logo.img");
   const std::size_t header = graphic_header_size(c.bytes.size());
-  for (std::size_t spare : {header, std::size_t{0}}) {
-    SCOPED_TRACE(spare);
+  for (std::size_t room : {header + 5, header, header - 1, std::size_t{0}}) {
+    SCOPED_TRACE(room);
     Form in_place = form_with_kind(3, c.kind);
     int repaints = 0;
     in_place.on_repaint_request([&] { ++repaints; });
-    std::string file;
-    file.reserve(std::max<std::size_t>(c.bytes.size() + spare, 64));  // 64: past the string's inner buffer
-    file.assign(c.bytes);
-    const char* read_into = file.data();
+    ReadBuffer file{std::make_unique<char[]>(room + c.bytes.size()), room, c.bytes.size()};
+    c.bytes.copy(file.storage.get() + room, c.bytes.size());
+    const char* read_into = file.storage.get() + room;
     import_graphic_in_place(in_place, 3, std::move(file), "/images/ticket logo.img");
     EXPECT_EQ(in_place.graphics, imported.graphics);
-    if (spare == header && c.tag[0] != '\0') {
-      EXPECT_EQ(in_place.graphics[3].view().data(), read_into);
+    const Form copied = in_place;  // a copy owns its bytes, wherever the original's lie
+    EXPECT_EQ(copied.graphics, imported.graphics);
+    if (room >= header && c.tag[0] != '\0') {  // the bytes stay where they were read
+      EXPECT_EQ(in_place.graphics[3].view().data() + header, read_into);
     }
     EXPECT_EQ(in_place.gwidth, imported.gwidth);
     EXPECT_EQ(in_place.gheight, imported.gheight);
