@@ -3,6 +3,8 @@
 // whole import, a partial one and input that cannot be read.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <string>
@@ -38,6 +40,50 @@ TEST(KarvelImport, AJobComesBackAsTheFormThatPrintsIt) {
   const CliRun piped = run_karvel_with_input({"import", "-"}, job.out);
   EXPECT_EQ(piped.exit_status, 0);
   EXPECT_EQ(piped.out, read_bytes(dir.file("form.txt")));
+}
+
+// `--json` says where in the job each slot came from, what it inferred and
+// what the rebuild needs, and lists what it left out with its offset.
+TEST(KarvelImport, JsonMapsEachSlotToItsBytes) {
+  const CliRun job = run_karvel({"job", "--set", "inc[11]=1", "--set", "copies=3"});
+  ASSERT_EQ(job.exit_status, 0);
+  const CliRun run = run_karvel_with_input({"import", "--json", "-"}, job.out);
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const nlohmann::json mapping = nlohmann::json::parse(run.out);
+
+  EXPECT_EQ(mapping["tickets"], 3);
+  EXPECT_EQ(mapping["copies"], 3);
+  const std::size_t ticket_end = mapping["ticket_end"];
+  EXPECT_EQ(job.out.substr(ticket_end - 3, 3), "<p>");
+  std::size_t last_end = mapping["ticket_begin"];
+  bool found_serial_slot = false;
+  for (const nlohmann::json& slot : mapping["slots"]) {
+    SCOPED_TRACE(slot.dump());
+    const std::size_t begin = slot["begin"];
+    const std::size_t end = slot["end"];
+    EXPECT_EQ(begin, last_end);  // in the job's order, touching, within the ticket
+    EXPECT_LT(begin, end);
+    EXPECT_LE(end, ticket_end);
+    last_end = end;
+    const std::string message = slot["msg"];
+    if (!message.empty() && slot["graphic_bytes"] == 0) {
+      EXPECT_NE(job.out.substr(begin, end - begin).find(message), std::string::npos);
+    }
+    if (slot["slot"] == 11) {
+      found_serial_slot = true;
+      EXPECT_EQ(slot["inc"], "1");
+    }
+  }
+  EXPECT_TRUE(found_serial_slot);
+  EXPECT_EQ(mapping["serials"], nlohmann::json::parse(R"([{"slot": 11, "first": "12345678", "increment": 1}])"));
+  EXPECT_EQ(mapping["set"], nlohmann::json::parse(R"(["copies=3", "inc[11]=1"])"));
+  EXPECT_TRUE(mapping["omissions"].empty());
+  EXPECT_EQ(mapping["prints_the_same"], true);
+
+  const CliRun skipped = run_karvel_with_input({"import", "--json", "-"}, "<RC10,10><F2><HW1,1>ABC<zz><p>");
+  const nlohmann::json partial = nlohmann::json::parse(skipped.out);
+  EXPECT_EQ(partial["omissions"],
+            nlohmann::json::parse(R"([{"offset": 23, "reason": "unknown or malformed tag <zz>, skipped"}])"));
 }
 
 struct ImportCase {

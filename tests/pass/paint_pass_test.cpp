@@ -107,11 +107,15 @@ TEST(PaintPass, AddressColourNeedsAConnectedSocketWithAnAddress) {
 }
 
 TEST(PaintPass, ResolutionSetsThePreviewScaleButNotTheCode) {
+  // Where the preview draws "Hello" at column 20, row 10 (preview pixels).
   struct Case {
     const char* dpi;
-    double scale;
+    double x;
+    double y;
   };
-  const Case cases[] = {{"200", 0.5462068965517242}, {"300", 0.3635409836065574}, {"600", 0.0}};
+  const Case cases[] = {{"200", 10.596413793103448, 5.34747475862069},
+                        {"300", 7.052695081967213, 3.5591389377049185},
+                        {"600", 0.0, 0.0}};
   Form reference = hello_form("1");
   std::string code = paint_pass(reference).ticket_code;
   for (const Case& c : cases) {
@@ -121,9 +125,8 @@ TEST(PaintPass, ResolutionSetsThePreviewScaleButNotTheCode) {
     PaintResult result = paint_pass(form);
     EXPECT_EQ(result.ticket_code, code);
     const auto& text = std::get<PreviewText>(result.preview.front());
-    // F2 at height and width 1: scales 1.22 and 1.4.
-    EXPECT_DOUBLE_EQ(text.x * text.scale_x, 20 * 0.97 * c.scale);
-    EXPECT_DOUBLE_EQ(text.y * text.scale_y, 10 * 0.999 * 0.98 * c.scale);
+    EXPECT_NEAR(text.x * text.scale_x, c.x, 1e-9);
+    EXPECT_NEAR(text.y * text.scale_y, c.y, 1e-9);
   }
 }
 
