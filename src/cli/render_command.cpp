@@ -90,12 +90,34 @@ std::string numbered(const std::string& path, std::size_t number) {
   return stem + "-" + std::to_string(number) + extension;
 }
 
-template <typename Findings>
-void report(const Findings& findings) {
-  for (const render::Finding& f : findings) {
-    std::fprintf(stderr, "karvel: byte %zu: %s\n", f.offset, f.message.c_str());
+// The findings' lines on standard error, written in blocks: a job of
+// millions of bad tags would otherwise cost a system call a line. What is
+// held goes out when the lines go, an error's unwinding included, so it
+// comes before the error's own line.
+class FindingLines {
+ public:
+  FindingLines() = default;
+  FindingLines(const FindingLines&) = delete;
+  FindingLines& operator=(const FindingLines&) = delete;
+  ~FindingLines() { flush(); }
+
+  void add(const render::Finding& f) {
+    text_.append("karvel: byte ").append(std::to_string(f.offset)).append(": ").append(f.message).append(1, '\n');
+    if (text_.size() >= block) flush();
   }
-}
+  template <typename Findings>
+  void add_all(const Findings& findings) {
+    for (const render::Finding& f : findings) add(f);
+  }
+  void flush() {
+    if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), stderr);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t block = 64 * 1024;
+  std::string text_;
+};
 
 // Every file is written under a temporary name beside its target and
 // renamed only once all of them are complete, so a failure on the way
@@ -163,7 +185,7 @@ class TicketFiles {
 
   void add(const render::Page& page) {
     const raster::PageRaster picture = raster::rasterise(page);
-    report(picture.findings);
+    FindingLines().add_all(picture.findings);
     ++count_;
     if (pdf_) {
       stop_on_error(pdf_->add_page(picture));
@@ -201,6 +223,7 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
     std::optional<render::Page> kept;
     std::size_t tickets = 0;
     std::size_t wanted_start = wanted == 0 ? 0 : SIZE_MAX;  // offset where ticket `wanted` begins, once known
+    FindingLines lines;
     auto take = [&](render::RenderResult result) {
       for (render::Page& page : result.pages) {
         const std::size_t index = tickets++;
@@ -208,9 +231,7 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
         if (index == wanted) kept = std::move(page);
       }
       for (const render::Finding& f : result.findings) {
-        if (f.offset >= wanted_start && (!kept || f.offset < kept->end)) {
-          std::fprintf(stderr, "karvel: byte %zu: %s\n", f.offset, f.message.c_str());
-        }
+        if (f.offset >= wanted_start && (!kept || f.offset < kept->end)) lines.add(f);
       }
     };
     render::TicketStream stream(geometry);
@@ -218,6 +239,7 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
       take(stream.push(job.substr(at, render_piece_bytes)));
     }
     if (!kept) take(stream.finish());
+    lines.flush();
     if (!kept) throw CliError("the job has no ticket " + std::to_string(wanted + 1) + ": nothing written");
     TicketFiles files(options, geometry);
     files.add(*kept);
@@ -227,8 +249,10 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
   // Every ticket, drawn and written as the renderer completes it.
   TicketFiles files(options, geometry);
   render::TicketStream stream(geometry);
-  auto take = [&files](render::RenderResult result) {
-    report(result.findings);
+  FindingLines lines;
+  auto take = [&files, &lines](render::RenderResult result) {
+    lines.add_all(result.findings);
+    if (!result.pages.empty()) lines.flush();  // before the pictures' own lines
     for (const render::Page& page : result.pages) files.add(page);
   };
   for (std::size_t at = 0; at < job.size(); at += render_piece_bytes) {

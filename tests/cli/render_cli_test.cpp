@@ -144,6 +144,23 @@ TEST(KarvelRender, FindingsAreWarningsOnStandardError) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("f-2.png")));
 }
 
+// Many findings, written in blocks, still come one a line in the job's
+// order, and before the error that ends the run.
+TEST(KarvelRender, ManyFindingsComeInOrderBeforeTheError) {
+  TempDir dir;
+  std::string job;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected += "karvel: byte " + std::to_string(job.size()) + ": unknown or malformed tag <ZZ>, skipped\n";
+    job += "<ZZ>";
+  }
+  write_bytes(dir.file("job"), job);
+  CliRun run = run_karvel({"render", "--job", dir.file("job"), "-o", dir.file("f.png")});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_TRUE(run.err == expected + "karvel: the job has no ticket 1: nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("f.png")));
+}
+
 TEST(KarvelRender, BadInputExitsTwoAndWritesNothing) {
   struct Case {
     const char* name;
