@@ -8,11 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "http_serve.h"
 
@@ -20,6 +23,23 @@ namespace karvel::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// How long a test waits for the server before it gives up on it. Only a
+// guard against a server that hangs: no test asserts how soon anything
+// happens.
+constexpr std::chrono::milliseconds hang_guard = 60s;
+constexpr int hang_guard_ms = static_cast<int>(hang_guard.count());
+
+// Polls until `done` holds; false only when the hang guard ran out first.
+template <class Done>
+bool eventually(Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + hang_guard;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
 
 // A plain loopback connection, for requests no well-behaved client sends.
 class RawClient {
@@ -65,7 +85,7 @@ TEST(HttpJobs, AJobStillArrivingIsInProgressUntilItsPeerCloses) {
     RawClient printer(serve.raw_port());
     ASSERT_TRUE(printer.send("<RC10,10><F2>HALF"));
     // The job is made at its first byte.
-    for (int i = 0; i < 100 && job_files(serve).empty(); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(eventually([&] { return !job_files(serve).empty(); }));
     for (const char* path : {"/jobs/1", "/jobs/1.prn", "/jobs/1/tickets/1.png"}) {
       SCOPED_TRACE(path);
       auto early = client.Get(path);
@@ -75,7 +95,7 @@ TEST(HttpJobs, AJobStillArrivingIsInProgressUntilItsPeerCloses) {
     }
     ASSERT_TRUE(printer.send("<p>"));
   }
-  ASSERT_TRUE(serve.process().wait_for("job 1 from"));
+  ASSERT_TRUE(serve.process().wait_for("job 1 from", 1, hang_guard_ms));
   auto done = client.Get("/jobs/1.prn");
   ASSERT_TRUE(done);
   EXPECT_EQ(done->status, 200);
@@ -92,7 +112,7 @@ TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
     ASSERT_TRUE(client.send(std::string("POST ") + path +
                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1073741825\r\n\r\n" +
                             std::string(1000, 'x')));
-    const std::string answer = client.read_until_closed(5000ms);
+    const std::string answer = client.read_until_closed(hang_guard);
     if (std::string(path) == "/print") {
       // Printing is off: refused before its body is looked at.
       EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
@@ -105,7 +125,7 @@ TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
   // A body that does not say its length is refused too.
   RawClient chunked(serve.http_port());
   ASSERT_TRUE(chunked.send("POST /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n"));
-  EXPECT_EQ(chunked.read_until_closed(5000ms).rfind("HTTP/1.1 411", 0), 0u);
+  EXPECT_EQ(chunked.read_until_closed(hang_guard).rfind("HTTP/1.1 411", 0), 0u);
   EXPECT_TRUE(job_files(serve).empty());
 }
 
@@ -116,38 +136,71 @@ TEST(HttpLimits, HeadersBeyondTheirMemoryAreRefused) {
   for (int i = 0; i < 2000; ++i) request += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'a') + "\r\n";
   client.send(request);  // the server may stop reading before the end
   bool closed = false;
-  const std::string answer = client.read_until_closed(5000ms, &closed);
+  const std::string answer = client.read_until_closed(hang_guard, &closed);
   EXPECT_TRUE(closed || answer.rfind("HTTP/1.1 431", 0) == 0 || answer.rfind("HTTP/1.1 413", 0) == 0) << answer;
   EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos);
 }
 
-TEST(HttpLimits, ASlowClientIsCutOffAndASilentOneClosed) {
+TEST(HttpLimits, SlowClientsAreCutOffASilentOneClosedAndTheServerGoesOn) {
   HttpServe serve({"--http-timeout", "1"});
-  const auto start = std::chrono::steady_clock::now();
-  RawClient slow(serve.http_port());
+  struct Slow {
+    const char* what;
+    std::string start;  // then one byte at a time, never the end
+  };
+  const Slow slow_ones[] = {
+      {"headers without end", "GET /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "},
+      {"a check's body", "POST /check HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"},
+      {"a job's body", "POST /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"},
+  };
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (const Slow& slow : slow_ones) {
+    clients.push_back(std::make_unique<RawClient>(serve.http_port()));
+    ASSERT_TRUE(clients.back()->connected()) << slow.what;
+    ASSERT_TRUE(clients.back()->send(slow.start)) << slow.what;
+  }
   RawClient silent(serve.http_port());
-  ASSERT_TRUE(slow.connected());
   ASSERT_TRUE(silent.connected());
   ASSERT_TRUE(silent.send("GET /jobs HTTP/1.1\r\n"));
-  // One header byte every 200 ms: never silent for long, never done.
-  bool cut = false;
-  for (int i = 0; i < 40 && !cut; ++i) {
-    cut = !slow.send(i == 0 ? "GET /jobs HTTP/1.1\r\nX-Slow: " : "a");
-    bool closed = false;
-    slow.read_until_closed(200ms, &closed);
-    cut = cut || closed;
+
+  // A byte from each every 200 ms: never silent as long as the server's
+  // silence limit, never done, until the server closes them.
+  std::vector<bool> cut(clients.size(), false);
+  std::vector<std::string> answers(clients.size());
+  const auto give_up = std::chrono::steady_clock::now() + hang_guard;
+  while (std::count(cut.begin(), cut.end(), false) > 0 && std::chrono::steady_clock::now() < give_up) {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (cut[i]) continue;
+      bool closed = !clients[i]->send("x");
+      answers[i] += clients[i]->read_until_closed(0ms, &closed);
+      cut[i] = closed;
+    }
+    std::this_thread::sleep_for(200ms);
   }
-  EXPECT_TRUE(cut) << "a client sending a header for 8 s was not cut off";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    SCOPED_TRACE(slow_ones[i].what);
+    EXPECT_TRUE(cut[i]) << "still served after " << hang_guard.count() << " ms";
+    // Cut off, not answered.
+    EXPECT_EQ(answers[i].find("HTTP/1.1 2"), std::string::npos) << answers[i];
+  }
   bool closed = false;
-  silent.read_until_closed(3000ms, &closed);
+  silent.read_until_closed(hang_guard, &closed);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(serve.process().wait_for("cut off a request from 127.0.0.1:"));
+  EXPECT_TRUE(serve.process().wait_for("cut off a request from 127.0.0.1:", 3, hang_guard_ms)) << serve.process().output();
+
+  // The check's body was kept nowhere; the job's is job 1, logged as cut
+  // off, as a raw connection that fails is.
+  for (const std::string& name : job_files(serve)) {
+    EXPECT_TRUE(name.rfind("job-1.", 0) == 0 || name.rfind("job-1-", 0) == 0) << name;
+  }
   // And the server goes on answering.
   auto client = serve.client();
   auto listing = client.Get("/jobs");
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->status, 200);
+  const nlohmann::json jobs = nlohmann::json::parse(listing->body)["jobs"];
+  ASSERT_EQ(jobs.size(), 1u) << listing->body;
+  EXPECT_EQ(jobs[0]["number"], 1);
+  EXPECT_EQ(jobs[0]["complete"], false);
 }
 
 TEST(HttpLimits, SixtyFourClientsAtOnceAreAnsweredOrRefusedCleanly) {

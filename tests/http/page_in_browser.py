@@ -18,12 +18,37 @@ import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support import expected_conditions as ready
-from selenium.webdriver.support.ui import WebDriverWait
+# What the test needs, from the Debian packages scripts/install-deps.sh
+# installs. A missing piece fails the test, saying which; it is never
+# passed over in silence.
+SETUP = ("install chromium, chromium-driver and python3-selenium (scripts/install-deps.sh), "
+         "or configure with -DKARVEL_BROWSER_TEST=OFF to leave this test out")
+
+
+def missing_piece():
+    """What of the browser, its driver and Selenium is not there, or None."""
+    if not shutil.which("chromium"):
+        return "no chromium on PATH"
+    if not shutil.which("chromedriver"):
+        return "no chromedriver on PATH"
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "no selenium module in %s" % sys.executable
+    return None
+
+
+MISSING = missing_piece()
+if MISSING:
+    sys.stderr.write("page_in_browser: cannot run: %s: %s\n" % (MISSING, SETUP))
+    sys.exit(1)
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support import expected_conditions as ready  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 
 def start_serve(karvel, folder):
@@ -56,11 +81,8 @@ def browser(folder):
                      "--window-size=1024,900", "--user-data-dir=" + os.path.join(folder, "profile"),
                      "--no-first-run", "--disable-extensions", "--disable-background-networking"):
         options.add_argument(argument)
-    binary = shutil.which("chromium")
-    if binary:
-        options.binary_location = binary
-    service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver",
-                      log_path=os.path.join(folder, "chromedriver.log"))
+    options.binary_location = shutil.which("chromium")
+    service = Service(shutil.which("chromedriver"), log_path=os.path.join(folder, "chromedriver.log"))
     return webdriver.Chrome(service=service, options=options)
 
 
