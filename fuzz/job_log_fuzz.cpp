@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(scratch() / "jobs.log", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const LogReading reading = JobLog(scratch()).read();
-  FUZZ_CHECK(!reading.unreadable);
+  const karvel::Result<LogReading> read = JobLog(scratch()).read();
+  FUZZ_CHECK(read.ok());
+  const LogReading& reading = *read;
   FUZZ_CHECK(reading.highest_number >= 0 && reading.highest_number <= largest_job_number);
   for (const JobRecord& record : reading.jobs) {
     FUZZ_CHECK(record.id >= 1 && record.id <= reading.highest_number);

@@ -31,7 +31,7 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
   if (status != 0) outcome.code = "print_failed";
   outcome.message = status == 0 ? "the printer took all " + std::to_string(job.size()) + " bytes" : report.record.reason;
   outcome.record = joblog::to_json_line(report.record);
-  outcome.log_failure = report.log_failure;
+  if (report.log_failure) outcome.log_failure = report.log_failure->message;
   return outcome;
 }
 
@@ -66,7 +66,7 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
     outcome.message = report.sent.record.reason;
   }
   outcome.record = joblog::to_json_line(report.sent.record);
-  outcome.log_failure = report.sent.log_failure;
+  if (report.sent.log_failure) outcome.log_failure = report.sent.log_failure->message;
   outcome.spooler_job = spooled.job;
   return outcome;
 }

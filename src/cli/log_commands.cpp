@@ -45,6 +45,23 @@ std::string listing_line(const joblog::JobRecord& job, bool kept) {
          (kept ? "kept" : "-") + '\t' + outcome + '\n';
 }
 
+void say_not_logged(const Error& failure) {
+  std::fprintf(stderr, "karvel: %s; the job is not logged\n", failure.message.c_str());
+}
+
+// The log's records, each damaged line's notice said on standard error. A
+// log that cannot be read is said the same way and lists no record: the
+// command that reads it goes on.
+std::vector<joblog::JobRecord> logged_jobs(const joblog::JobLog& log) {
+  Result<joblog::LogReading> reading = log.read();
+  if (!reading) {
+    std::fprintf(stderr, "karvel: %s\n", reading.error().message.c_str());
+    return {};
+  }
+  for (const std::string& notice : reading->notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
+  return std::move(reading->jobs);
+}
+
 }  // namespace
 
 void add_send_timeouts(CLI::App& command, SendTimeouts& timeouts, CLI::Option* queue) {
@@ -88,13 +105,9 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   // A large graphic goes out from its file, not through the tool.
   options.file_behind = graphic_file_span;
   joblog::JobLog log(joblog::JobLog::default_folder());
-  std::optional<joblog::KeptBytesWriter> kept;
-  std::string log_failure;
-  try {
-    kept.emplace(log, job_size);
-  } catch (const joblog::JobLogError& e) {
-    log_failure = e.what();
-  }
+  Result<joblog::KeptBytesWriter> kept = joblog::KeptBytesWriter::open(log, job_size);
+  std::optional<Error> log_failure;
+  if (!kept) log_failure = kept.error();
   const rawsend::Endpoint endpoint{printer.host, printer.port};
   const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
   // Kept once the printer has the job, from the same pieces: a job too
@@ -102,9 +115,17 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   if (kept) {
     try {
       const rawsend::ChunkSource source = pieces();
-      for (std::string_view piece = source(); !piece.empty(); piece = source()) kept->write(piece);
+      for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+        Result<void> written = kept->write(piece);
+        if (!written) {
+          log_failure = written.error();
+          break;
+        }
+      }
     } catch (const std::exception& e) {
-      log_failure = e.what();
+      // The pieces could not be made again: the job went out all the same,
+      // and only its copy for the log is lost.
+      log_failure = Error{ErrorKind::write_failed, e.what()};
     }
   }
   if (!result.ok()) {
@@ -122,15 +143,15 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
       {complete, !result.ok() ? result.message : changed.value_or(std::string()), result.acknowledged,
        joblog::decimal_bytes(result.replies)});
   if (report) report->record = record;
-  if (log_failure.empty()) {
-    try {
-      joblog::JobRecord logged = log.append(std::move(record), *kept);
-      if (report) report->record = std::move(logged);
-    } catch (const joblog::JobLogError& e) {
-      log_failure = e.what();
+  if (!log_failure) {
+    Result<joblog::JobRecord> logged = log.append(std::move(record), *kept);
+    if (!logged) {
+      log_failure = logged.error();
+    } else if (report) {
+      report->record = std::move(*logged);
     }
   }
-  if (!log_failure.empty()) std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
+  if (log_failure) say_not_logged(*log_failure);
   if (report) report->log_failure = log_failure;
   return complete ? 0 : 1;
 }
@@ -153,15 +174,15 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
     report->outcome = outcome;
     report->sent.record = record;
   }
-  std::string log_failure;
-  try {
-    joblog::JobRecord logged = joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
-    if (report) report->sent.record = std::move(logged);
-  } catch (const joblog::JobLogError& e) {
-    log_failure = e.what();
-    std::fprintf(stderr, "karvel: %s; the job is not logged\n", log_failure.c_str());
+  Result<joblog::JobRecord> logged = joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
+  if (!logged) say_not_logged(logged.error());
+  if (report) {
+    if (logged) {
+      report->sent.record = std::move(*logged);
+    } else {
+      report->sent.log_failure = logged.error();
+    }
   }
-  if (report) report->sent.log_failure = log_failure;
   return outcome.exit_status;
 }
 #endif
@@ -205,10 +226,8 @@ std::optional<int> LogCommands::run() const {
 
 int LogCommands::list() const {
   const joblog::JobLog log(joblog::JobLog::default_folder());
-  const joblog::LogReading reading = log.read();
-  for (const std::string& notice : reading.notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
   std::string text;
-  for (const joblog::JobRecord& job : reading.jobs) {
+  for (const joblog::JobRecord& job : logged_jobs(log)) {
     text += json_ ? joblog::to_json_line(job) + '\n' : listing_line(job, log.has_kept_bytes(job.id));
   }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -220,7 +239,7 @@ int LogCommands::list() const {
 
 int LogCommands::reprint() const {
   const joblog::JobLog log(joblog::JobLog::default_folder());
-  for (const std::string& notice : log.read().notices) std::fprintf(stderr, "karvel: %s\n", notice.c_str());
+  logged_jobs(log);  // for its notices: the plan reads the log itself
   const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));
   const std::string number = std::to_string(job_);
   const JobFacts& facts = again.facts;

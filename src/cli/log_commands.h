@@ -12,6 +12,7 @@
 
 #include "cli/printer_address.h"
 #include "cli/spool_commands.h"
+#include "error/error.h"
 #include "joblog/job_facts.h"
 #include "rawsend/raw_sender.h"
 
@@ -44,7 +45,7 @@ using FailureDetail = std::function<std::string(const rawsend::SendResult&)>;
 // the log could not be written.
 struct SendReport {
   joblog::JobRecord record;
-  std::string log_failure;
+  std::optional<Error> log_failure;
 };
 
 // Sends the job to the printer and logs it. A log that cannot be written is

@@ -18,6 +18,10 @@ enum class ErrorKind {
   malformed,     // bytes that are not what the reader takes
   bad_value,     // a value out of its range, a name that means nothing
   bad_address,   // an address that is not numeric with a valid port
+  // The print spooler is a service the tool asks, not a file it reads: one
+  // that is not running is told apart from one that said no.
+  unreachable,   // a service that does not answer, or stopped answering
+  refused,       // a service that answered and would not do what was asked
 };
 
 struct Error {

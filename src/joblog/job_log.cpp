@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "posix/file_descriptor.h"
 
@@ -20,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
-  throw JobLogError("job log: cannot " + what + " " + path.string() + ": " + std::strerror(error));
+// "job log: cannot WHAT PATH: REASON".
+Error log_failure(ErrorKind kind, const std::string& what, const fs::path& path, int error) {
+  return Error{kind, "job log: cannot " + what + " " + path.string() + ": " + std::strerror(error)};
 }
 
 using Descriptor = posix::FileDescriptor;
@@ -29,54 +31,40 @@ using Descriptor = posix::FileDescriptor;
 // Opens a file of the log without ever blocking: a FIFO or a device put
 // under the log's name would hold the process (and the lock with it), or
 // feed it without end. Anything but a regular file is refused. An invalid
-// descriptor with `error` 0 when the file does not exist.
-struct Opened {
-  Descriptor file;
-  std::string error;
-};
-
-Opened open_regular(const fs::path& path, int flags) {
-  Opened opened;
-  opened.file = Descriptor(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-  if (!opened.file.valid()) {
-    if (errno != ENOENT || (flags & O_CREAT) != 0) {
-      opened.error = "job log: cannot open " + path.string() + ": " + std::strerror(errno);
-    }
-    return opened;
+// descriptor when the file does not exist and is not to be made.
+Result<Descriptor> open_regular(const fs::path& path, int flags) {
+  Descriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!file.valid()) {
+    if (errno == ENOENT && (flags & O_CREAT) == 0) return Descriptor();
+    return log_failure(ErrorKind::cannot_open, "open", path, errno);
   }
   struct stat status {};
-  if (::fstat(opened.file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    opened.file = Descriptor();
-    opened.error = "job log: " + path.string() + " is not a regular file";
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return Error{ErrorKind::not_regular, "job log: " + path.string() + " is not a regular file"};
+  }
+  return file;
+}
+
+// The log's lock file, locked for as long as the descriptor is open.
+Result<Descriptor> lock_exclusively(const fs::path& path) {
+  Result<Descriptor> opened = open_regular(path, O_RDWR | O_CREAT);
+  if (!opened) return opened;
+  while (::flock(opened->get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return log_failure(ErrorKind::write_failed, "lock", path, errno);
   }
   return opened;
 }
 
-// Holds the log's lock file for as long as it lives.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(const fs::path& path) {
-    Opened opened = open_regular(path, O_RDWR | O_CREAT);
-    if (!opened.file.valid()) throw JobLogError(opened.error);
-    file_ = std::move(opened.file);
-    while (::flock(file_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) fail("lock", path, errno);
-    }
-  }
-
- private:
-  Descriptor file_;
-};
-
-void write_all(int fd, std::string_view bytes, const fs::path& path) {
+Result<void> write_all(int fd, std::string_view bytes, const fs::path& path) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("write", path, errno);
+      return log_failure(ErrorKind::write_failed, "write", path, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return {};
 }
 
 // The job number a kept-bytes file belongs to, or 0.
@@ -119,89 +107,103 @@ fs::path JobLog::default_folder() {
 
 fs::path JobLog::bytes_path(int id) const { return folder_ / "jobs" / (std::to_string(id) + ".job"); }
 
-KeptBytesWriter::KeptBytesWriter(const JobLog& log, std::uint64_t job_size) : expected_(job_size) {
+Result<KeptBytesWriter> KeptBytesWriter::open(const JobLog& log, std::uint64_t job_size) {
+  KeptBytesWriter writer(job_size);
   const KeepLimits& limits = log.limits_;
-  if (job_size > limits.bytes || job_size > limits.largest_job || limits.jobs == 0) return;
+  if (job_size > limits.bytes || job_size > limits.largest_job || limits.jobs == 0) return writer;
   const fs::path jobs = log.folder_ / "jobs";
   std::error_code error;
   fs::create_directories(jobs, error);
-  if (error) fail("create", jobs, error.value());
+  if (error) return log_failure(ErrorKind::write_failed, "create", jobs, error.value());
 #ifdef O_TMPFILE
-  file_ = posix::FileDescriptor(::open(jobs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  writer.file_ = posix::FileDescriptor(::open(jobs.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
 #endif
-  if (!file_.valid()) {
+  if (!writer.file_.valid()) {
     std::string name = (jobs / ".pending-XXXXXX").string();
-    file_ = posix::FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
-    if (!file_.valid()) fail("create a file in", jobs, errno);
-    named_ = name;
+    writer.file_ = posix::FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (!writer.file_.valid()) return log_failure(ErrorKind::write_failed, "create a file in", jobs, errno);
+    writer.named_ = name;
   }
+  return writer;
 }
+
+KeptBytesWriter::KeptBytesWriter(KeptBytesWriter&& other) noexcept
+    : file_(std::move(other.file_)),
+      named_(std::exchange(other.named_, {})),
+      expected_(other.expected_),
+      written_(other.written_) {}
 
 KeptBytesWriter::~KeptBytesWriter() {
   std::error_code error;
   if (!named_.empty()) fs::remove(named_, error);
 }
 
-void KeptBytesWriter::write(std::string_view bytes) {
+Result<void> KeptBytesWriter::write(std::string_view bytes) {
   written_ += bytes.size();
-  if (file_.valid()) write_all(file_.get(), bytes, named_.empty() ? fs::path("kept job bytes") : named_);
+  if (!file_.valid()) return {};
+  Result<void> written = write_all(file_.get(), bytes, named_.empty() ? fs::path("kept job bytes") : named_);
+  if (!written) file_ = posix::FileDescriptor();
+  return written;
 }
 
-bool KeptBytesWriter::keep_as(const fs::path& path) {
-  if (!file_.valid() || written_ != expected_) return true;  // nothing to keep
+Result<void> KeptBytesWriter::keep_as(const fs::path& path) {
+  if (!file_.valid() || written_ != expected_) return {};  // nothing to keep
   if (!named_.empty()) {
-    if (::rename(named_.c_str(), path.c_str()) != 0) return false;
+    if (::rename(named_.c_str(), path.c_str()) != 0) {
+      return log_failure(ErrorKind::write_failed, "keep the bytes as", path, errno);
+    }
     named_.clear();
-    return true;
+    return {};
   }
   // An unnamed file is linked in through /proc, or directly where the
   // process may.
   const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
 #ifdef AT_EMPTY_PATH
-  if (::linkat(file_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (::linkat(file_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return {};
 #endif
-  return false;
+  return log_failure(ErrorKind::write_failed, "keep the bytes as", path, errno);
 }
 
-JobRecord JobLog::append(JobRecord record, std::string_view bytes) {
-  KeptBytesWriter kept(*this, bytes.size());
-  kept.write(bytes);
-  return append(std::move(record), kept);
+Result<JobRecord> JobLog::append(JobRecord record, std::string_view bytes) {
+  Result<KeptBytesWriter> kept = KeptBytesWriter::open(*this, bytes.size());
+  if (!kept) return kept.error();
+  if (Result<void> written = kept->write(bytes); !written) return written.error();
+  return append(std::move(record), *kept);
 }
 
-JobRecord JobLog::append(JobRecord record, KeptBytesWriter& kept) {
+Result<JobRecord> JobLog::append(JobRecord record, KeptBytesWriter& kept) {
   std::error_code error;
   fs::create_directories(folder_ / "jobs", error);
-  if (error) fail("create", folder_ / "jobs", error.value());
-  ExclusiveLock lock(folder_ / "jobs.lock");
+  if (error) return log_failure(ErrorKind::write_failed, "create", folder_ / "jobs", error.value());
+  const Result<Descriptor> lock = lock_exclusively(folder_ / "jobs.lock");
+  if (!lock) return lock.error();
 
   // The next number follows the highest in the log, a damaged line's too.
-  const LogReading reading = read();
-  if (reading.unreadable) throw JobLogError(reading.notices.back());
-  if (reading.highest_number >= largest_job_number) {
-    throw JobLogError("job log: " + log_path().string() + " has reached the last job number");
+  const Result<LogReading> reading = read();
+  if (!reading) return reading.error();
+  if (reading->highest_number >= largest_job_number) {
+    return Error{ErrorKind::bad_value, "job log: " + log_path().string() + " has reached the last job number"};
   }
-  record.id = reading.highest_number + 1;
+  record.id = reading->highest_number + 1;
   if (record.time.empty()) record.time = utc_now();
 
   // Bytes left behind by a job whose line was lost would stand for this one.
   fs::remove(bytes_path(record.id), error);
-  if (!kept.keep_as(bytes_path(record.id))) fail("keep the bytes as", bytes_path(record.id), errno);
-  Opened opened = open_regular(log_path(), O_RDWR | O_APPEND | O_CREAT);
-  if (!opened.file.valid()) throw JobLogError(opened.error);
-  const Descriptor log = std::move(opened.file);
+  if (Result<void> kept_now = kept.keep_as(bytes_path(record.id)); !kept_now) return kept_now.error();
+  const Result<Descriptor> log = open_regular(log_path(), O_RDWR | O_APPEND | O_CREAT);
+  if (!log) return log.error();
   // A line cut short by a crash, or by a writer that takes no lock, must
   // not swallow this one.
   std::string line;
   struct stat status {};
   char last = '\n';
-  if (::fstat(log.get(), &status) == 0 && status.st_size > 0 && ::pread(log.get(), &last, 1, status.st_size - 1) == 1 &&
+  if (::fstat(log->get(), &status) == 0 && status.st_size > 0 && ::pread(log->get(), &last, 1, status.st_size - 1) == 1 &&
       last != '\n') {
     line += '\n';
   }
   line += to_json_line(record) + '\n';
-  write_all(log.get(), line, log_path());
+  if (Result<void> written = write_all(log->get(), line, log_path()); !written) return written.error();
   prune();
   return record;
 }
@@ -222,28 +224,21 @@ void JobLog::prune() const {
   }
 }
 
-LogReading JobLog::read() const {
+Result<LogReading> JobLog::read() const {
+  const Result<Descriptor> opened = open_regular(log_path(), O_RDONLY);
+  if (!opened) return Error{opened.error().kind, opened.error().message + "; not read"};
   LogReading reading;
-  Opened opened = open_regular(log_path(), O_RDONLY);
-  if (!opened.file.valid()) {
-    if (!opened.error.empty()) {
-      reading.notices.push_back(opened.error + "; not read");
-      reading.unreadable = true;
-    }
-    return reading;
-  }
+  if (!opened->valid()) return reading;  // nothing logged yet
   struct stat status {};
-  if (::fstat(opened.file.get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > largest_log_bytes) {
-    reading.notices.push_back("job log: " + log_path().string() + " is larger than " +
-                              std::to_string(largest_log_bytes >> 20) + " MiB; not read");
-    reading.unreadable = true;
-    return reading;
+  if (::fstat(opened->get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > largest_log_bytes) {
+    return Error{ErrorKind::too_large, "job log: " + log_path().string() + " is larger than " +
+                                           std::to_string(largest_log_bytes >> 20) + " MiB; not read"};
   }
   // Read to its end as it is now, never past the bound, whatever grows it meanwhile.
   std::string text;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(opened.file.get(), buffer, sizeof buffer);
+    const ssize_t n = ::read(opened->get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));

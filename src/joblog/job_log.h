@@ -6,24 +6,25 @@
 // Several processes may log at once (the window and `karvel send`): every
 // change happens under an exclusive lock on `jobs.lock`, and each line goes
 // out in one write to a file opened for appending.
+//
+// A read, an append or the keeping of a job's bytes that cannot go on
+// answers with the one error value: cannot_open or not_regular for a file
+// of the log that cannot be used, too_large for a log past the bound,
+// write_failed for the system refusing a folder, a lock or a write, and
+// bad_value once the log has given its last job number.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "error/result.h"
 #include "joblog/job_record.h"
 #include "posix/file_descriptor.h"
 
 namespace karvel::joblog {
-
-class JobLogError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // How many jobs keep their bytes, and how much they may take together.
 // The oldest kept bytes go first when either bound is passed. A job larger
@@ -38,11 +39,10 @@ struct KeepLimits {
 
 struct LogReading {
   std::vector<JobRecord> jobs;       // in the order logged
-  std::vector<std::string> notices;  // one per damaged line skipped, or why the log could not be read
+  std::vector<std::string> notices;  // one per damaged line skipped
   // The highest job number in the log, a damaged line's included, so that
   // no number is ever given twice.
   int highest_number = 0;
-  bool unreadable = false;  // the log exists but is no regular file, or is too large to read
 };
 
 // A log larger than this is not read: a file that big is no job log.
@@ -57,19 +57,21 @@ class JobLog;
 // too large to keep writes nothing.
 class KeptBytesWriter {
  public:
-  // Throws JobLogError when the file cannot be made.
-  KeptBytesWriter(const JobLog& log, std::uint64_t job_size);
+  // Fails (write_failed) when the file cannot be made.
+  static Result<KeptBytesWriter> open(const JobLog& log, std::uint64_t job_size);
   ~KeptBytesWriter();
-  KeptBytesWriter(const KeptBytesWriter&) = delete;
-  KeptBytesWriter& operator=(const KeptBytesWriter&) = delete;
+  KeptBytesWriter(KeptBytesWriter&& other) noexcept;
+  KeptBytesWriter& operator=(KeptBytesWriter&&) = delete;
 
-  // The next bytes of the job. Throws JobLogError.
-  void write(std::string_view bytes);
+  // The next bytes of the job. After a write that failed the writer keeps
+  // nothing, so that a job is never kept with a part missing.
+  Result<void> write(std::string_view bytes);
 
  private:
   friend class JobLog;
-  // Gives the file the name `path`; false, with errno, when it cannot.
-  bool keep_as(const std::filesystem::path& path);
+  explicit KeptBytesWriter(std::uint64_t job_size) : expected_(job_size) {}
+  // Gives the file the name `path`.
+  Result<void> keep_as(const std::filesystem::path& path);
 
   posix::FileDescriptor file_;
   std::filesystem::path named_;  // the named fallback, removed unless kept
@@ -87,17 +89,18 @@ class JobLog {
   const std::filesystem::path& folder() const { return folder_; }
 
   // Numbers the job, keeps its bytes, appends its line and drops the
-  // oldest kept bytes past the bounds. Returns the record as logged.
-  // Throws JobLogError when the log cannot be written.
-  JobRecord append(JobRecord record, std::string_view bytes);
+  // oldest kept bytes past the bounds. Returns the record as logged, or
+  // why the log cannot be written.
+  Result<JobRecord> append(JobRecord record, std::string_view bytes);
   // The same for bytes written as the job went out; they are kept only if
   // the writer took the whole job.
-  JobRecord append(JobRecord record, KeptBytesWriter& kept);
+  Result<JobRecord> append(JobRecord record, KeptBytesWriter& kept);
 
-  // Every readable record; a damaged line is skipped with a notice. A log
-  // that is not a regular file is not read (a FIFO would block, a device
-  // would never end), and a notice says so.
-  LogReading read() const;
+  // Every readable record; a damaged line is skipped with a notice. No log
+  // yet reads as an empty one. A log that is not a regular file is not
+  // read (a FIFO would block, a device would never end), nor one larger
+  // than the bound: the error says so, its message ending "; not read".
+  Result<LogReading> read() const;
 
   // The kept bytes of job `id`; nullopt once they were dropped.
   std::optional<std::string> kept_bytes(int id) const;

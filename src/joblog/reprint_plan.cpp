@@ -1,12 +1,18 @@
 #include "joblog/reprint_plan.h"
 
+#include <vector>
+
 namespace karvel::joblog {
 
 Result<Reprint> plan_reprint(const JobLog& log, int job) {
   const std::string number = std::to_string(job);
-  const LogReading reading = log.read();
+  // A log that cannot be read holds no job to send again; whoever read it
+  // for its notices has said why.
+  const Result<LogReading> reading = log.read();
+  const std::vector<JobRecord> none;
+  const std::vector<JobRecord>& jobs = reading ? reading->jobs : none;
   const JobRecord* original = nullptr;
-  for (const JobRecord& logged : reading.jobs) {
+  for (const JobRecord& logged : jobs) {
     if (logged.id == job) original = &logged;
   }
   if (!original) return Error{ErrorKind::bad_value, "there is no job " + number + " in the job log"};

@@ -22,8 +22,8 @@ struct Reprint {
 };
 
 // Fails, saying why ("job 3 cannot be sent again: ..."), for a job the log
-// does not hold (ErrorKind::bad_value) or whose bytes it no longer keeps
-// (ErrorKind::cannot_open).
+// does not hold (ErrorKind::bad_value; a log that cannot be read holds
+// none) or whose bytes it no longer keeps (ErrorKind::cannot_open).
 Result<Reprint> plan_reprint(const JobLog& log, int job);
 
 }  // namespace karvel::joblog

@@ -5,8 +5,6 @@
 #include <span>
 #include <string_view>
 
-#include "spool/spool_error.h"
-
 namespace karvel::spool {
 
 namespace {
@@ -26,11 +24,12 @@ std::string state_name(std::string_view number) {
 
 }  // namespace
 
-std::vector<QueueInfo> list_queues(const SpoolConnection& spooler) {
+Result<std::vector<QueueInfo>> list_queues(const SpoolConnection& spooler) {
   cups_dest_t* dests = nullptr;
   int count = cupsGetDests2(spooler.http(), &dests);
   if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-    throw SpoolError("cannot list the queues of the print spooler at " + spooler.server() + ": " + last_spool_error());
+    return Error{ErrorKind::refused,
+                 "cannot list the queues of the print spooler at " + spooler.server() + ": " + last_spool_error()};
   }
   std::vector<QueueInfo> queues;
   for (const cups_dest_t& dest : std::span(dests, static_cast<std::size_t>(count))) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "error/result.h"
 #include "spool/spool_connection.h"
 
 namespace karvel::spool {
@@ -16,7 +17,8 @@ struct QueueInfo {
   std::string message;      // the spooler's last word on the device, may be empty
 };
 
-// In the spooler's order. Throws SpoolError when the spooler does not answer.
-std::vector<QueueInfo> list_queues(const SpoolConnection& spooler);
+// In the spooler's order; fails (refused) when the spooler does not give
+// the list.
+Result<std::vector<QueueInfo>> list_queues(const SpoolConnection& spooler);
 
 }  // namespace karvel::spool

@@ -7,8 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "spool/spool_error.h"
-
 namespace karvel::spool {
 
 namespace {
@@ -85,19 +83,22 @@ std::string outcome_text(const std::string& name, const JobOutcome& outcome, std
   return "job " + name + " " + end + ": " + reason + (stays ? "; the job stays in the queue" : "");
 }
 
-int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
-                   const std::string& title) {
+Result<int> submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
+                           const std::string& title) {
   http_t* http = spooler.http();
   // Asked first, so a wrong name is reported as such rather than as a
   // refused job.
   std::unique_ptr<cups_dest_t, DestFree> dest(cupsGetNamedDest(http, queue.c_str(), nullptr));
-  if (!dest) throw SpoolError("no queue '" + queue + "' on the print spooler at " + spooler.server());
+  if (!dest) return Error{ErrorKind::bad_value, "no queue '" + queue + "' on the print spooler at " + spooler.server()};
 
   int job_id = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
-  if (job_id == 0) throw SpoolError("the spooler refused the job for '" + queue + "': " + last_spool_error());
+  if (job_id == 0) {
+    return Error{ErrorKind::refused, "the spooler refused the job for '" + queue + "': " + last_spool_error()};
+  }
 
   if (cupsStartDocument(http, queue.c_str(), job_id, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    throw SpoolError("the spooler refused the document of job " + std::to_string(job_id) + ": " + last_spool_error());
+    return Error{ErrorKind::refused,
+                 "the spooler refused the document of job " + std::to_string(job_id) + ": " + last_spool_error()};
   }
   for (std::size_t at = 0; at < bytes.size(); at += write_piece) {
     std::size_t length = std::min(write_piece, bytes.size() - at);
@@ -105,12 +106,13 @@ int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std
   }
   // Reports a write that stopped short as well as a refused document.
   if (cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    throw SpoolError("the spooler did not take job " + std::to_string(job_id) + ": " + last_spool_error());
+    return Error{ErrorKind::refused,
+                 "the spooler did not take job " + std::to_string(job_id) + ": " + last_spool_error()};
   }
   return job_id;
 }
 
-JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits) {
+Result<JobOutcome> follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits) {
   const auto started = std::chrono::steady_clock::now();
   std::string message;
   static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
@@ -124,21 +126,24 @@ JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLi
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     // cupsDoRequest takes the request and frees it.
     IppMessage response(cupsDoRequest(spooler.http(), request, "/"));
+    // No answer at all is a spooler gone; an answer that is no is its own.
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      throw SpoolError("lost track of job " + std::to_string(job_id) + ": " + last_spool_error());
+      return Error{response ? ErrorKind::refused : ErrorKind::unreachable,
+                   "lost track of job " + std::to_string(job_id) + ": " + last_spool_error()};
     }
     ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-    if (!state) throw SpoolError("the spooler gave no state for job " + std::to_string(job_id));
+    if (!state) return Error{ErrorKind::malformed, "the spooler gave no state for job " + std::to_string(job_id)};
+    const auto ended = [&](JobEnd end) { return JobOutcome{job_id, end, job_reason(response.get())}; };
     switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
-      case IPP_JSTATE_COMPLETED: return {job_id, JobEnd::completed, job_reason(response.get())};
-      case IPP_JSTATE_ABORTED: return {job_id, JobEnd::aborted, job_reason(response.get())};
-      case IPP_JSTATE_CANCELED: return {job_id, JobEnd::canceled, job_reason(response.get())};
+      case IPP_JSTATE_COMPLETED: return ended(JobEnd::completed);
+      case IPP_JSTATE_ABORTED: return ended(JobEnd::aborted);
+      case IPP_JSTATE_CANCELED: return ended(JobEnd::canceled);
       // Waiting would not end by itself: an operator has to release the
       // job or start the queue again.
-      case IPP_JSTATE_HELD: return {job_id, JobEnd::held, job_reason(response.get())};
-      case IPP_JSTATE_STOPPED: return {job_id, JobEnd::stopped, job_reason(response.get())};
+      case IPP_JSTATE_HELD: return ended(JobEnd::held);
+      case IPP_JSTATE_STOPPED: return ended(JobEnd::stopped);
       case IPP_JSTATE_PENDING:
-        if (has_reason(response.get(), "printer-stopped")) return {job_id, JobEnd::stopped, job_reason(response.get())};
+        if (has_reason(response.get(), "printer-stopped")) return ended(JobEnd::stopped);
         break;
       default: break;
     }
@@ -147,7 +152,7 @@ JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLi
       if (limits.on_message && !message.empty()) limits.on_message(message);
     }
     const auto waited = std::chrono::steady_clock::now() - started;
-    if (limits.wait && waited >= *limits.wait) return {job_id, JobEnd::still_queued, job_reason(response.get())};
+    if (limits.wait && waited >= *limits.wait) return ended(JobEnd::still_queued);
     std::chrono::milliseconds sleep = pause;
     if (limits.wait) {
       sleep = std::min(sleep, std::chrono::duration_cast<std::chrono::milliseconds>(*limits.wait - waited) +

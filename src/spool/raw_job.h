@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
 #include "spool/spool_connection.h"
 
 namespace karvel::spool {
@@ -28,10 +29,10 @@ struct JobOutcome {
 };
 
 // Submits `bytes` to `queue` as one raw document (application/vnd.cups-raw)
-// and returns the job id. Throws SpoolError when the spooler refuses the
-// job or the queue does not exist.
-int submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
-                   const std::string& title);
+// and returns the job id. Fails for a queue the spooler does not have
+// (bad_value) and when it refuses the job or its document (refused).
+Result<int> submit_raw_job(const SpoolConnection& spooler, const std::string& queue, std::string_view bytes,
+                           const std::string& title);
 
 // How long to follow a job, and who hears what the spooler says meanwhile.
 struct FollowLimits {
@@ -48,9 +49,10 @@ inline constexpr std::chrono::seconds default_queue_wait{60};
 
 // Asks the spooler about the job until it is completed, aborted, canceled,
 // held or stopped, or the wait runs out (still_queued, with the spooler's
-// last message as the reason). Throws SpoolError when the spooler stops
-// answering.
-JobOutcome follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits = {});
+// last message as the reason). Fails when the spooler stops answering
+// (unreachable), answers that it will not tell about the job (refused), or
+// answers without the job's state (malformed).
+Result<JobOutcome> follow_job(const SpoolConnection& spooler, int job_id, const FollowLimits& limits = {});
 
 // Why a job followed for `wait` was not printed, in one line: "job
 // tickets-12 aborted: REASON", "job tickets-12 still queued after 60 s:

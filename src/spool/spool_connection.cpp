@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "spool/spool_error.h"
-
 namespace karvel::spool {
 
 namespace {
@@ -37,13 +35,19 @@ std::string spooler_address(const std::string& server) {
 
 void SpoolConnection::Close::operator()(http_t* http) const { httpClose(http); }
 
-SpoolConnection::SpoolConnection() : server_(spooler_address(cupsServer())) {
+Result<SpoolConnection> SpoolConnection::connect() {
+  SpoolConnection spooler;
+  spooler.server_ = spooler_address(cupsServer());
   // A server name starting with "/" is the spooler's local socket; the
   // port is then ignored.
   errno = 0;
-  http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connect_timeout_ms,
-                           nullptr));
-  if (!http_) throw SpoolError("cannot reach the print spooler at " + server_ + ": " + connect_failure(errno));
+  spooler.http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                   connect_timeout_ms, nullptr));
+  if (!spooler.http_) {
+    return Error{ErrorKind::unreachable,
+                 "cannot reach the print spooler at " + spooler.server_ + ": " + connect_failure(errno)};
+  }
+  return spooler;
 }
 
 std::string last_spool_error() {

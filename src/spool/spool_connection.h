@@ -6,20 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "error/result.h"
+
 typedef struct _http_s http_t;
 
 namespace karvel::spool {
 
 class SpoolConnection {
  public:
-  // Throws SpoolError when the spooler does not answer.
-  SpoolConnection();
+  // The connection, or why the spooler does not answer (unreachable).
+  static Result<SpoolConnection> connect();
 
   http_t* http() const { return http_.get(); }
   // The spooler's address as configured: "/run/cups/cups.sock" or "host:631".
   const std::string& server() const { return server_; }
 
  private:
+  SpoolConnection() = default;
   struct Close {
     void operator()(http_t* http) const;
   };

@@ -74,7 +74,10 @@ JobLogDialog::JobLogDialog(std::filesystem::path logFolder, QWidget* parent)
 void JobLogDialog::reload() {
   const int selected = selectedJob();
   const joblog::JobLog log(folder_);
-  const joblog::LogReading reading = log.read();
+  // A log that cannot be read shows no job, and says why among the notices.
+  const Result<joblog::LogReading> loaded = log.read();
+  const joblog::LogReading nothing;
+  const joblog::LogReading& reading = loaded ? *loaded : nothing;
   table_->setRowCount(0);
   table_->setRowCount(static_cast<int>(reading.jobs.size()));
   int row = 0;
@@ -96,6 +99,7 @@ void JobLogDialog::reload() {
   }
   table_->resizeColumnsToContents();
   QStringList notices;
+  if (!loaded) notices << text(loaded.error().message);
   for (const std::string& notice : reading.notices) notices << text(notice);
   notices_->setText(notices.join(QLatin1Char('\n')));
   notices_->setVisible(!notices.isEmpty());

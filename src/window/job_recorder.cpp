@@ -41,13 +41,13 @@ int JobRecorder::finish(bool complete, const QString& reason, qint64 acknowledge
   const joblog::JobRecord record = joblog::job_record(
       facts_, static_cast<std::uint64_t>(bytes.size()), target_,
       {complete, reason.toStdString(), static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0)), replies_});
-  try {
-    joblog::JobLog log(folder());
-    return log.append(record, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).id;
-  } catch (const joblog::JobLogError& e) {
-    if (problem) *problem = QString::fromStdString(e.what());
+  const Result<joblog::JobRecord> logged = joblog::JobLog(folder()).append(
+      record, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!logged) {
+    if (problem) *problem = QString::fromStdString(logged.error().message);
     return 0;
   }
+  return logged->id;
 }
 
 std::filesystem::path JobRecorder::folder() const {

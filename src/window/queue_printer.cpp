@@ -3,10 +3,11 @@
 #include <QMetaObject>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "error/result.h"
 #include "spool/queue_list.h"
 #include "spool/raw_job.h"
-#include "spool/spool_error.h"
 
 namespace karvel {
 
@@ -36,39 +37,44 @@ QueuePrinter::~QueuePrinter() {
 }
 
 QStringList QueuePrinter::queueNames(QString* error) {
+  const auto failed = [error](const Error& failure) {
+    if (error) *error = QString::fromStdString(failure.message);
+    return QStringList();
+  };
+  const Result<spool::SpoolConnection> spooler = spool::SpoolConnection::connect();
+  if (!spooler) return failed(spooler.error());
+  const Result<std::vector<spool::QueueInfo>> queues = spool::list_queues(*spooler);
+  if (!queues) return failed(queues.error());
   QStringList names;
-  try {
-    spool::SpoolConnection spooler;
-    for (const spool::QueueInfo& queue : spool::list_queues(spooler)) names << QString::fromStdString(queue.name);
-  } catch (const spool::SpoolError& e) {
-    if (error) *error = QString::fromStdString(e.what());
-  }
+  for (const spool::QueueInfo& queue : *queues) names << QString::fromStdString(queue.name);
   return names;
 }
 
 void QueuePrinter::submit(const QByteArray& bytes, const QString& queue) {
   std::thread([link = link_, job = bytes.toStdString(), name = queue.toStdString(), wait = wait_] {
-    try {
-      spool::SpoolConnection spooler;
-      const int id = spool::submit_raw_job(spooler, name, job, "karvel ticket");
-      const std::string jobName = name + "-" + std::to_string(id);
-      const QString shownName = QString::fromStdString(jobName);
-      link->post([shownName](QueuePrinter* printer) { emit printer->stateChanged(tr("%1 submitted").arg(shownName)); });
-      spool::FollowLimits limits;
-      limits.wait = wait;
-      limits.on_message = [&link, shownName](const std::string& message) {
-        const QString text = shownName + QStringLiteral(": ") + QString::fromStdString(message);
-        link->post([text](QueuePrinter* printer) { emit printer->stateChanged(text); });
-      };
-      const spool::JobOutcome outcome = spool::follow_job(spooler, id, limits);
-      const bool completed = outcome.end == spool::JobEnd::completed;
-      const QString text = completed ? tr("%1 completed").arg(shownName)
-                                     : QString::fromStdString(spool::outcome_text(jobName, outcome, wait));
-      link->post([completed, text](QueuePrinter* printer) { emit printer->finished(completed, text); });
-    } catch (const spool::SpoolError& e) {
-      const QString reason = QString::fromStdString(e.what());
+    const auto failed = [&link](const Error& failure) {
+      const QString reason = QString::fromStdString(failure.message);
       link->post([reason](QueuePrinter* printer) { emit printer->finished(false, reason); });
-    }
+    };
+    const Result<spool::SpoolConnection> spooler = spool::SpoolConnection::connect();
+    if (!spooler) return failed(spooler.error());
+    const Result<int> id = spool::submit_raw_job(*spooler, name, job, "karvel ticket");
+    if (!id) return failed(id.error());
+    const std::string jobName = name + "-" + std::to_string(*id);
+    const QString shownName = QString::fromStdString(jobName);
+    link->post([shownName](QueuePrinter* printer) { emit printer->stateChanged(tr("%1 submitted").arg(shownName)); });
+    spool::FollowLimits limits;
+    limits.wait = wait;
+    limits.on_message = [&link, shownName](const std::string& message) {
+      const QString text = shownName + QStringLiteral(": ") + QString::fromStdString(message);
+      link->post([text](QueuePrinter* printer) { emit printer->stateChanged(text); });
+    };
+    const Result<spool::JobOutcome> outcome = spool::follow_job(*spooler, *id, limits);
+    if (!outcome) return failed(outcome.error());
+    const bool completed = outcome->end == spool::JobEnd::completed;
+    const QString text = completed ? tr("%1 completed").arg(shownName)
+                                   : QString::fromStdString(spool::outcome_text(jobName, *outcome, wait));
+    link->post([completed, text](QueuePrinter* printer) { emit printer->finished(completed, text); });
   }).detach();
 }
 

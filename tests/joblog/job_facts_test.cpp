@@ -8,6 +8,7 @@
 
 #include "form/startup_defaults.h"
 #include "joblog/reprint_plan.h"
+#include "log_answers.h"
 
 namespace karvel::joblog {
 namespace {
@@ -69,8 +70,8 @@ TEST(ReprintPlan, RefusesWithAKindAndSaysWhy) {
   const fs::path folder = ::mkdtemp(pattern.data());
   {
     JobLog log(folder, KeepLimits{1, 1 << 20, 1 << 20});
-    log.append(job_record({}, 5, {"127.0.0.1:9100", ""}, {true, "", 5, ""}), "first");
-    log.append(job_record({2, {}, {}, {}}, 6, {"127.0.0.1:9100", ""}, {true, "", 6, ""}), "second");
+    appended(log.append(job_record({}, 5, {"127.0.0.1:9100", ""}, {true, "", 5, ""}), "first"));
+    appended(log.append(job_record({2, {}, {}, {}}, 6, {"127.0.0.1:9100", ""}, {true, "", 6, ""}), "second"));
 
     const Result<Reprint> missing = plan_reprint(log, 9);
     ASSERT_FALSE(missing.ok());

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "joblog/job_log.h"
+#include "log_answers.h"
 
 namespace karvel::joblog {
 namespace {
@@ -99,9 +100,9 @@ TEST(JobLogHostile, AHugeNumberNeitherOverflowsNorStopsLogging) {
   Scratch scratch;
   JobLog log(scratch.path());
   append_raw_text(scratch.path() / "jobs.log", line_for("4") + "\n" + line_for("2147483647") + "\n");
-  const JobRecord next = log.append(sent_job(), "x");
+  const JobRecord next = appended(log.append(sent_job(), "x"));
   EXPECT_EQ(next.id, 5);
-  const LogReading reading = log.read();
+  const LogReading reading = reading_of(log);
   ASSERT_EQ(reading.jobs.size(), 2u);
   EXPECT_EQ(reading.notices, std::vector<std::string>{"job log line 2 is damaged; skipped"});
 }
@@ -109,15 +110,15 @@ TEST(JobLogHostile, AHugeNumberNeitherOverflowsNorStopsLogging) {
 TEST(JobLogHostile, ARecordGluedOntoACutLineKeepsItsNumber) {
   Scratch scratch;
   JobLog log(scratch.path());
-  log.append(sent_job(), "one");
+  appended(log.append(sent_job(), "one"));
   // Another process appended job 2 without the lock, onto a line cut short.
   append_raw_text(scratch.path() / "jobs.log", R"({"job":7,"ti)" + line_for("2") + "\n");
-  const JobRecord next = log.append(sent_job(), "two");
+  const JobRecord next = appended(log.append(sent_job(), "two"));
   EXPECT_EQ(next.id, 8);
   // And a line cut short at the end does not swallow the next one.
   append_raw_text(scratch.path() / "jobs.log", R"({"job":9,"ti)");
-  EXPECT_EQ(log.append(sent_job(), "three").id, 10);
-  const LogReading reading = log.read();
+  EXPECT_EQ(appended(log.append(sent_job(), "three")).id, 10);
+  const LogReading reading = reading_of(log);
   ASSERT_EQ(reading.jobs.size(), 3u);
   EXPECT_EQ(reading.jobs.back().id, 10);
 }
@@ -126,7 +127,7 @@ TEST(JobLogHostile, ALogThatIsNoRegularFileIsRefusedWithoutHanging) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> plant;
-    std::string notice;
+    std::string message;
   };
   const std::vector<Case> cases = {
       {"fifo", [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "jobs.log").c_str(), 0600), 0); },
@@ -141,18 +142,13 @@ TEST(JobLogHostile, ALogThatIsNoRegularFileIsRefusedWithoutHanging) {
     Scratch scratch;
     c.plant(scratch.path());
     within_five_seconds([&] {
-      const JobLog log(scratch.path());
-      const LogReading reading = log.read();
-      if (!reading.jobs.empty() || reading.notices.size() != 1 ||
-          reading.notices[0].find(c.notice) == std::string::npos) {
+      const Result<LogReading> reading = JobLog(scratch.path()).read();
+      if (reading || reading.error().kind != ErrorKind::not_regular ||
+          reading.error().message.find(c.message) == std::string::npos) {
         return false;
       }
-      try {
-        JobLog(scratch.path()).append(sent_job(), "x");
-      } catch (const JobLogError& e) {
-        return std::string(e.what()).find("jobs.log") != std::string::npos;
-      }
-      return false;
+      const Result<JobRecord> logged = JobLog(scratch.path()).append(sent_job(), "x");
+      return !logged && logged.error().message.find("jobs.log") != std::string::npos;
     });
   }
 }
@@ -161,12 +157,9 @@ TEST(JobLogHostile, ALockFileThatIsAFifoIsRefusedWithoutHanging) {
   Scratch scratch;
   ASSERT_EQ(mkfifo((scratch.path() / "jobs.lock").c_str(), 0600), 0);
   within_five_seconds([&] {
-    try {
-      JobLog(scratch.path()).append(sent_job(), "x");
-    } catch (const JobLogError& e) {
-      return std::string(e.what()) == "job log: " + (scratch.path() / "jobs.lock").string() + " is not a regular file";
-    }
-    return false;
+    const Result<JobRecord> logged = JobLog(scratch.path()).append(sent_job(), "x");
+    return !logged && logged.error().kind == ErrorKind::not_regular &&
+           logged.error().message == "job log: " + (scratch.path() / "jobs.lock").string() + " is not a regular file";
   });
 }
 

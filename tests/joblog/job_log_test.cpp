@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include "log_answers.h"
 
 namespace karvel::joblog {
 namespace {
@@ -45,13 +48,13 @@ void append_text(const fs::path& path, const std::string& text) {
 TEST(JobLog, NumbersJobsAndKeepsTheirBytes) {
   ScratchFolder scratch;
   JobLog log(scratch.path());
-  JobRecord first = log.append(job_to("127.0.0.1:9100"), "<p>");
-  JobRecord second = log.append(job_to("127.0.0.1:1", false), std::string("A\0B<p>", 6));
+  JobRecord first = appended(log.append(job_to("127.0.0.1:9100"), "<p>"));
+  JobRecord second = appended(log.append(job_to("127.0.0.1:1", false), std::string("A\0B<p>", 6)));
   EXPECT_EQ(first.id, 1);
   EXPECT_EQ(second.id, 2);
   EXPECT_FALSE(second.time.empty());
 
-  LogReading reading = log.read();
+  LogReading reading = reading_of(log);
   EXPECT_TRUE(reading.notices.empty());
   ASSERT_EQ(reading.jobs.size(), 2u);
   EXPECT_EQ(reading.jobs[0], first);
@@ -72,42 +75,49 @@ TEST(JobLog, BytesKeptAsTheyGoOut) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch.path() / "jobs")) ++count;
     return count;
   };
+  auto writer_for = [&log](std::uint64_t job_size) {
+    Result<KeptBytesWriter> writer = KeptBytesWriter::open(log, job_size);
+    EXPECT_TRUE(writer.ok()) << writer.error().message;
+    return std::move(writer).value();
+  };
   {
-    KeptBytesWriter dropped(log, 6);
-    dropped.write("<p>");
+    KeptBytesWriter dropped = writer_for(6);
+    EXPECT_TRUE(dropped.write("<p>").ok());
   }
   EXPECT_EQ(files_in_jobs(), 0u);
 
-  KeptBytesWriter whole(log, 6);
-  whole.write(std::string_view("A\0B", 3));
-  whole.write("<p>");
-  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), whole).id, 1);
+  KeptBytesWriter whole = writer_for(6);
+  EXPECT_TRUE(whole.write(std::string_view("A\0B", 3)).ok());
+  // Moved as a result is, it still keeps what it was given.
+  KeptBytesWriter moved = std::move(whole);
+  EXPECT_TRUE(moved.write("<p>").ok());
+  EXPECT_EQ(appended(log.append(job_to("127.0.0.1:9100"), moved)).id, 1);
   EXPECT_EQ(log.kept_bytes(1), std::string("A\0B<p>", 6));
 
-  KeptBytesWriter short_of_the_job(log, 6);
-  short_of_the_job.write("<p>");
-  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), short_of_the_job).id, 2);
+  KeptBytesWriter short_of_the_job = writer_for(6);
+  EXPECT_TRUE(short_of_the_job.write("<p>").ok());
+  EXPECT_EQ(appended(log.append(job_to("127.0.0.1:9100"), short_of_the_job)).id, 2);
   EXPECT_FALSE(log.has_kept_bytes(2));
   EXPECT_EQ(files_in_jobs(), 1u);
 
   // Bytes left by a job whose line was lost do not stand for the next one.
   { std::ofstream stale(scratch.path() / "jobs" / "3.job"); stale << "stale"; }
-  KeptBytesWriter next(log, 3);
-  next.write("<p>");
-  EXPECT_EQ(log.append(job_to("127.0.0.1:9100"), next).id, 3);
+  KeptBytesWriter next = writer_for(3);
+  EXPECT_TRUE(next.write("<p>").ok());
+  EXPECT_EQ(appended(log.append(job_to("127.0.0.1:9100"), next)).id, 3);
   EXPECT_EQ(log.kept_bytes(3), "<p>");
 }
 
 TEST(JobLog, DamagedLinesAreSkippedWithANotice) {
   ScratchFolder scratch;
   JobLog log(scratch.path());
-  log.append(job_to("127.0.0.1:9100"), "one");
+  appended(log.append(job_to("127.0.0.1:9100"), "one"));
   append_text(scratch.path() / "jobs.log", "{\"job\":2,\"time\":\n\xff\xfe garbage\n");
   // The damaged line may stand for a job 2 that was sent: its number is not given again.
-  JobRecord after = log.append(job_to("127.0.0.1:9100"), "two");
+  JobRecord after = appended(log.append(job_to("127.0.0.1:9100"), "two"));
   EXPECT_EQ(after.id, 3);
 
-  LogReading reading = log.read();
+  LogReading reading = reading_of(log);
   ASSERT_EQ(reading.jobs.size(), 2u);
   EXPECT_EQ(reading.jobs[1].id, 3);
   EXPECT_EQ(reading.notices,
@@ -117,11 +127,11 @@ TEST(JobLog, DamagedLinesAreSkippedWithANotice) {
 TEST(JobLog, ALineCutShortDoesNotSwallowTheNextOne) {
   ScratchFolder scratch;
   JobLog log(scratch.path());
-  log.append(job_to("127.0.0.1:9100"), "one");
+  appended(log.append(job_to("127.0.0.1:9100"), "one"));
   append_text(scratch.path() / "jobs.log", "{\"job\":2,\"ti");  // a writer died mid-line
-  log.append(job_to("127.0.0.1:9100"), "two");
+  appended(log.append(job_to("127.0.0.1:9100"), "two"));
 
-  LogReading reading = log.read();
+  LogReading reading = reading_of(log);
   ASSERT_EQ(reading.jobs.size(), 2u);
   EXPECT_EQ(reading.jobs[1].id, 3);
   EXPECT_EQ(reading.notices.size(), 1u);
@@ -129,33 +139,82 @@ TEST(JobLog, ALineCutShortDoesNotSwallowTheNextOne) {
 
 TEST(JobLog, NoLogYetReadsEmpty) {
   ScratchFolder scratch;
-  LogReading reading = JobLog(scratch.path() / "absent").read();
+  LogReading reading = reading_of(JobLog(scratch.path() / "absent"));
   EXPECT_TRUE(reading.jobs.empty());
   EXPECT_TRUE(reading.notices.empty());
+}
+
+// Whatever stops a job from being logged says what failed, and leaves none
+// of the job's bytes behind.
+TEST(JobLog, ALogThatCannotTakeTheJobSaysWhatFailed) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path&)> folder;  // the log's folder, planted in a scratch one
+    ErrorKind kind;
+    std::string message;  // with FOLDER for the log's folder
+  };
+  const Case cases[] = {
+      {"a file where the folder goes",
+       [](const fs::path& scratch) {
+         append_text(scratch / "taken", "not a folder");
+         return scratch / "taken";
+       },
+       ErrorKind::write_failed, "job log: cannot create FOLDER/jobs: Not a directory"},
+      {"the last job number given",
+       [](const fs::path& scratch) {
+         append_text(scratch / "jobs.log", R"({"job":999999999,"time":"t","bytes":1,"tickets":1,"serials":[],)"
+                                           R"("records":null,"result":"complete","printer":"p"})" "\n");
+         return scratch;
+       },
+       ErrorKind::bad_value, "job log: FOLDER/jobs.log has reached the last job number"},
+      {"a log past the bound",
+       [](const fs::path& scratch) {
+         append_text(scratch / "jobs.log", "");
+         fs::resize_file(scratch / "jobs.log", largest_log_bytes + 1);  // sparse: takes no room
+         return scratch;
+       },
+       ErrorKind::too_large, "job log: FOLDER/jobs.log is larger than 256 MiB; not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    const fs::path folder = c.folder(scratch.path());
+    std::string expected = c.message;
+    expected.replace(expected.find("FOLDER"), 6, folder.string());
+
+    const Result<JobRecord> logged = JobLog(folder).append(job_to("127.0.0.1:9100"), "<p>");
+    ASSERT_FALSE(logged.ok());
+    EXPECT_EQ(logged.error().kind, c.kind);
+    EXPECT_EQ(logged.error().message, expected);
+    std::size_t left = 0;
+    std::error_code error;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder / "jobs", error)) ++left;
+    EXPECT_EQ(left, 0u);
+  }
 }
 
 TEST(JobLog, TheCountBoundDropsTheOldestBytes) {
   ScratchFolder scratch;
   JobLog log(scratch.path(), KeepLimits{3, 1 << 20});
-  for (int i = 1; i <= 5; ++i) log.append(job_to("127.0.0.1:9100"), "job " + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) appended(log.append(job_to("127.0.0.1:9100"), "job " + std::to_string(i)));
   EXPECT_FALSE(log.has_kept_bytes(1));
   EXPECT_FALSE(log.has_kept_bytes(2));
   EXPECT_EQ(log.kept_bytes(3), "job 3");
   EXPECT_EQ(log.kept_bytes(5), "job 5");
-  EXPECT_EQ(log.read().jobs.size(), 5u);  // the records stay
+  EXPECT_EQ(reading_of(log).jobs.size(), 5u);  // the records stay
 }
 
 TEST(JobLog, TheSizeBoundDropsTheOldestBytes) {
   ScratchFolder scratch;
   JobLog log(scratch.path(), KeepLimits{50, 100});
-  log.append(job_to("127.0.0.1:9100"), std::string(40, 'a'));
-  log.append(job_to("127.0.0.1:9100"), std::string(40, 'b'));
-  log.append(job_to("127.0.0.1:9100"), std::string(40, 'c'));  // 120 bytes: the first goes
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(40, 'a')));
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(40, 'b')));
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(40, 'c')));  // 120 bytes: the first goes
   EXPECT_FALSE(log.has_kept_bytes(1));
   EXPECT_EQ(log.kept_bytes(2), std::string(40, 'b'));
   EXPECT_EQ(log.kept_bytes(3), std::string(40, 'c'));
 
-  log.append(job_to("127.0.0.1:9100"), std::string(101, 'd'));  // larger than the bound: not kept
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(101, 'd')));  // larger than the bound: not kept
   EXPECT_FALSE(log.has_kept_bytes(4));
   EXPECT_TRUE(log.has_kept_bytes(2));
   EXPECT_TRUE(log.has_kept_bytes(3));
@@ -164,11 +223,11 @@ TEST(JobLog, TheSizeBoundDropsTheOldestBytes) {
 TEST(JobLog, AJobPastTheLargestKeptIsLoggedWithoutItsBytes) {
   ScratchFolder scratch;
   JobLog log(scratch.path(), KeepLimits{50, 100, 30});
-  log.append(job_to("127.0.0.1:9100"), std::string(30, 'a'));
-  log.append(job_to("127.0.0.1:9100"), std::string(31, 'b'));
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(30, 'a')));
+  appended(log.append(job_to("127.0.0.1:9100"), std::string(31, 'b')));
   EXPECT_EQ(log.kept_bytes(1), std::string(30, 'a'));
   EXPECT_FALSE(log.has_kept_bytes(2));
-  EXPECT_EQ(log.read().jobs.size(), 2u);  // logged all the same
+  EXPECT_EQ(reading_of(log).jobs.size(), 2u);  // logged all the same
 }
 
 TEST(JobLog, ProcessesLoggingAtOnceLoseNoLine) {
@@ -180,7 +239,9 @@ TEST(JobLog, ProcessesLoggingAtOnceLoseNoLine) {
     pid_t child = ::fork();
     if (child == 0) {
       JobLog log(scratch.path());
-      for (int j = 0; j < jobs_each; ++j) log.append(job_to("127.0.0.1:9100"), std::string(1000, 'x'));
+      for (int j = 0; j < jobs_each; ++j) {
+        if (!log.append(job_to("127.0.0.1:9100"), std::string(1000, 'x'))) std::_Exit(1);
+      }
       std::_Exit(0);
     }
     children.push_back(child);
@@ -190,7 +251,7 @@ TEST(JobLog, ProcessesLoggingAtOnceLoseNoLine) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  LogReading reading = JobLog(scratch.path()).read();
+  LogReading reading = reading_of(JobLog(scratch.path()));
   EXPECT_TRUE(reading.notices.empty());
   ASSERT_EQ(reading.jobs.size(), static_cast<std::size_t>(writers * jobs_each));
   for (std::size_t i = 0; i < reading.jobs.size(); ++i) EXPECT_EQ(reading.jobs[i].id, static_cast<int>(i + 1));

@@ -99,7 +99,7 @@ void seedReprint(const QTemporaryDir& state, const std::string& bytes) {
   original.complete = true;
   original.tickets = 200;
   original.serials = {{14, "500", "1495"}};
-  joblog::JobLog(logFolder(state)).append(original, bytes);
+  QVERIFY(joblog::JobLog(logFolder(state)).append(original, bytes).ok());
 }
 
 std::string where(const MisbehavingPrinter& printer) { return "127.0.0.1:" + std::to_string(printer.port()); }
@@ -186,7 +186,7 @@ class OneJobPathTest : public QObject {
   }
 
   Outcome lastLogged(const QTemporaryDir& state, std::size_t expected) {
-    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(logFolder(state)).read().jobs;
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(logFolder(state)).read()->jobs;
     if (jobs.size() != expected) return {false, "not logged", 0, std::nullopt, std::nullopt, "no log line"};
     return outcomeOf(jobs.back());
   }
@@ -243,7 +243,7 @@ class OneJobPathTest : public QObject {
   Outcome windowOutcome(MainWindow& window, const QTemporaryDir& state, std::size_t expected) {
     // A job never logged shows as such in the outcome.
     static_cast<void>(QTest::qWaitFor(
-        [&] { return joblog::JobLog(logFolder(state)).read().jobs.size() >= expected; }, generousMs));
+        [&] { return joblog::JobLog(logFolder(state)).read()->jobs.size() >= expected; }, generousMs));
     QTest::qWait(settle.count() / 2);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
     window.printer()->closeSocket();

@@ -97,7 +97,7 @@ class WindowJobLogTest : public QObject {
     QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
 
     joblog::JobLog log(folder());
-    const std::vector<joblog::JobRecord> jobs = log.read().jobs;
+    const std::vector<joblog::JobRecord> jobs = log.read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
     QCOMPARE(jobs[0].printer, "127.0.0.1:" + std::to_string(printer.port()));
     QVERIFY(jobs[0].complete);
@@ -114,8 +114,8 @@ class WindowJobLogTest : public QObject {
     // The printer answers while a big job is still on its way.
     window.form().set_setting(Setting::copies, "2000");
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 10000);
-    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 10000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(job.complete);
     if (job.replies.empty()) QSKIP("the answer came after the job was taken");
     QCOMPARE(job.replies, std::string("6 0"));
@@ -132,8 +132,8 @@ class WindowJobLogTest : public QObject {
     countFrom500By5(window.form());
     window.form().set_setting(Setting::copies, "3000");
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 10000);
-    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 10000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QCOMPARE(job.reason, resetText(job));
     QVERIFY(job.acknowledged < job.bytes);
@@ -157,8 +157,8 @@ class WindowJobLogTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
       countFrom500By5(window.form());
       window.controls().BevelButton1->click();
-      QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == std::size_t(press + 1), 10000);
-      const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs.back();
+      QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == std::size_t(press + 1), 10000);
+      const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs.back();
       QVERIFY(!job.complete);
       QCOMPARE(job.reason, resetText(job));
       QVERIFY(job.acknowledged > 0);
@@ -181,7 +181,7 @@ class WindowJobLogTest : public QObject {
       window.controls().BevelButton1->click();
       QTRY_COMPARE(printer.received.size(), size);
     }
-    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
     QVERIFY(!jobs[0].complete);
     QCOMPARE(jobs[0].reason, "the connection to 127.0.0.1:" + std::to_string(printer.port()) +
@@ -198,7 +198,7 @@ class WindowJobLogTest : public QObject {
     countFrom500By5(window.form());
     window.controls().BevelButton1->click();
     QVERIFY(window.controls().error->isVisible());
-    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
     QVERIFY(!jobs[0].complete);
     QCOMPARE(jobs[0].reason, "not connected to the printer at 127.0.0.1:" + std::to_string(port));
@@ -213,7 +213,7 @@ class WindowJobLogTest : public QObject {
     countFrom500By5(window.form());
     window.controls().BevelButton1->click();
     QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
-    QTRY_VERIFY(joblog::JobLog(folder()).read().jobs.size() == 1);
+    QTRY_VERIFY(joblog::JobLog(folder()).read()->jobs.size() == 1);
     const QByteArray first = printer.received;
 
     window.menus()->findChild<QAction*>(QStringLiteral("FileJobLog"))->trigger();
@@ -231,7 +231,7 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(window.form().slot(14).msg, std::string("510"));
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("job 1 printed again as job 2; serial numbers not advanced"));
-    const joblog::JobRecord again = joblog::JobLog(folder()).read().jobs.at(1);
+    const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs.at(1);
     QCOMPARE(again.reprint_of, std::optional<int>(1));
     QVERIFY(again.complete);
     QVERIFY(again.serials == (std::vector<joblog::SerialRange>{{14, "500", "510"}}));
@@ -249,10 +249,10 @@ class WindowJobLogTest : public QObject {
     old.time = "2020-01-02T03:04:05Z";
     old.complete = true;
     old.tickets = 1;
-    joblog::JobLog(folder()).append(old, "<RC0,0><F2>OLD<p>");
+    QVERIFY(joblog::JobLog(folder()).append(old, "<RC0,0><F2>OLD<p>").ok());
     window.reprintJob(1);
-    QTRY_COMPARE(joblog::JobLog(folder()).read().jobs.size(), std::size_t{2});
-    const joblog::JobRecord again = joblog::JobLog(folder()).read().jobs[1];
+    QTRY_COMPARE(joblog::JobLog(folder()).read()->jobs.size(), std::size_t{2});
+    const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs[1];
     QVERIFY(again.complete);
     QCOMPARE(again.reprint_of, std::optional<int>(1));
     QVERIFY2(again.time > old.time, again.time.c_str());
@@ -266,7 +266,7 @@ class WindowJobLogTest : public QObject {
       joblog::JobRecord record;
       record.printer = "127.0.0.1:9100";
       record.complete = true;
-      log.append(record, "<p>");
+      QVERIFY(log.append(record, "<p>").ok());
     }
     JobLogDialog* dialog = window.showJobLog();
     dialog->selectJob(1);  // the oldest, at the bottom
@@ -283,8 +283,8 @@ class WindowJobLogTest : public QObject {
     MainWindow window(nullptr, printer.port());
     QVERIFY(openConnected(window));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY(joblog::JobLog(folder()).read().jobs.size() == 1);
-    const auto sent = static_cast<qsizetype>(joblog::JobLog(folder()).read().jobs[0].bytes);
+    QTRY_VERIFY(joblog::JobLog(folder()).read()->jobs.size() == 1);
+    const auto sent = static_cast<qsizetype>(joblog::JobLog(folder()).read()->jobs[0].bytes);
     QTRY_COMPARE(printer.received.size(), sent);
     QVERIFY(QFile::remove(QString::fromStdString((folder() / "jobs" / "1.job").string())));
     JobLogDialog* dialog = window.showJobLog();
@@ -305,8 +305,10 @@ class WindowJobLogTest : public QObject {
     record.printer = "127.0.0.1:9100";
     record.complete = true;
     record.bytes = joblog::KeepLimits{}.largest_job + 1;
-    joblog::KeptBytesWriter writer(log, record.bytes);  // takes nothing: the job's bytes are not kept
-    log.append(record, writer);
+    // Takes nothing: the job's bytes are not kept.
+    Result<joblog::KeptBytesWriter> writer = joblog::KeptBytesWriter::open(log, record.bytes);
+    QVERIFY(writer.ok());
+    QVERIFY(log.append(record, *writer).ok());
     JobLogDialog* dialog = window.showJobLog();
     QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("too large"));
     window.reprintJob(1);
@@ -319,7 +321,7 @@ class WindowJobLogTest : public QObject {
     joblog::JobRecord record;
     record.printer = "127.0.0.1:9100";
     record.complete = true;
-    joblog::JobLog(folder()).append(record, "<p>");
+    QVERIFY(joblog::JobLog(folder()).append(record, "<p>").ok());
     QFile log(QString::fromStdString((folder() / "jobs.log").string()));
     QVERIFY(log.open(QIODevice::Append));
     log.write("{\"job\":\n");
@@ -328,6 +330,18 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(dialog->table()->rowCount(), 1);
     QVERIFY(dialog->notices()->isVisible());
     QCOMPARE(dialog->notices()->text(), QStringLiteral("job log line 2 is damaged; skipped"));
+  }
+
+  // A log that cannot be read lists no job and says why where the notices go.
+  void aLogThatCannotBeReadSaysWhy() {
+    MainWindow window(nullptr, unusedLoopbackPort());
+    QVERIFY(std::filesystem::create_directories(folder() / "jobs.log"));
+    JobLogDialog* dialog = window.showJobLog();
+    QCOMPARE(dialog->table()->rowCount(), 0);
+    QVERIFY(dialog->notices()->isVisible());
+    QCOMPARE(dialog->notices()->text(),
+             QString::fromStdString("job log: " + (folder() / "jobs.log").string() + " is not a regular file; not read"));
+    QVERIFY(!dialog->reprintButton()->isEnabled());
   }
 
  private:

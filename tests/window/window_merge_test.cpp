@@ -83,7 +83,7 @@ bool openConnected(MainWindow& window) {
 
 // The latest `count` jobs of the job log, oldest first.
 std::vector<joblog::JobRecord> lastJobs(std::size_t count) {
-  std::vector<joblog::JobRecord> jobs = joblog::JobLog(joblog::JobLog::default_folder()).read().jobs;
+  std::vector<joblog::JobRecord> jobs = joblog::JobLog(joblog::JobLog::default_folder()).read()->jobs;
   if (jobs.size() > count) jobs.erase(jobs.begin(), jobs.end() - static_cast<std::ptrdiff_t>(count));
   return jobs;
 }
@@ -326,13 +326,13 @@ class WindowMergeTest : public QObject {
       progress->findChild<QPushButton*>()->click();
     });
     watch.start(1);
-    const int before = static_cast<int>(joblog::JobLog(joblog::JobLog::default_folder()).read().jobs.size());
+    const int before = static_cast<int>(joblog::JobLog(joblog::JobLog::default_folder()).read()->jobs.size());
     window.controls().BevelButton1->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
     QCOMPARE(asked, 1);
     QCOMPARE(window.controls().printer_status->text(), status);
 
-    const std::vector<joblog::JobRecord> logged = joblog::JobLog(joblog::JobLog::default_folder()).read().jobs;
+    const std::vector<joblog::JobRecord> logged = joblog::JobLog(joblog::JobLog::default_folder()).read()->jobs;
     QCOMPARE(static_cast<int>(logged.size()) - before, 3);  // records 1 to 3, none after
     for (int i = 0; i < 3; ++i) {
       const joblog::JobRecord& job = logged[static_cast<std::size_t>(before + i)];

@@ -71,7 +71,7 @@ class WindowQueueTest : public QObject {
     QVERIFY(window.controls().printer_status->text().endsWith(QStringLiteral(" completed")));
     QVERIFY(reader.received() == expected);
 
-    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read().jobs;
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
     QCOMPARE(jobs[0].queue, std::string("tickets"));
     QVERIFY(jobs[0].printer.empty());
@@ -94,8 +94,8 @@ class WindowQueueTest : public QObject {
     emit window.printTarget()->queuesWanted();
     window.printTarget()->chooseQueue(QStringLiteral("refused"));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 90000);
-    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 90000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QVERIFY2(job.reason.find(" aborted") != std::string::npos, job.reason.c_str());
     QCOMPARE(form.slot(14).msg, std::string("500"));
@@ -120,8 +120,8 @@ class WindowQueueTest : public QObject {
     emit window.printTarget()->queuesWanted();
     window.printTarget()->chooseQueue(QStringLiteral("retrying"));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read().jobs.size() == 1, 30000);
-    const joblog::JobRecord job = joblog::JobLog(folder()).read().jobs[0];
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 30000);
+    const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QVERIFY2(QRegularExpression(QStringLiteral("^job retrying-[0-9]+ still queued after 3 s: .*; the job stays in the queue$"))
                  .match(QString::fromStdString(job.reason))
