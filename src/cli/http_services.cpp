@@ -8,10 +8,32 @@
 #include "grade/page_grades.h"
 #include "raster/page_raster.h"
 #include "render/job_renderer.h"
+#include "render/job_splitter.h"
 #include "joblog/job_record.h"
 
 namespace karvel::cli {
 namespace {
+
+// What a job posted as bytes is known to hold before it goes: its tickets,
+// each ended by a "<p>" as the printer reads it (one inside graphic or
+// symbol data is data). Read a piece at a time, so a large job costs no
+// second copy.
+JobFacts facts_of_posted(std::string_view job) {
+  constexpr std::size_t piece = std::size_t{1} << 20;
+  render::JobSplitter splitter;
+  JobFacts facts;
+  auto count = [&facts](const render::ParsedJob& parsed) {
+    for (const render::Command& command : parsed.commands) {
+      if (std::holds_alternative<render::PrintTicket>(command.kind)) ++facts.tickets;
+    }
+  };
+  for (std::size_t at = 0; at < job.size(); at += piece) {
+    splitter.push(job.substr(at, piece));
+    count(splitter.take());
+  }
+  count(splitter.finish());
+  return facts;
+}
 
 http::PrintOutcome print_to(std::string_view job, const std::string& target,
                             const std::vector<PrinterAddress>& allowed) {
@@ -26,7 +48,7 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
             {}, {}};
   }
   SendReport report;
-  const int status = send_logged(job, printer, SendTimeouts{}, JobFacts{}, {}, &report);
+  const int status = send_logged(job, printer, SendTimeouts{}, facts_of_posted(job), {}, &report);
   outcome.status = status == 0 ? 200 : 502;
   if (status != 0) outcome.code = "print_failed";
   outcome.message = status == 0 ? "the printer took all " + std::to_string(job.size()) + " bytes" : report.record.reason;
@@ -50,7 +72,7 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
   SendTimeouts timeouts;
   timeouts.queue_wait_seconds = wait_seconds;
   QueueReport report;
-  const int status = targets.send_to_queue(job, queue, timeouts, JobFacts{}, &report);
+  const int status = targets.send_to_queue(job, queue, timeouts, facts_of_posted(job), &report);
   const QueueOutcome& spooled = report.outcome;
   http::PrintOutcome outcome;
   if (status == 0 && !spooled.handed_over) {

@@ -319,13 +319,15 @@ TEST_F(HttpPrint, AJobThePrinterTookIsLoggedComplete) {
   MisbehavingPrinter good({.behaviour = Behaviour::read_all});
   HttpServe serve(options(good.port()));
   auto client = serve.client();
-  auto printed = client.Post("/print?printer=" + loopback(good.port()), bearer(), startup_job(),
+  const std::string two_tickets = startup_job() + startup_job();
+  auto printed = client.Post("/print?printer=" + loopback(good.port()), bearer(), two_tickets,
                              "application/octet-stream");
   ASSERT_TRUE(printed);
   EXPECT_EQ(printed->status, 200) << printed->body;
   EXPECT_EQ(body_of(printed)["job"]["result"], "complete");
   EXPECT_EQ(body_of(printed)["job"]["job"], 1);
-  EXPECT_EQ(good.received(), startup_job());
+  EXPECT_EQ(body_of(printed)["job"]["tickets"], 2);  // counted from the bytes, as the printer ends them
+  EXPECT_EQ(good.received(), two_tickets);
 }
 
 TEST_F(HttpPrint, RefusesWithoutTheTokenOrBeyondTheAllowedPrinters) {
