@@ -30,18 +30,9 @@ std::string valueOf(const Form& form, const FieldTarget& target) {
   if (const auto* setting = std::get_if<Setting>(&target)) return form.setting(*setting);
   const auto& [field, slot] = std::get<SlotTarget>(target);
   const FieldSlot& values = form.slot(slot);
-  switch (field) {
-    case SlotField::row: return std::to_string(values.row.value());
-    case SlotField::column: return std::to_string(values.column.value());
-    case SlotField::font: return values.font;
-    case SlotField::height: return values.height;
-    case SlotField::width: return values.width;
-    case SlotField::sd: return values.sd;
-    case SlotField::rot: return values.rot;
-    case SlotField::msg: return values.msg;
-    case SlotField::inc: return values.inc;
-  }
-  return {};
+  if (field == SlotField::row) return std::to_string(values.row.value());
+  if (field == SlotField::column) return std::to_string(values.column.value());
+  return field_text(values, field);
 }
 
 std::vector<std::string> valuesOf(const Form& form, const std::vector<FieldTarget>& columns) {
