@@ -18,6 +18,7 @@
 #include "window/code_pane.h"
 #include "window/main_window.h"
 #include "window/menu_bar.h"
+#include "window/printed_view.h"
 #include "window/ticket_surface.h"
 
 namespace {
@@ -110,6 +111,38 @@ void BM_KeystrokeToRepaintPrintedView(benchmark::State& state) {
   typeAndDraw(state, *window, [&window] { window->repaint(); });
 }
 BENCHMARK(BM_KeystrokeToRepaintPrintedView)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same showing the last copy: each keystroke changes that copy too, so
+// the view renders it and grades its symbols for the finding markers as
+// well as copy 1's, and grades no other copy. Each keystroke replaces the
+// message's last character with the next of ten letters, so the copy on
+// show is never one the view graded lately: the worst case, every keystroke
+// grading. The counter gives the copies the view graded per keystroke.
+void BM_KeystrokeToRepaintPrintedViewLastCopy(benchmark::State& state) {
+  auto window = startWindow(static_cast<int>(state.range(0)));
+  window->menus()->printedTicket()->setChecked(true);
+  window->printedView()->showCopy(static_cast<int>(state.range(0)) - 1);
+  QApplication::processEvents();
+  QLineEdit* msg = window->controls().lines[0].msg;
+  msg->setFocus();
+  msg->end(false);
+  QTest::keyClick(msg, Qt::Key_A);  // the character the keystrokes replace
+  QApplication::processEvents();
+  window->repaint();
+  const int gradedBefore = window->printedView()->gradedCopies();
+  int letter = 0;
+  for (auto _ : state) {
+    letter = (letter + 1) % 10;
+    msg->setSelection(static_cast<int>(msg->text().size()) - 1, 1);
+    QTest::keyClick(msg, static_cast<Qt::Key>(Qt::Key_A + letter));
+    QApplication::processEvents();
+    window->repaint();
+  }
+  state.counters["graded_per_key"] = benchmark::Counter(window->printedView()->gradedCopies() - gradedBefore,
+                                                        benchmark::Counter::kAvgIterations);
+  state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_KeystrokeToRepaintPrintedViewLastCopy)->Arg(2)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -110,7 +110,7 @@ http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobRepor
     if (!ticket.pages.empty()) {
       const render::Page& page = ticket.pages.front();
       for (grade::SymbolGrade& g : grade::grade_page(page, raster::rasterise(page), options)) {
-        first.grades.push_back({-1, std::move(g)});
+        first.grades.push_back({-1, std::move(g), {}});
       }
     }
     return grades_as_json({first});

@@ -234,6 +234,8 @@ class Renderer {
     bool clipped = false;
     placed.first_item = page_.items.size();
     placed.offset = offset_;
+    placed.anchor_x = column_;
+    placed.anchor_y = row_;
     const FilledRect edge{0, 0, static_cast<double>(page_.width), static_cast<double>(page_.height)};
     for (const FilledRect& bar : drawing.bars) {
       const FilledRect r = turned(bar, column_, row_, turn);

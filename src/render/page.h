@@ -96,6 +96,10 @@ struct PlacedSymbol {
   int module_dots = 1;  // dots, one module across
   Turn turn = Turn::none;  // the bars read left to right once turned back
   FilledRect bounds;  // dots: its bars, turned, before clipping
+  // Dots: the position in force when its command drew it, the point it is
+  // turned about. A slot draws its symbol from the same point in every
+  // copy, however long the data makes it.
+  double anchor_x = 0, anchor_y = 0;
   std::size_t first_item = 0, item_count = 0;  // its bars in Page::items
   std::size_t offset = 0;  // of the command that drew it
 };

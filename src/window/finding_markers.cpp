@@ -26,12 +26,14 @@ QString line(const check::TicketFinding& f) {
          QString::fromStdString(f.message);
 }
 
-// "grade D (1.0): wide/narrow ratio 2.00"
-QString gradeLine(const grade::SymbolGrade& g) {
-  return QObject::tr("grade %1 (%2): %3")
-      .arg(QLatin1Char(g.letter()))
-      .arg(QString::fromStdString(grade::grade_text(g.grade)))
-      .arg(QString::fromStdString(g.summary()));
+// "grade D (1.0): wide/narrow ratio 2.00"; of a later copy, "copy 4711:
+// grade D (1.0): quiet zone right 3 of 10 modules".
+QString gradeLine(const grade::SymbolGrade& g, int copy) {
+  const QString line = QObject::tr("grade %1 (%2): %3")
+                           .arg(QLatin1Char(g.letter()))
+                           .arg(QString::fromStdString(grade::grade_text(g.grade)))
+                           .arg(QString::fromStdString(g.summary()));
+  return copy > 1 ? QObject::tr("copy %1: ").arg(copy) + line : line;
 }
 
 // The marker a grade asks for: none from B up.
@@ -68,7 +70,7 @@ FindingMarkers::FindingMarkers(QWidget* surface, const WindowControls& controls)
 }
 
 void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findings,
-                                  const std::vector<grade::SlotGrade>& grades) {
+                                  const std::vector<grade::SlotGrade>& grades, int copy) {
   std::array<QStringList, Form::slot_count> tips;
   std::array<bool, Form::slot_count> errorAt{};
   std::array<bool, Form::slot_count> marked{};
@@ -77,14 +79,14 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
   for (const grade::SlotGrade& g : grades) {
     if (g.slot < 0 || g.slot >= Form::slot_count) continue;
     const auto slot = static_cast<std::size_t>(g.slot);
-    tips[slot] << gradeLine(g.grade);
+    tips[slot] << gradeLine(g.grade, copy);
     const std::optional<check::Severity> severity = gradeSeverity(g.grade);
     if (!severity) continue;
     marked[slot] = true;
     const bool error = *severity == check::Severity::error;
     (error ? errors : warnings) += 1;
     if (error) errorAt[slot] = true;
-    all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g.grade);
+    all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g.grade, copy);
   }
   for (const check::TicketFinding& f : findings) {
     const bool error = f.severity == check::Severity::error;

@@ -4,8 +4,8 @@
 // its messages as the tooltip, and the count beside the code pane. A slot's
 // symbol grade rides on its marker: below C it is an error, below B a
 // warning, and the tooltip names the grade and the parameter that limits
-// it. The markers sit in the free strip between `inc` and `hcode`, so no
-// specified control moves.
+// it, and the copy graded when it is not copy 1. The markers sit in the
+// free strip between `inc` and `hcode`, so no specified control moves.
 
 #include <QObject>
 #include <array>
@@ -30,8 +30,9 @@ class FindingMarkers : public QObject {
   // `controls`.
   FindingMarkers(QWidget* surface, const WindowControls& controls);
 
+  // `grades` are of copy `copy` (from 1).
   void showFindings(const std::vector<check::TicketFinding>& findings,
-                    const std::vector<grade::SlotGrade>& grades = {});
+                    const std::vector<grade::SlotGrade>& grades = {}, int copy = 1);
 
   QLabel* marker(int slot) const { return markers_.at(static_cast<std::size_t>(slot)); }
   QLabel* count() const { return count_; }

@@ -138,6 +138,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   printedView_ = new PrintedView(surface_, this);
   connect(menuBar_->printedTicket(), &QAction::toggled, printedView_, &PrintedView::setShown);
   findingMarkers_ = new FindingMarkers(surface_, controls_);
+  connect(printedView_, &PrintedView::copyShown, this, &MainWindow::showMarkers);
 
   // Content 1333 × 871 below the menu bar; the controls keep their places.
   resize(content_width, content_height + menuBar_->sizeHint().height());
@@ -179,6 +180,7 @@ MainWindow::~MainWindow() {
   session_->flush();  // closing never loses the last changes
   for (QObject* control : surface_->children()) control->disconnect(this);
   printer_->disconnect(this);
+  printedView_->disconnect(this);
   // A job still on its way ends with the window: logged as cut off here,
   // with how far it got, never left out of the log.
   connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
@@ -318,6 +320,8 @@ void MainWindow::repaintRequest() {
   controls_.img->update();
   runPaintPass();
   printedView_->follow(lastPaint_, form_);
+  // After the view followed: the grades may be of the copy it shows.
+  if (lastPaint_.drawn) showMarkers();
   if (slotDrag_) slotDrag_->followForm();  // undo, redo and Open move slots too
   surface_->update();
 }
@@ -328,7 +332,10 @@ void MainWindow::runPaintPass() {
   // Applied once the pass is over; the one write (a scalable font's empty
   // height) fires no rule of its own.
   apply_writes(form_, lastPaint_.writes);
-  if (lastPaint_.drawn) findingMarkers_->showFindings(checkLastPass(), gradeLastPass());
+  if (lastPaint_.drawn) {
+    findings_ = checkLastPass();
+    gradeLastPass();  // copy 1's grades also tell a later copy's symbols by slot
+  }
   setIpAddressColour(lastPaint_.ip_colour);
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into
@@ -366,6 +373,17 @@ const std::vector<grade::SlotGrade>& MainWindow::gradeLastPass() {
     graded_ = GradedCopy{hash, firstCopy.size(), grade::grade_ticket(form_, firstCopy, lastPaint_.first_copy_slots)};
   }
   return graded_.grades;
+}
+
+std::vector<grade::SlotGrade> MainWindow::gradesOfShownCopy() {
+  if (!printedView_->isShown() || printedView_->shownCopy() == 0) return graded_.grades;
+  return grade::slot_grades_of_copy(printedView_->page().symbols, printedView_->shownCopyGrades(), graded_.grades);
+}
+
+// The findings other than grades are always copy 1's.
+void MainWindow::showMarkers() {
+  findingMarkers_->showFindings(findings_, gradesOfShownCopy(),
+                                printedView_->isShown() ? printedView_->shownCopy() + 1 : 1);
 }
 
 // Identifies a ticket code without keeping a copy of it.

@@ -70,6 +70,9 @@ class MainWindow : public QMainWindow {
   FindingMarkers* findingMarkers() const { return findingMarkers_; }
   // Copy 1's symbols as graded after the last paint pass.
   const std::vector<grade::SlotGrade>& gradesOfFirstCopy() const { return graded_.grades; }
+  // The grades the finding markers carry: copy 1's, or while the printed
+  // view shows a later copy, that copy's, graded when it is shown.
+  std::vector<grade::SlotGrade> gradesOfShownCopy();
 
   // The printer socket as the paint pass sees it.
   SocketState socketState() const;
@@ -136,6 +139,7 @@ class MainWindow : public QMainWindow {
   void runPaintPass();
   std::vector<check::TicketFinding> checkLastPass() const;
   const std::vector<grade::SlotGrade>& gradeLastPass();
+  void showMarkers();
   void refreshCodePane();
   void showCopiesCap();
   void showStatus(const QString& text, StatusTopic topic = StatusTopic::note);
@@ -210,6 +214,7 @@ class MainWindow : public QMainWindow {
     std::vector<grade::SlotGrade> grades;
   };
   GradedCopy graded_;
+  std::vector<check::TicketFinding> findings_;  // of the last pass drawn
   QTimer codeRefresh_;
   int passCount_ = 0;
 

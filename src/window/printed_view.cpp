@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -30,6 +32,10 @@ constexpr int stepper_top = 420, stepper_height = 24;
 
 // One wheel notch (120 eighths of a degree) pans this many device pixels.
 constexpr int pan_per_notch = 60;
+
+// Grades kept for the copies shown last: stepping back and forth among a
+// few copies grades each once.
+constexpr std::size_t kept_graded_copies = 8;
 
 }  // namespace
 
@@ -111,11 +117,13 @@ void PrintedView::setShown(bool shown) {
     surface_->setPrintedTicket(QImage());
     surface_->update();
   }
+  emit copyShown();
 }
 
 void PrintedView::showCopy(int copy) {
   copy_ = copy;
   if (shown_) render();
+  emit copyShown();
 }
 
 void PrintedView::setZoom(int pixelsPerDot, std::optional<QPointF> around) {
@@ -249,6 +257,48 @@ std::vector<grade::SymbolGrade> PrintedView::gradeShownCopy(double growth) const
   return grade::grade_page(page_, dots_, options);
 }
 
+const std::vector<grade::SymbolGrade>& PrintedView::shownCopyGrades() {
+  static const std::vector<grade::SymbolGrade> none;
+  if (page_.symbols.empty()) return none;  // nothing to grade, nor to tell apart
+  if (!shownKey_) shownKey_ = shownContentKey();
+  auto found = std::find_if(graded_.begin(), graded_.end(), [this](const GradedCopy& g) { return g.key == *shownKey_; });
+  if (found == graded_.end()) {
+    if (graded_.size() >= kept_graded_copies) graded_.erase(graded_.begin());
+    graded_.push_back({*shownKey_, gradeShownCopy()});
+    ++gradedCopies_;
+  } else {
+    std::rotate(found, found + 1, graded_.end());
+  }
+  std::vector<grade::SymbolGrade>& grades = graded_.back().grades;
+  // The same symbols may stand elsewhere in the print text than when they
+  // were graded: an edit of an earlier copy moves them.
+  for (std::size_t i = 0; i < grades.size() && i < page_.symbols.size(); ++i) grades[i].offset = page_.symbols[i].offset;
+  return grades;
+}
+
+// What the grades of the copy on show follow from: the dots, the
+// resolution, and each symbol's kind, data, module, turn, place and bars.
+// Not where its command lies in the print text, which says nothing of how
+// it prints.
+std::size_t PrintedView::shownContentKey() const {
+  std::size_t key = qHashMulti(0, dots_.width, dots_.height, geometry_.dots_per_inch);
+  key = qHashMulti(key, QByteArrayView(reinterpret_cast<const char*>(dots_.pixels.data()),
+                                       static_cast<qsizetype>(dots_.pixels.size())));
+  for (const render::PlacedSymbol& symbol : page_.symbols) {
+    key = qHashMulti(key, static_cast<int>(symbol.symbology),
+                     QByteArrayView(symbol.data.data(), static_cast<qsizetype>(symbol.data.size())), symbol.module_dots,
+                     static_cast<int>(symbol.turn), symbol.anchor_x, symbol.anchor_y, symbol.bounds.x, symbol.bounds.y,
+                     symbol.bounds.width, symbol.bounds.height, symbol.item_count);
+    const std::size_t end = std::min(symbol.first_item + symbol.item_count, page_.items.size());
+    for (std::size_t i = symbol.first_item; i < end; ++i) {
+      if (const auto* bar = std::get_if<render::FilledRect>(&page_.items[i])) {
+        key = qHashMulti(key, bar->x, bar->y, bar->width, bar->height);
+      }
+    }
+  }
+  return key;
+}
+
 // Only the copy on show is rendered; the tickets before it are read for
 // the settings they leave in force, never drawn.
 void PrintedView::render() {
@@ -261,6 +311,7 @@ void PrintedView::render() {
     rendered_.pages.clear();
   }
   dots_ = raster::rasterise(page_);
+  shownKey_.reset();
   pan_ = clampedPan(pan_);  // the ticket may have shrunk
   stepper_->showCopy(copy_, copyCount_);
   updateImage();

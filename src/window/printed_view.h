@@ -12,8 +12,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "grade/symbol_grade.h"
 #include "raster/page_raster.h"
@@ -43,9 +45,18 @@ class PrintedView : public QObject {
   // The copy on show, at the printer's dots.
   const raster::PageRaster& dots() const { return dots_; }
   CopyStepper* stepper() const { return stepper_; }
+  // The copy on show, from 0.
+  int shownCopy() const { return copy_; }
   // The copy on show's symbols graded at its dots: computed when asked,
   // never on a pass, so a long serial run costs nothing until looked at.
   std::vector<grade::SymbolGrade> gradeShownCopy(double growth = 0) const;
+  // The same without print growth, kept for the copy as rendered: a
+  // repaint, a pass that leaves the copy as it was, or a return to a copy
+  // shown shortly before grades nothing again; a pass that changes it
+  // grades it once more, when asked. In the order of page().symbols.
+  const std::vector<grade::SymbolGrade>& shownCopyGrades();
+  // Copies graded for shownCopyGrades() so far.
+  int gradedCopies() const { return gradedCopies_; }
   QComboBox* zoomChoice() const { return zoomChoice_; }
   // Pixels per printer dot at "Fit": the layout preview's 110.88 pixels per inch.
   double scale() const;
@@ -61,6 +72,11 @@ class PrintedView : public QObject {
 
   // The zoom steps after "Fit": device pixels per printer dot.
   static constexpr int zoomSteps[] = {1, 2, 4, 8};
+
+ signals:
+  // The view was shown or hidden, or another copy chosen; not sent for
+  // the passes it follows.
+  void copyShown();
 
  public slots:
   void setShown(bool shown);
@@ -85,6 +101,7 @@ class PrintedView : public QObject {
   QImage shownImage() const;
   double devicePixelsPerDot() const;  // at the current zoom, Fit included
   QPoint clampedPan(QPoint dot) const;
+  std::size_t shownContentKey() const;
 
   TicketSurface* surface_ = nullptr;
   CopyStepper* stepper_ = nullptr;
@@ -101,6 +118,15 @@ class PrintedView : public QObject {
   QPoint pan_;
   std::optional<QPointF> panFrom_;  // a drag in the viewport, surface pixels
   QPoint panAtPress_;
+  // The last copies graded, newest last, each known by what was graded:
+  // its symbols, their bars and the dots.
+  struct GradedCopy {
+    std::size_t key = 0;
+    std::vector<grade::SymbolGrade> grades;
+  };
+  std::vector<GradedCopy> graded_;
+  std::optional<std::size_t> shownKey_;  // the copy on show's, once asked for
+  int gradedCopies_ = 0;
 };
 
 }  // namespace karvel

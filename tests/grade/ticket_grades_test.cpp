@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "form/form.h"
 #include "form/startup_defaults.h"
+#include "grade/page_grades.h"
 #include "grade/ticket_grades.h"
+#include "pass/paint_pass.h"
+#include "raster/page_raster.h"
+#include "render/job_renderer.h"
 
 namespace karvel::grade {
 namespace {
@@ -35,6 +42,64 @@ TEST(TicketGrades, AFormWithoutSymbolsHasNoGrades) {
   Form form;
   EXPECT_TRUE(grade_ticket(form).empty());
 }
+
+// Copy `copy` (from 0) of the form's job, rendered and graded as the
+// printed view shows it, its symbols told by slot against copy 1's.
+std::vector<SlotGrade> grades_of_copy(const Form& form, std::size_t copy) {
+  const PaintResult pass = paint_pass(form);
+  const render::TicketGeometry geometry = render::geometry_of(form);
+  render::RenderResult rendered = render::render_ticket(pass.print_info, copy, geometry);
+  if (rendered.pages.empty()) return {};
+  const render::Page& page = rendered.pages.front();
+  GradeOptions options;
+  options.dots_per_inch = geometry.dots_per_inch;
+  const std::string_view first(pass.print_info.data(), pass.first_copy_size);
+  return slot_grades_of_copy(page.symbols, grade_page(page, raster::rasterise(page), options),
+                             grade_ticket(form, first, pass.first_copy_slots));
+}
+
+struct LaterCopyCase {
+  const char* name;
+  const char* font;  // slot 2's, beside the start-up Code 39 of slot 11
+  const char* message;
+  std::size_t copy;
+  std::vector<int> slots;  // of the copy's symbols, in print order
+};
+
+void PrintTo(const LaterCopyCase& c, std::ostream* out) { *out << c.name; }
+
+class LaterCopySlots : public ::testing::TestWithParam<LaterCopyCase> {};
+
+// A later copy's symbols take their slots from copy 1's by where they
+// stand, so a symbol that only one of the copies prints moves no other
+// symbol to a slot not its own.
+TEST_P(LaterCopySlots, EachSymbolKeepsItsSlot) {
+  const LaterCopyCase& c = GetParam();
+  Form form;
+  apply_startup_defaults(form);
+  form.set_text(SlotField::font, 2, c.font);
+  form.set_text(SlotField::msg, 2, c.message);
+  form.set_setting(Setting::copies, "3");
+  const std::vector<SlotGrade> grades = grades_of_copy(form, c.copy);
+  std::vector<int> slots;
+  for (const SlotGrade& g : grades) slots.push_back(g.slot);
+  EXPECT_EQ(slots, c.slots);
+  // The start-up Code 39 reads the same in every copy.
+  ASSERT_FALSE(grades.empty());
+  EXPECT_EQ(grades.back().grade.decoded, std::optional<std::string>("12345678"));
+}
+
+const LaterCopyCase later_copy_cases[] = {
+    {"both_symbols_in_every_copy", "code128", "98~", 2, {2, 11}},
+    {"a_qr_symbol_and_the_code_39", "QR4", "K1", 1, {2, 11}},
+    // 999999999999 prints; 1000000000000 has a wrong check digit and does not.
+    {"the_later_copy_refuses_slot_2s_symbol", "EAN13", "999999999999~", 1, {11}},
+    // The other way round: copy 1's check digit is wrong, copy 2's right.
+    {"only_the_later_copy_prints_slot_2s_symbol", "EAN13", "4006381333930~", 1, {-1, 11}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, LaterCopySlots, ::testing::ValuesIn(later_copy_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace karvel::grade

@@ -212,6 +212,25 @@ TEST(PagePlacement, PrintBeyondTheEdgeIsClippedAndReported) {
   }
 }
 
+// A symbol's anchor is the point in force when its command drew it,
+// whatever its turn and however long its data: what a slot's symbol keeps
+// from one copy to the next while a serial number lengthens it.
+TEST(SymbolPlacement, AnchorIsThePointInForceWhateverTheTurnAndLength) {
+  const char* turns[] = {"<NR>", "<RR>", "<RU>", "<RL>"};
+  const char* symbols[] = {"<X2><nP30>*1*",  "<X2><nP30>*123456*", "<X2><nL30>*12*",
+                           "<X1><oP30>^99^", "<X1><oP30>^100^",    "<X1><QR4>{K1}", "<X1><QR4>{K123456789012}"};
+  for (const char* turn : turns) {
+    for (const char* symbol : symbols) {
+      const std::string job = std::string("<RC300,400>") + turn + symbol + "<p>";
+      const RenderResult result = render_job(job);
+      ASSERT_EQ(result.pages.at(0).symbols.size(), 1u) << job;
+      const PlacedSymbol& placed = result.pages[0].symbols[0];
+      EXPECT_EQ(placed.anchor_x, 400) << job;
+      EXPECT_EQ(placed.anchor_y, 300) << job;
+    }
+  }
+}
+
 TEST(PagePlacement, TextAfterTheLastTicketIsAnUnclosedPage) {
   const RenderResult result = render_job("<RC1,1>A<p><RC1,1>B");
   ASSERT_EQ(result.pages.size(), 2u);

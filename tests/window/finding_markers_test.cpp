@@ -2,14 +2,21 @@
 // with a finding, its messages as the tooltip, the count beside the code
 // pane, and no specified control covered.
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTest>
+#include <functional>
 
 #include "grade/grade_scale.h"
+#include "window/copy_stepper.h"
+#include "window/field_edit.h"
 #include "window/finding_markers.h"
 #include "window/main_window.h"
+#include "window/menu_bar.h"
+#include "window/printed_view.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
 
@@ -140,6 +147,82 @@ class FindingMarkersTest : public QObject {
                  qPrintable(mine->objectName() + QStringLiteral(" covers ") + other->objectName()));
       }
     }
+  }
+
+  // A serial Code 128 that grows a digit on copy 3 (98, 99, 100) lengthens
+  // into the quiet zone of the text just right of it. Copy 1's grade is
+  // clean; stepping the printed view to copy 3 puts that copy's grade on
+  // the marker, graded once when shown; back at copy 1 or with the view
+  // hidden, copy 1's markers return. The slot without a graphic keeps its
+  // warning, a finding of copy 1, throughout.
+  void shownCopysGradesRideOnTheMarkers() {
+    const SlotLine& symbol = window_->controls().lines[11];
+    symbol.font->setCurrentText(QStringLiteral("code128"));
+    symbol.row->setValue(500);
+    symbol.column->setValue(100);
+    symbol.height->setText(QStringLiteral("60"));
+    window_->form().lose_focus(SlotField::height, 11);
+    const SlotLine& neighbour = window_->controls().lines[12];
+    neighbour.font->setCurrentText(QStringLiteral("F2"));
+    neighbour.msg->setText(QStringLiteral("X"));
+    neighbour.row->setValue(510);
+    neighbour.column->setValue(320);
+    window_->controls().lines[13].font->setCurrentText(QStringLiteral("BMP"));
+    window_->controls().copies->setText(QStringLiteral("3"));  // no rule of its own: the message's repaints
+    symbol.msg->setText(QStringLiteral("98~"));
+
+    PrintedView* view = window_->printedView();
+    const QString noGraphic = QStringLiteral("warning: no graphic loaded: the slot prints no picture");
+    const QString cutZone = QStringLiteral("copy 3: grade D (1.0): quiet zone right 5.3 of 10 modules");
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      bool marked;  // slot 11
+      QString tip;
+      QString count;
+      QString countTip;
+      int graded;  // copies the view graded so far
+    };
+    const Step steps[] = {
+        {"copy 1, view hidden", [] {}, false, {}, QStringLiteral("1 warning"), QStringLiteral("slot 13: ") + noGraphic, 0},
+        {"view shown at copy 1", [this] { window_->menus()->printedTicket()->setChecked(true); }, false, {},
+         QStringLiteral("1 warning"), QStringLiteral("slot 13: ") + noGraphic, 0},
+        {"copy 2 (99)", [view] { view->stepper()->stepOn(); }, false, {}, QStringLiteral("1 warning"),
+         QStringLiteral("slot 13: ") + noGraphic, 1},
+        {"copy 3 (100)", [view] { view->stepper()->stepOn(); }, true, cutZone, QStringLiteral("1 error, 1 warning"),
+         QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+        {"a pass that leaves copy 3 as it was", [this] { window_->form().request_repaint(); }, true, cutZone,
+         QStringLiteral("1 error, 1 warning"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+        {"back to copy 1", [view] { view->showCopy(0); }, false, {}, QStringLiteral("1 warning"),
+         QStringLiteral("slot 13: ") + noGraphic, 2},
+        {"copy 3 again", [view] { view->showCopy(2); }, true, cutZone, QStringLiteral("1 error, 1 warning"),
+         QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+        {"view hidden at copy 3", [this] { window_->menus()->printedTicket()->setChecked(false); }, false, {},
+         QStringLiteral("1 warning"), QStringLiteral("slot 13: ") + noGraphic, 2},
+        {"view shown again", [this] { window_->menus()->printedTicket()->setChecked(true); }, true, cutZone,
+         QStringLiteral("1 error, 1 warning"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+        // Copy 3 changes: graded once more, now clear of the text.
+        {"the text moved away", [&neighbour] { neighbour.column->setValue(400); }, false, {}, QStringLiteral("1 warning"),
+         QStringLiteral("slot 13: ") + noGraphic, 3},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      QLabel* marker = markers()->marker(11);
+      QVERIFY2(marker->isVisible() == step.marked, step.what);
+      if (step.marked) {
+        QCOMPARE(marker->toolTip(), step.tip);
+        QVERIFY2(marker->styleSheet().contains(QStringLiteral("#d32f2f")), step.what);
+      }
+      QVERIFY2(markers()->marker(13)->isVisible(), step.what);
+      QCOMPARE(markers()->marker(13)->toolTip(), noGraphic);
+      QCOMPARE(markers()->count()->text(), step.count);
+      QCOMPARE(markers()->count()->toolTip(), step.countTip);
+      QVERIFY2(view->gradedCopies() == step.graded,
+               qPrintable(QStringLiteral("%1: %2 copies graded").arg(QLatin1String(step.what)).arg(view->gradedCopies())));
+    }
+    // Copy 1's own grade all along: clean.
+    QCOMPARE(window_->gradesOfFirstCopy().size(), std::size_t{1});
+    QCOMPARE(window_->gradesOfFirstCopy()[0].grade.letter(), 'A');
   }
 
   // Markers do not change what PRINT sends: the print text is the pass's.
