@@ -190,7 +190,9 @@ TEST(KarvelRender, BadInputExitsTwoAndWritesNothing) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     CliRun run = run_karvel(args);
     EXPECT_EQ(run.exit_status, 2) << c.name;
-    if (!c.err.empty()) EXPECT_EQ(run.err, c.err) << c.name;
+    if (!c.err.empty()) {
+      EXPECT_EQ(run.err, c.err) << c.name;
+    }
     EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
   }
 }
