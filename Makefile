@@ -3,7 +3,8 @@
 #            in parallel while the fuzz targets build, then every fuzz target for
 #            10 s on a scratch copy of its corpus
 # make fuzz  builds the fuzz targets and runs each for FUZZ_SECONDS (60)
-# make bench builds the release preset and runs the benchmarks
+# make bench builds the release preset and runs the benchmarks, the whole-process
+#            comparisons and the virtual printer's memory and HTTP figures
 # make package builds the release preset and a Debian package of it
 .PHONY: deps run test fuzz fuzz-build bench package core clean
 
@@ -37,6 +38,8 @@ bench: deps
 	done
 	bash bench/compare.sh build/release/src/cli/karvel
 	bash bench/render_throughput.sh build/release/src/cli/karvel
+	bash bench/serve_memory.sh build/release/src/cli/karvel 400
+	bash bench/http_serve.sh build/release/src/cli/karvel
 
 package: deps
 	cmake --preset release >/dev/null
