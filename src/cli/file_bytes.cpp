@@ -130,12 +130,22 @@ constexpr std::size_t read_in_halves_size = std::size_t{32} << 20;
 }  // namespace
 
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
-                                       std::size_t room) {
+                                       std::size_t room, std::uint64_t head_only_from) {
   Result<OpenFile> opened = open_regular(path, what, cap);
   if (!opened) return opened.error();
   // Storage that is never zero-filled: the read is the first to touch it.
   const auto expected = static_cast<std::size_t>(opened->size);
   ReadBuffer read{std::make_unique_for_overwrite<char[]>(room + expected), room, 0};
+  if (opened->size >= head_only_from && expected > file_head_size) {
+    // The rest is never touched: its pages cost nothing until something
+    // reads them, and nothing does.
+    int error = 0;
+    const std::size_t got = read_at(opened->file.get(), read.storage.get() + room, file_head_size, 0, error);
+    if (error != 0) return system_error(ErrorKind::read_failed, "read", what, path, error);
+    if (got < file_head_size) return system_error(ErrorKind::read_failed, "read", what, path, EIO);  // cut short
+    read.size = expected;
+    return OpenedFile{std::move(read), std::move(opened->file), opened->info};
+  }
   std::size_t capacity = expected;
   ask_for_huge_pages(read.storage.get(), room + capacity);
   if (expected >= read_in_halves_size) {

@@ -35,10 +35,17 @@ struct OpenedFile {
   struct stat opened;
 };
 
+// What is read of a file that is read only in part: more than the header
+// of any image format a slot takes.
+inline constexpr std::size_t file_head_size = 4096;
+
 // As read_file, into a buffer of its own with `room` bytes before them, so
-// the caller can put a header there without moving them.
+// the caller can put a header there without moving them. Of a file of
+// `head_only_from` bytes or more only the first file_head_size are read,
+// for a caller that sends the rest from the file itself and reads it
+// nowhere: what the buffer holds there is not the file's.
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
-                                       std::size_t room);
+                                       std::size_t room, std::uint64_t head_only_from = UINT64_MAX);
 
 // Writes `bytes` as the whole content of `path`. A regular file (or a name
 // not yet taken) is replaced through a temporary file in the same folder,

@@ -51,7 +51,7 @@ struct GraphicLoad {
   std::string path;
 };
 
-GraphicLoad parse_graphic(const std::string& text) {
+GraphicLoad parse_graphic(const std::string& text, std::uint64_t sent_from_file) {
   std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
     throw CliError("malformed --graphic '" + text + "': expected SLOT=FILE");
@@ -65,7 +65,8 @@ GraphicLoad parse_graphic(const std::string& text) {
   std::string file = text.substr(equals + 1);
   // No header is longer than the one for the largest file taken.
   const std::size_t room = graphic_header_size(static_cast<std::size_t>(graphic_file_cap));
-  OpenedFile opened = value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, room));
+  OpenedFile opened =
+      value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, room, sent_from_file));
   return {slot, std::move(opened), std::filesystem::absolute(file).string()};
 }
 
@@ -92,7 +93,7 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
   std::vector<FieldAssignment> assignments;
   for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
   std::vector<GraphicLoad> loads;
-  for (const std::string& graphic : options.graphics) loads.push_back(parse_graphic(graphic));
+  for (const std::string& graphic : options.graphics) loads.push_back(parse_graphic(graphic, options.graphics_sent_from_file));
 
   Form form;
   if (options.blank) {

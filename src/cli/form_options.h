@@ -4,6 +4,7 @@
 // ticket, or the bare slot limits with --blank), --layout, every --set in
 // order, every --graphic in order.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct FormOptions {
   std::string layout;
   std::vector<std::string> sets;
   std::vector<std::string> graphics;
+  // A graphic file of this size or more is read only as far as its header:
+  // for `send`, whose bytes of it go to the printer from the file itself
+  // and are read nowhere else (a job this large is never kept in the log).
+  std::uint64_t graphics_sent_from_file = UINT64_MAX;
 };
 
 void add_form_options(CLI::App& command, FormOptions& options);

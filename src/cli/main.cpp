@@ -27,6 +27,7 @@
 #include "cli/tool_handoff.h"
 #include "files/settings_file.h"
 #include "joblog/job_facts.h"
+#include "joblog/job_log.h"
 #include "karvel/version.h"
 #include "pass/advance_increments.h"
 #ifdef KARVEL_CLI_WITH_CUPS
@@ -204,6 +205,12 @@ int run(int argc, char** argv) {
 #endif
   if (std::optional<int> status = log_commands.run()) return *status;
 
+  // A plain send passes a large graphic to the kernel from its file, and a
+  // job too large to keep in the log reads it nowhere else: only its head
+  // is read into the form.
+  if (send->parsed() && queue.empty() && data_options.file.empty()) {
+    form_options.graphics_sent_from_file = joblog::KeepLimits{}.largest_job + 1;
+  }
   Form form = build_form(form_options);
   if (check->parsed()) return run_check_command(form, form_options, data_options, grade_options, json);
   if (!data_options.file.empty()) {

@@ -62,6 +62,23 @@ TEST(FileLoad, AFileIsReadWholeWithRoomBeforeItAndStaysOpen) {
   }
 }
 
+// A file sent from itself is read only as far as its head; its size is
+// the file's, and a smaller one is read whole.
+TEST(FileLoad, AFileSentFromItselfIsReadOnlyAsFarAsItsHead) {
+  TempDir dir;
+  const std::string file = patterned(3 * cli::file_head_size + 5);
+  write_bytes(dir.file("image"), file);
+  Result<cli::OpenedFile> head = cli::read_file_kept_open(dir.file("image"), "graphic file", cli::graphic_file_cap, 40,
+                                                         file.size());
+  ASSERT_TRUE(head.ok()) << head.error().message;
+  EXPECT_EQ(head->bytes.size, file.size());
+  EXPECT_TRUE(head->bytes.view().substr(0, cli::file_head_size) == file.substr(0, cli::file_head_size));
+  Result<cli::OpenedFile> whole = cli::read_file_kept_open(dir.file("image"), "graphic file", cli::graphic_file_cap, 40,
+                                                          file.size() + 1);
+  ASSERT_TRUE(whole.ok()) << whole.error().message;
+  EXPECT_TRUE(whole->bytes.view() == file);
+}
+
 TEST(FileLoad, ReadFailuresSayWhatAndWhy) {
   TempDir dir;
   write_bytes(dir.file("big"), std::string(2 * mebibyte + 1, 'x'));

@@ -268,6 +268,30 @@ TEST(KarvelSend, ALargeGraphicIsSentAndKeptWhole) {
   EXPECT_EQ(files, 1u);  // nothing else left in the kept folder
 }
 
+// A graphic too large for the log to keep goes to the printer from its
+// file, whose bytes the form reads only as far as the header: the printer
+// still gets the job `job` writes, byte for byte, and the log keeps none.
+TEST(KarvelSend, AGraphicTooLargeToKeepGoesFromItsFile) {
+  StateFolder state;
+  TempDir dir;
+  std::string image = "BM";
+  image.resize((std::size_t{64} << 20) + 1);
+  for (std::size_t i = 2; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
+  write_bytes(dir.file("huge.bmp"), image);
+  const Args form = {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER",
+                     "--graphic", "0=" + dir.file("huge.bmp")};
+  CliRun job = run_karvel(args_with({"job"}, form));
+  ASSERT_EQ(job.exit_status, 0) << job.err;
+
+  LoopbackServer printer;
+  CliRun send = run_karvel(args_with({"send", "--printer", loopback(printer.port())}, form));
+  EXPECT_EQ(send.exit_status, 0) << send.err;
+  EXPECT_TRUE(printer.received() == job.out);
+  EXPECT_FALSE(std::filesystem::exists(state.kept(1)));
+  CliRun listing = run_karvel({"log"});
+  EXPECT_NE(listing.out.find(std::to_string(job.out.size()) + " bytes"), std::string::npos) << listing.out;
+}
+
 TEST(KarvelLog, AnUnwritableLogDoesNotFailTheJob) {
   StateFolder state;
   TempDir blocker;
