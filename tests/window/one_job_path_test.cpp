@@ -33,7 +33,10 @@ using Behaviour = MisbehavingPrinter::Behaviour;
 namespace {
 
 constexpr std::chrono::milliseconds settle{300};  // the window's settle time, shortened
-constexpr std::chrono::milliseconds stall{2000};  // both senders' stall time, shortened
+// Both senders' stall time, shortened; long enough that a loaded machine
+// (the sanitizers, the fuzz build beside the tests) gets a printer thread
+// to its reset before the sender counts the printer as stalled.
+constexpr std::chrono::milliseconds stall{5000};
 constexpr int generousMs = 30000;
 
 struct PrinterCase {
