@@ -11,7 +11,6 @@
 namespace karvel::test {
 namespace {
 
-constexpr int peer_wait_ms = 10000;
 
 }  // namespace
 
@@ -56,7 +55,10 @@ bool MisbehavingPrinter::wait_readable(int fd, int timeout_ms) const {
 }
 
 void MisbehavingPrinter::serve() {
-  if (!wait_readable(listener_, peer_wait_ms)) return;
+  const int peer_wait_ms = setup_.peer_wait_ms;
+  // A peer that never comes is given up at once when the test is done.
+  pollfd connecting[] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  if (::poll(connecting, 2, peer_wait_ms) < 1 || (connecting[0].revents & POLLIN) == 0) return;
   const int client = ::accept(listener_, nullptr, nullptr);
   if (client < 0) return;
   char buffer[65536];

@@ -27,6 +27,9 @@ class MisbehavingPrinter {
     std::chrono::milliseconds pause{0};
     int receive_buffer = 0;  // SO_RCVBUF of the accepted connection; 0 keeps the system's
     std::string reply;
+    // How long it waits for its peer to connect, and for bytes once
+    // connected; a loaded machine may need longer.
+    int peer_wait_ms = 10000;
   };
 
   explicit MisbehavingPrinter(Setup setup);

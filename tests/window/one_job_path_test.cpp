@@ -46,12 +46,17 @@ struct PrinterCase {
 
 // A receive buffer of 4 KiB: the job, about 100 KB, never fits the
 // printer's buffers, so a printer that reads nothing is seen to stall.
+// Each printer waits a minute for its window: under the sanitizers, beside
+// the fuzz build, opening a window and loading merge data can take longer
+// than the usual ten seconds, and a printer that gave up would leave the
+// window writing into a connection nobody reads.
+constexpr int peerWaitMs = 60000;
 const std::vector<PrinterCase> printers = {
-    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}}},
-    {"close at once", {Behaviour::close_at_once, 0, {}, 4096, {}}},
-    {"never read", {Behaviour::never_read, 0, {}, 4096, {}}},
-    {"read in bursts", {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}}},
-    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}}},
+    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}, peerWaitMs}},
+    {"close at once", {Behaviour::close_at_once, 0, {}, 4096, {}, peerWaitMs}},
+    {"never read", {Behaviour::never_read, 0, {}, 4096, {}, peerWaitMs}},
+    {"read in bursts", {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}, peerWaitMs}},
+    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}, peerWaitMs}},
 };
 
 // 200 tickets counting 500 by 5: the same form on every path.
