@@ -23,6 +23,7 @@
 #include "window/recent_files.h"
 #include "window/menu_bar.h"
 #include "window/ticket_surface.h"
+#include "window/whole_file.h"
 #include "window_test_support.h"
 
 using namespace karvel;
@@ -62,6 +63,26 @@ class FormFilesTest : public QObject {
     QVERIFY(openAndActivate(*window_));
   }
   void cleanup() { window_.reset(); }
+
+  // A whole-file read is bounded: a file at the bound is read whole, one a
+  // byte past it refused by its size, never read or held.
+  void aWholeFileReadStopsAtItsBound() {
+    const std::uint64_t bound = std::uint64_t{1} << 20;
+    const QString atBound = dir_->filePath(QStringLiteral("at.bin"));
+    const QString beyond = dir_->filePath(QStringLiteral("beyond.bin"));
+    writeFile(atBound, QByteArray(static_cast<qsizetype>(bound), 'x'));
+    QFile sparse(beyond);
+    QVERIFY(sparse.open(QIODevice::WriteOnly));
+    QVERIFY(sparse.resize(static_cast<qint64>(bound) + 1));
+    sparse.close();
+    std::string bytes;
+    QCOMPARE(readWholeFile(atBound, bytes, bound), QString());
+    QCOMPARE(bytes.size(), static_cast<std::size_t>(bound));
+    bytes = "untouched";
+    QCOMPARE(readWholeFile(beyond, bytes, bound),
+             QStringLiteral("cannot read %1: larger than 1 MiB").arg(QDir::toNativeSeparators(beyond)));
+    QCOMPARE(bytes, std::string("untouched"));
+  }
 
   void theEntries_data() {
     QTest::addColumn<QString>("name");
