@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "posix/file_descriptor.h"
 
@@ -122,11 +121,6 @@ std::size_t read_at(int fd, char* into, std::size_t count, std::size_t offset, i
   return got;
 }
 
-// From this size up a file is read in two halves at once. Most of a large
-// read is the first touch of fresh memory, which two cores do in about
-// half the time.
-constexpr std::size_t read_in_halves_size = std::size_t{32} << 20;
-
 }  // namespace
 
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
@@ -148,28 +142,6 @@ Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view
   }
   std::size_t capacity = expected;
   ask_for_huge_pages(read.storage.get(), room + capacity);
-  if (expected >= read_in_halves_size) {
-    const int fd = opened->file.get();
-    char* bytes = read.storage.get() + room;
-    const std::size_t half = expected / 2;
-    int first_error = 0;
-    int second_error = 0;
-    std::size_t second = 0;
-    std::size_t first = 0;
-    {
-      const std::jthread reader([&] { second = read_at(fd, bytes + half, expected - half, half, second_error); });
-      first = read_at(fd, bytes, half, 0, first_error);
-    }
-    if (first_error != 0 || second_error != 0) {
-      return system_error(ErrorKind::read_failed, "read", what, path, first_error != 0 ? first_error : second_error);
-    }
-    // A file cut short since fstat ends where the first gap is; the loop
-    // below goes on from there, for what it may have gained.
-    read.size = first < half ? first : half + second;
-    if (::lseek(fd, static_cast<off_t>(read.size), SEEK_SET) < 0) {
-      return system_error(ErrorKind::read_failed, "read", what, path, errno);
-    }
-  }
   for (;;) {
     if (read.size == capacity) {
       // The file grew since fstat: room for what it gained, a copy once

@@ -45,7 +45,6 @@ Form form_with_graphic(const std::string& path) {
 
 TEST(FileLoad, AFileIsReadWholeWithRoomBeforeItAndStaysOpen) {
   TempDir dir;
-  // The last is read in two halves at once.
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{3 * send_from_file_size + 7},
                            std::size_t{(32 << 20) + 3}}) {
     SCOPED_TRACE("size " + std::to_string(size));

@@ -240,17 +240,28 @@ TEST(KarvelLog, ALogThatIsAFifoHoldsNothingUp) {
   EXPECT_EQ(listing.err, "karvel: job log: " + state.log() + " is not a regular file; not read\n");
 }
 
+// A BMP file of `size` bytes whose bytes do not repeat in step with the
+// pieces a job is sent in, and a form that prints it in slot 0 with a line
+// of text after it.
+std::string patterned_bmp(std::size_t size) {
+  std::string image = "BM";
+  image.resize(size);
+  for (std::size_t i = 2; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
+  return image;
+}
+
+Args graphic_then_text(const std::string& path) {
+  return {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER", "--graphic", "0=" + path};
+}
+
 // A graphic larger than a piece is sent and kept straight from the file's
 // buffer, copy after copy; the printer and the log get the job `job` writes.
 TEST(KarvelSend, ALargeGraphicIsSentAndKeptWhole) {
   StateFolder state;
   TempDir dir;
-  std::string image = "BM";
-  image.resize(3 << 20);
-  for (std::size_t i = 2; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
+  const std::string image = patterned_bmp(3 << 20);
   write_bytes(dir.file("large.bmp"), image);
-  const Args form = {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER",
-                     "--graphic", "0=" + dir.file("large.bmp")};
+  const Args form = graphic_then_text(dir.file("large.bmp"));
   CliRun one = run_karvel(args_with({"job"}, form));
   ASSERT_EQ(one.exit_status, 0) << one.err;
   EXPECT_NE(one.out.find("<bmp><G" + std::to_string(image.size()) + ">" + image), std::string::npos);
@@ -274,12 +285,8 @@ TEST(KarvelSend, ALargeGraphicIsSentAndKeptWhole) {
 TEST(KarvelSend, AGraphicTooLargeToKeepGoesFromItsFile) {
   StateFolder state;
   TempDir dir;
-  std::string image = "BM";
-  image.resize((std::size_t{64} << 20) + 1);
-  for (std::size_t i = 2; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
-  write_bytes(dir.file("huge.bmp"), image);
-  const Args form = {"--blank", "--set", "font[0]=BMP", "--set", "font[1]=F2", "--set", "msg[1]=AFTER",
-                     "--graphic", "0=" + dir.file("huge.bmp")};
+  write_bytes(dir.file("huge.bmp"), patterned_bmp((std::size_t{64} << 20) + 1));
+  const Args form = graphic_then_text(dir.file("huge.bmp"));
   CliRun job = run_karvel(args_with({"job"}, form));
   ASSERT_EQ(job.exit_status, 0) << job.err;
 
