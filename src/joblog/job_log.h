@@ -1,11 +1,23 @@
 #pragma once
 // The log of every job handed to a printer, in the user's state folder:
-// one JSON line per job in `jobs.log`, and the exact bytes of the latest
-// jobs beside it in `jobs/N.job`, so that a job can be printed again.
+// JSON lines in `jobs.log`, and the exact bytes of the latest jobs beside
+// it in `jobs/N.job`, so that a job can be printed again.
+//
+// A job is on record before its first byte goes: `start` numbers it and
+// writes its line "on its way", and `finish` writes its ending line under
+// the same number once the outcome is known; a reader takes a job's last
+// line. While a job is on its way its sender holds a lock on
+// `jobs/N.sending`: a record left on its way whose lock is free was left by
+// a process that ended before the outcome was known, and reads as
+// interrupted, "may have printed".
 //
 // Several processes may log at once (the window and `karvel send`): every
-// change happens under an exclusive lock on `jobs.lock`, and each line goes
-// out in one write to a file opened for appending.
+// change happens under an exclusive lock on `jobs.lock`, waited for at most
+// `lock_wait`, and each line goes out in one write to a file opened for
+// appending. An append never reads the log: the next number comes from
+// `jobs.number` and the ends of the log files. Once `jobs.log` reaches
+// `log_bytes` it moves to `jobs.log.1` (the one there before goes) and a
+// fresh log begins; the numbering goes on, and readers read both.
 //
 // A read, an append or the keeping of a job's bytes that cannot go on
 // answers with the one error value: cannot_open or not_regular for a file
@@ -13,6 +25,7 @@
 // write_failed for the system refusing a folder, a lock or a write, and
 // bad_value once the log has given its last job number.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,17 +48,27 @@ struct KeepLimits {
   std::size_t jobs = 50;
   std::uint64_t bytes = std::uint64_t{512} << 20;
   std::uint64_t largest_job = std::uint64_t{64} << 20;
+  // The size at which `jobs.log` moves to `jobs.log.1`: about 50,000 jobs.
+  std::uint64_t log_bytes = std::uint64_t{16} << 20;
+  // How long a change waits for a lock held by another process (one that
+  // is stopped holds it for good) before the change is given up.
+  std::chrono::milliseconds lock_wait{2000};
 };
 
 struct LogReading {
-  std::vector<JobRecord> jobs;       // in the order logged
+  // In the order started, each by its last line; a job left on its way by
+  // a process that has ended reads as interrupted.
+  std::vector<JobRecord> jobs;
   std::vector<std::string> notices;  // one per damaged line skipped
   // The highest job number in the log, a damaged line's included, so that
   // no number is ever given twice.
   int highest_number = 0;
+  // The jobs read as interrupted because their sender ended with them on
+  // their way, and no line says so yet.
+  std::vector<int> left_on_its_way;
 };
 
-// A log larger than this is not read: a file that big is no job log.
+// A log file larger than this is not read: a file that big is no job log.
 inline constexpr std::uint64_t largest_log_bytes = std::uint64_t{256} << 20;
 
 class JobLog;
@@ -79,6 +102,28 @@ class KeptBytesWriter {
   std::uint64_t written_ = 0;
 };
 
+// A job's record on file, on its way, until its end is written. Dropped
+// unended, it leaves the record to read as interrupted.
+class OpenJob {
+ public:
+  OpenJob() = default;
+  OpenJob(OpenJob&&) noexcept = default;
+  OpenJob& operator=(OpenJob&&) noexcept = default;
+  ~OpenJob() = default;
+
+  // The record as started: numbered and timed.
+  const JobRecord& record() const { return record_; }
+  int id() const { return record_.id; }
+  // Whether the record is on file and its end not yet written.
+  bool open() const { return lock_.valid(); }
+
+ private:
+  friend class JobLog;
+  JobRecord record_;
+  posix::FileDescriptor lock_;  // jobs/N.sending, locked while the job is on its way
+  std::filesystem::path lock_path_;
+};
+
 class JobLog {
  public:
   explicit JobLog(std::filesystem::path folder, KeepLimits limits = {});
@@ -88,18 +133,36 @@ class JobLog {
 
   const std::filesystem::path& folder() const { return folder_; }
 
+  // Numbers the job and writes its line on its way, before its first byte
+  // goes. Returns the open job, or why the log cannot be written.
+  Result<OpenJob> start(JobRecord record);
+
+  // Writes the job's end (`end`: how it ended, its state ended, interrupted
+  // or not sent) under the started job's number and time, keeps its bytes
+  // and lets the job go. A job that was never started (its start failed)
+  // is appended whole, under a new number. Returns the record as logged.
+  Result<JobRecord> finish(OpenJob& job, JobRecord end, std::string_view bytes);
+  Result<JobRecord> finish(OpenJob& job, JobRecord end, KeptBytesWriter& kept);
+
+  // Writes an ending line for a job left on its way by a process that has
+  // ended (LogReading::left_on_its_way): `record` as read, state
+  // interrupted.
+  Result<void> settle(const JobRecord& record);
+
   // Numbers the job, keeps its bytes, appends its line and drops the
-  // oldest kept bytes past the bounds. Returns the record as logged, or
-  // why the log cannot be written.
+  // oldest kept bytes past the bounds: a job whose outcome was known
+  // before it was logged. Returns the record as logged, or why the log
+  // cannot be written.
   Result<JobRecord> append(JobRecord record, std::string_view bytes);
   // The same for bytes written as the job went out; they are kept only if
   // the writer took the whole job.
   Result<JobRecord> append(JobRecord record, KeptBytesWriter& kept);
 
-  // Every readable record; a damaged line is skipped with a notice. No log
-  // yet reads as an empty one. A log that is not a regular file is not
-  // read (a FIFO would block, a device would never end), nor one larger
-  // than the bound: the error says so, its message ending "; not read".
+  // Every readable record, `jobs.log.1`'s and then `jobs.log`'s; a damaged
+  // line is skipped with a notice. No log yet reads as an empty one. A log
+  // that is not a regular file is not read (a FIFO would block, a device
+  // would never end), nor one larger than the bound: the error says so,
+  // its message ending "; not read" (for the rotated file, a notice).
   Result<LogReading> read() const;
 
   // The kept bytes of job `id`; nullopt once they were dropped.
@@ -108,9 +171,16 @@ class JobLog {
 
  private:
   std::filesystem::path log_path() const { return folder_ / "jobs.log"; }
+  std::filesystem::path rotated_path() const { return folder_ / "jobs.log.1"; }
   friend class KeptBytesWriter;
   std::filesystem::path bytes_path(int id) const;
+  std::filesystem::path sending_path(int id) const;
   void prune() const;
+  // Under the log's lock: the number after the highest given.
+  Result<int> next_number() const;
+  // Under the log's lock: one line, rotating the log first when it is full.
+  Result<void> write_line(const JobRecord& record) const;
+  Result<JobRecord> end_line(OpenJob& job, JobRecord end, KeptBytesWriter* kept);
 
   std::filesystem::path folder_;
   KeepLimits limits_;

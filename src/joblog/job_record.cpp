@@ -12,6 +12,20 @@ using nlohmann::json;
 
 std::string JobRecord::target() const { return queue.empty() ? printer : "queue " + queue; }
 
+std::string_view state_name(JobState state) {
+  switch (state) {
+    case JobState::on_its_way:
+      return "on its way";
+    case JobState::interrupted:
+      return "interrupted";
+    case JobState::not_sent:
+      return "not sent";
+    case JobState::ended:
+      break;
+  }
+  return {};
+}
+
 std::string to_json_line(const JobRecord& record) {
   json serials = json::array();
   for (const SerialRange& range : record.serials) {
@@ -24,14 +38,19 @@ std::string to_json_line(const JobRecord& record) {
       {"tickets", record.tickets},
       {"serials", serials},
       {"records", record.records ? json{{"first", record.records->first}, {"last", record.records->last}} : json()},
-      {"result", record.complete ? "complete" : "failed"},
   };
+  // A job on its way has no result yet; one that ended does, whatever
+  // stopped it, so that a reader that knows no state still reads a failure.
+  const bool on_its_way = record.state == JobState::on_its_way;
+  const bool complete = record.complete && record.state == JobState::ended;
+  if (!on_its_way) line["result"] = complete ? "complete" : "failed";
+  if (record.state != JobState::ended) line["state"] = std::string(state_name(record.state));
   if (record.queue.empty()) {
     line["printer"] = record.printer;
   } else {
     line["queue"] = record.queue;
   }
-  if (!record.complete) {
+  if (!complete && !on_its_way) {
     line["reason"] = record.reason;
     line["acknowledged"] = record.acknowledged;
   }
@@ -89,9 +108,27 @@ std::optional<JobRecord> parse_json_line(std::string_view line) {
       record.records = RecordRange{whole_number(records.at("first"), std::uint64_t{0}, largest_bytes),
                                    whole_number(records.at("last"), std::uint64_t{0}, largest_bytes)};
     }
-    const std::string result = value.at("result").get<std::string>();
-    if (result != "complete" && result != "failed") return std::nullopt;
-    record.complete = result == "complete";
+    if (value.contains("state")) {
+      const std::string state = value.at("state").get<std::string>();
+      if (state == state_name(JobState::on_its_way)) {
+        record.state = JobState::on_its_way;
+      } else if (state == state_name(JobState::interrupted)) {
+        record.state = JobState::interrupted;
+      } else if (state == state_name(JobState::not_sent)) {
+        record.state = JobState::not_sent;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (record.state == JobState::on_its_way) {
+      if (value.contains("result")) return std::nullopt;
+    } else {
+      const std::string result = value.at("result").get<std::string>();
+      if (result != "complete" && result != "failed") return std::nullopt;
+      record.complete = result == "complete";
+      // Only an ended job completes.
+      if (record.complete && record.state != JobState::ended) return std::nullopt;
+    }
     record.reason = value.value("reason", std::string());
     if (value.contains("acknowledged")) record.acknowledged = whole_number(value.at("acknowledged"), std::uint64_t{0}, largest_bytes);
     record.replies = value.value("replies", std::string());

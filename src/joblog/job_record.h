@@ -25,6 +25,20 @@ struct RecordRange {
   bool operator==(const RecordRange&) const = default;
 };
 
+// Where a job's record stands. A record is written before the job's first
+// byte goes ("on its way") and completed under the same number once the
+// outcome is known; a line without a state (every line of an older log)
+// is an ended job.
+enum class JobState {
+  ended,        // the outcome is known: complete or failed
+  on_its_way,   // written before the first byte; the outcome is not known yet
+  interrupted,  // the sender stopped (a signal, a crash) before the outcome was known: may have printed
+  not_sent,     // nothing of it went to the printer
+};
+
+// "on its way", "interrupted", "not sent"; empty for an ended job.
+std::string_view state_name(JobState state);
+
 struct JobRecord {
   int id = 0;            // numbered from 1 in the order the jobs were logged
   std::string time;      // UTC, "2026-12-13T17:20:01Z"
@@ -39,6 +53,7 @@ struct JobRecord {
   std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
   std::string replies;             // what the printer answered, as decimal byte values
   std::optional<int> reprint_of;   // the job whose kept bytes were sent again
+  JobState state = JobState::ended;
   bool operator==(const JobRecord&) const = default;
 
   // The printer address or "queue NAME".

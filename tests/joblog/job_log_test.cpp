@@ -167,13 +167,6 @@ TEST(JobLog, ALogThatCannotTakeTheJobSaysWhatFailed) {
          return scratch;
        },
        ErrorKind::bad_value, "job log: FOLDER/jobs.log has reached the last job number"},
-      {"a log past the bound",
-       [](const fs::path& scratch) {
-         append_text(scratch / "jobs.log", "");
-         fs::resize_file(scratch / "jobs.log", largest_log_bytes + 1);  // sparse: takes no room
-         return scratch;
-       },
-       ErrorKind::too_large, "job log: FOLDER/jobs.log is larger than 256 MiB; not read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

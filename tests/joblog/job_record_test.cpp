@@ -89,3 +89,44 @@ TEST(JobRecord, DecimalBytes) {
 
 }  // namespace
 }  // namespace karvel::joblog
+
+namespace karvel::joblog {
+namespace {
+
+// Each state's line reads back as written; a line without a state (every
+// line an older log holds) is an ended job, as it always read.
+TEST(JobRecord, StatesReadBackAndOldLinesStayEnded) {
+  const struct {
+    JobState state;
+    std::string fragment;  // what the line holds for it
+  } cases[] = {
+      {JobState::on_its_way, R"("state":"on its way")"},
+      {JobState::interrupted, R"("result":"failed","serials":[],"state":"interrupted")"},
+      {JobState::not_sent, R"("result":"failed","serials":[],"state":"not sent")"},
+  };
+  for (const auto& c : cases) {
+    JobRecord record;
+    record.id = 3;
+    record.time = "2026-12-14T18:00:00Z";
+    record.printer = "127.0.0.1:9100";
+    record.state = c.state;
+    if (c.state != JobState::on_its_way) record.reason = "why";
+    const std::string line = to_json_line(record);
+    EXPECT_NE(line.find(c.fragment), std::string::npos) << line;
+    EXPECT_EQ(line.find("\"result\"") == std::string::npos, c.state == JobState::on_its_way) << line;
+    EXPECT_EQ(parse_json_line(line), record) << line;
+  }
+  const std::optional<JobRecord> old = parse_json_line(
+      R"({"bytes":5,"job":1,"printer":"p","records":null,"result":"complete","serials":[],"tickets":1,"time":"t"})");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->state, JobState::ended);
+  EXPECT_TRUE(old->complete);
+  for (const char* damaged : {R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"state":"lost","result":"failed"})",
+                              R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"state":"not sent","result":"complete"})",
+                              R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"state":"interrupted"})"}) {
+    EXPECT_FALSE(parse_json_line(damaged)) << damaged;
+  }
+}
+
+}  // namespace
+}  // namespace karvel::joblog
