@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/graphic_files.h"
+#include "cli/send_interrupt.h"
 #include "joblog/job_log.h"
 #include "joblog/reprint_plan.h"
 #include "rawsend/raw_sender.h"
@@ -30,10 +32,25 @@ std::string serials_text(const std::vector<joblog::SerialRange>& serials) {
   return text;
 }
 
+// How the job ended, or that it has not yet.
+std::string outcome_text(const joblog::JobRecord& job) {
+  switch (job.state) {
+    case joblog::JobState::on_its_way:
+      return "on its way";
+    case joblog::JobState::interrupted:
+      return "interrupted: " + job.reason;
+    case joblog::JobState::not_sent:
+      return "not sent: " + job.reason;
+    case joblog::JobState::ended:
+      break;
+  }
+  return job.complete ? "complete" : "failed: " + job.reason;
+}
+
 // One tab-separated line: number, time, where, bytes, tickets, whether the
 // bytes are kept, and how it ended with what else the record holds.
 std::string listing_line(const joblog::JobRecord& job, bool kept) {
-  std::string outcome = job.complete ? "complete" : "failed: " + job.reason;
+  std::string outcome = outcome_text(job);
   if (!job.serials.empty()) outcome += "; serials " + serials_text(job.serials);
   if (job.records) {
     outcome += "; records " + std::to_string(job.records->first) + " to " + std::to_string(job.records->last);
@@ -105,27 +122,64 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   // A large graphic goes out from its file, not through the tool.
   options.file_behind = graphic_file_span;
   joblog::JobLog log(joblog::JobLog::default_folder());
-  Result<joblog::KeptBytesWriter> kept = joblog::KeptBytesWriter::open(log, job_size);
-  std::optional<Error> log_failure;
-  if (!kept) log_failure = kept.error();
   const rawsend::Endpoint endpoint{printer.host, printer.port};
-  const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, pieces(), options);
+  const joblog::JobTarget target{rawsend::endpoint_text(endpoint), {}};
+  std::optional<Error> log_failure;
+  // On record before the first byte goes. A log that cannot take the job
+  // now (a lock nobody lets go of, a folder that cannot be made) is not
+  // tried again when it ends: the job goes all the same.
+  joblog::OpenJob on_record;
+  if (Result<joblog::OpenJob> started = log.start(joblog::job_record(facts, job_size, target, {})); started) {
+    on_record = std::move(*started);
+  } else {
+    log_failure = started.error();
+  }
+  std::optional<Error> not_kept;
+  std::optional<joblog::KeptBytesWriter> kept;
+  if (on_record.open()) {
+    if (Result<joblog::KeptBytesWriter> opened = joblog::KeptBytesWriter::open(log, job_size); opened) {
+      kept.emplace(std::move(*opened));
+    } else {
+      not_kept = opened.error();
+    }
+  }
+  // SIGINT or SIGTERM meanwhile ends the record as interrupted, with how
+  // far the job had got.
+  std::atomic<std::uint64_t> handed{0};
+  std::optional<InterruptibleJob> interruptible;
+  if (on_record.open()) {
+    interruptible.emplace(log, on_record, [&](int signal) {
+      joblog::JobRecord record = joblog::job_record(
+          facts, job_size, target,
+          {false, std::string("stopped by ") + signal_name(signal) + " with " + std::to_string(handed.load()) + " of " +
+                      std::to_string(job_size) + " bytes handed to the connection; it may have printed",
+           0, {}});
+      record.state = joblog::JobState::interrupted;
+      return record;
+    });
+  }
+  const rawsend::ChunkSource source = pieces();
+  const rawsend::SendResult result = rawsend::send_job(endpoint, job_size, [&source, &handed] {
+    const std::string_view piece = source();
+    handed += piece.size();
+    return piece;
+  }, options);
   // Kept once the printer has the job, from the same pieces: a job too
   // large to keep writes nothing.
   if (kept) {
     try {
-      const rawsend::ChunkSource source = pieces();
-      for (std::string_view piece = source(); !piece.empty(); piece = source()) {
+      const rawsend::ChunkSource again = pieces();
+      for (std::string_view piece = again(); !piece.empty(); piece = again()) {
         Result<void> written = kept->write(piece);
         if (!written) {
-          log_failure = written.error();
+          not_kept = written.error();
           break;
         }
       }
     } catch (const std::exception& e) {
       // The pieces could not be made again: the job went out all the same,
       // and only its copy for the log is lost.
-      log_failure = Error{ErrorKind::write_failed, e.what()};
+      not_kept = Error{ErrorKind::write_failed, e.what()};
     }
   }
   if (!result.ok()) {
@@ -139,16 +193,19 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   const bool complete = result.ok() && !changed;
 
   joblog::JobRecord record = joblog::job_record(
-      facts, job_size, {rawsend::endpoint_text(endpoint), {}},
+      facts, job_size, target,
       {complete, !result.ok() ? result.message : changed.value_or(std::string()), result.acknowledged,
        joblog::decimal_bytes(result.replies)});
   if (report) report->record = record;
-  if (!log_failure) {
-    Result<joblog::JobRecord> logged = log.append(std::move(record), *kept);
+  if (interruptible) interruptible->claim();
+  if (on_record.open()) {
+    Result<joblog::JobRecord> logged =
+        kept && !not_kept ? log.finish(on_record, std::move(record), *kept) : log.finish(on_record, std::move(record));
     if (!logged) {
       log_failure = logged.error();
-    } else if (report) {
-      report->record = std::move(*logged);
+    } else {
+      if (report) report->record = std::move(*logged);
+      if (not_kept) std::fprintf(stderr, "karvel: %s; the job's bytes are not kept\n", not_kept->message.c_str());
     }
   }
   if (log_failure) say_not_logged(*log_failure);
@@ -161,6 +218,21 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
                          const JobFacts& facts, QueueReport* report) {
   const double wait = timeouts.queue_wait_seconds.value_or(
       std::chrono::duration<double>(spool::default_queue_wait).count());
+  // On record before the spooler has the job.
+  joblog::JobLog log(joblog::JobLog::default_folder());
+  const joblog::JobTarget target{{}, queue};
+  Result<joblog::OpenJob> on_record = log.start(joblog::job_record(facts, job.size(), target, {}));
+  std::optional<InterruptibleJob> interruptible;
+  if (on_record) {
+    interruptible.emplace(log, *on_record, [&](int signal) {
+      joblog::JobRecord record = joblog::job_record(
+          facts, job.size(), target,
+          {false, std::string("stopped by ") + signal_name(signal) + " while it was handed to the spooler; it may have printed",
+           0, {}});
+      record.state = joblog::JobState::interrupted;
+      return record;
+    });
+  }
   const QueueOutcome outcome =
       send_to_queue_reporting(job, queue, std::chrono::milliseconds(static_cast<std::int64_t>(wait * 1000.0 + 0.5)),
                               report ? QueueStep() : QueueStep(write_queue_step));
@@ -169,12 +241,14 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
   end.complete = outcome.exit_status == 0 && !outcome.handed_over;
   end.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
                                    : outcome.failure;
-  joblog::JobRecord record = joblog::job_record(facts, job.size(), {{}, queue}, end);
+  joblog::JobRecord record = joblog::job_record(facts, job.size(), target, end);
   if (report) {
     report->outcome = outcome;
     report->sent.record = record;
   }
-  Result<joblog::JobRecord> logged = joblog::JobLog(joblog::JobLog::default_folder()).append(std::move(record), job);
+  if (interruptible) interruptible->claim();
+  Result<joblog::JobRecord> logged =
+      on_record ? log.finish(*on_record, std::move(record), job) : Result<joblog::JobRecord>(on_record.error());
   if (!logged) say_not_logged(logged.error());
   if (report) {
     if (logged) {
@@ -238,6 +312,7 @@ int LogCommands::list() const {
 }
 
 int LogCommands::reprint() const {
+  end_jobs_on_interrupt();
   const joblog::JobLog log(joblog::JobLog::default_folder());
   logged_jobs(log);  // for its notices: the plan reads the log itself
   const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));

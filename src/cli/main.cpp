@@ -15,6 +15,7 @@
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
 #include "cli/guarded_main.h"
+#include "cli/send_interrupt.h"
 #include "cli/import_command.h"
 #include "cli/log_commands.h"
 #include "cli/merge_commands.h"
@@ -204,6 +205,8 @@ int run(int argc, char** argv) {
   if (queues->parsed()) return print_queues();
 #endif
   if (std::optional<int> status = log_commands.run()) return *status;
+  // A job on its way when SIGINT or SIGTERM comes is logged as interrupted.
+  if (send->parsed()) end_jobs_on_interrupt();
 
   // A plain send passes a large graphic to the kernel from its file, and a
   // job too large to keep in the log reads it nowhere else: only its head

@@ -218,7 +218,8 @@ TEST(KarvelLog, DamagedLineIsSkippedWithANotice) {
 
   CliRun listing = run_karvel({"log"});
   EXPECT_EQ(listing.exit_status, 0);
-  EXPECT_EQ(listing.err, "karvel: job log line 2 is damaged; skipped\n");
+  // Job 1 holds lines 1 and 2: on its way, then its end.
+  EXPECT_EQ(listing.err, "karvel: job log line 3 is damaged; skipped\n");
   EXPECT_EQ(std::count(listing.out.begin(), listing.out.end(), '\n'), 2);
   // The damaged line may stand for a job 2 that went out: its number is not given again.
   EXPECT_EQ(listing.out.substr(listing.out.rfind('\n', listing.out.size() - 2) + 1, 2), "3\t");
