@@ -16,8 +16,24 @@ enum Column { jobColumn, timeColumn, targetColumn, bytesColumn, ticketsColumn, k
 
 QString text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// How the job ended, or that it has not yet: a job left on its way by a
+// process that ended reads "interrupted", as it may have printed.
+QString outcomeText(const joblog::JobRecord& job) {
+  switch (job.state) {
+    case joblog::JobState::on_its_way:
+      return JobLogDialog::tr("on its way");
+    case joblog::JobState::interrupted:
+      return JobLogDialog::tr("interrupted: %1").arg(text(job.reason));
+    case joblog::JobState::not_sent:
+      return JobLogDialog::tr("not sent: %1").arg(text(job.reason));
+    case joblog::JobState::ended:
+      break;
+  }
+  return job.complete ? JobLogDialog::tr("complete") : JobLogDialog::tr("failed: %1").arg(text(job.reason));
+}
+
 QString resultText(const joblog::JobRecord& job) {
-  QString result = job.complete ? JobLogDialog::tr("complete") : JobLogDialog::tr("failed: %1").arg(text(job.reason));
+  QString result = outcomeText(job);
   for (const joblog::SerialRange& range : job.serials) {
     result += JobLogDialog::tr("; slot %1 %2 to %3").arg(range.slot).arg(text(range.first), text(range.last));
   }

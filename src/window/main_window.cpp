@@ -209,6 +209,9 @@ void MainWindow::open() {
   // The demonstration ticket is where undo stops and what counts as unmodified.
   history_->reset();
   files_->markUnmodified();
+  // A job a process that ended (this window killed, `karvel send` cut
+  // off) left on its way may have printed: said once, with what it held.
+  for (const QString& left : recorder_.settleInterrupted()) showStatus(left, StatusTopic::printing);
   if (session_->start()) {
     auto* offer = new RecoverOffer(surface_);
     offer->adjustSize();

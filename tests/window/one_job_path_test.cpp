@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <functional>
 #include <string>
@@ -251,7 +252,14 @@ class OneJobPathTest : public QObject {
   Outcome windowOutcome(MainWindow& window, const QTemporaryDir& state, std::size_t expected) {
     // A job never logged shows as such in the outcome.
     static_cast<void>(QTest::qWaitFor(
-        [&] { return joblog::JobLog(logFolder(state)).read()->jobs.size() >= expected; }, generousMs));
+        [&] {
+          // Counted once ended: a job is on record, on its way, before its first byte.
+          const std::vector<joblog::JobRecord> jobs = joblog::JobLog(logFolder(state)).read()->jobs;
+          return static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const joblog::JobRecord& job) {
+                   return job.state != joblog::JobState::on_its_way;
+                 })) >= expected;
+        },
+        generousMs));
     QTest::qWait(settle.count() / 2);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
     window.printer()->closeSocket();

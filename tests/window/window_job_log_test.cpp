@@ -10,12 +10,18 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 
 #include "joblog/job_log.h"
 #include "misbehaving_printer.h"
 #include "printer/printer_link.h"
 #include "window/job_log_dialog.h"
 #include "window/menu_bar.h"
+#include "window/status_line.h"
 #include "window_test_support.h"
 
 using namespace karvel;
@@ -31,6 +37,7 @@ class LoopbackPrinter : public QObject {
     connect(&server_, &QTcpServer::newConnection, this, [this, answer] {
       while (QTcpSocket* peer = server_.nextPendingConnection()) {
         connect(peer, &QTcpSocket::readyRead, this, [this, peer, answer] {
+          if (beforeReading) beforeReading();
           received += peer->readAll();
           if (!answer.isEmpty() && !answered_) {
             answered_ = true;
@@ -42,6 +49,8 @@ class LoopbackPrinter : public QObject {
   }
   quint16 port() const { return server_.serverPort(); }
   QByteArray received;
+  // Called as bytes arrive, before they are read.
+  std::function<void()> beforeReading;
 
  private:
   QTcpServer server_;
@@ -61,6 +70,18 @@ bool openConnected(MainWindow& window) {
 std::string resetText(const joblog::JobRecord& job) {
   return "the printer reset the connection after acknowledging " + std::to_string(job.acknowledged) + " of " +
          std::to_string(job.bytes) + " bytes; it may have printed part of the job";
+}
+
+// The jobs whose end is logged: a job's record is there, on its way, from
+// before its first byte.
+std::vector<joblog::JobRecord> endedJobs(const std::filesystem::path& folder) {
+  std::vector<joblog::JobRecord> ended;
+  Result<joblog::LogReading> reading = joblog::JobLog(folder).read();
+  if (!reading) return ended;
+  for (joblog::JobRecord& job : reading->jobs) {
+    if (job.state != joblog::JobState::on_its_way) ended.push_back(std::move(job));
+  }
+  return ended;
 }
 
 void countFrom500By5(Form& form) {
@@ -114,7 +135,7 @@ class WindowJobLogTest : public QObject {
     // The printer answers while a big job is still on its way.
     window.form().set_setting(Setting::copies, "2000");
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(endedJobs(folder()).size() == 1, 10000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(job.complete);
     if (job.replies.empty()) QSKIP("the answer came after the job was taken");
@@ -132,7 +153,7 @@ class WindowJobLogTest : public QObject {
     countFrom500By5(window.form());
     window.form().set_setting(Setting::copies, "3000");
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(endedJobs(folder()).size() == 1, 10000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QCOMPARE(job.reason, resetText(job));
@@ -157,7 +178,7 @@ class WindowJobLogTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
       countFrom500By5(window.form());
       window.controls().BevelButton1->click();
-      QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == std::size_t(press + 1), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(endedJobs(folder()).size() == std::size_t(press + 1), 10000);
       const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs.back();
       QVERIFY(!job.complete);
       QCOMPARE(job.reason, resetText(job));
@@ -165,6 +186,78 @@ class WindowJobLogTest : public QObject {
       QCOMPARE(window.controls().printer_status->text(), QString::fromStdString(job.reason));
       QCOMPARE(window.form().slot(14).msg, std::string("500"));
     }
+  }
+
+  // The job's record is in the log, on its way, before the printer reads
+  // its first byte, under the number it ends with.
+  void theRecordIsOnItsWayBeforeTheFirstByte() {
+    LoopbackPrinter printer;
+    std::optional<joblog::JobRecord> atFirstByte;
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    countFrom500By5(window.form());
+    window.form().request_repaint();
+    const auto size = static_cast<std::uint64_t>(window.lastPaint().print_info.size());
+    printer.beforeReading = [&] {
+      if (atFirstByte) return;
+      const Result<joblog::LogReading> reading = joblog::JobLog(folder()).read();
+      atFirstByte = !reading || reading->jobs.empty() ? joblog::JobRecord{} : reading->jobs.back();
+    };
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY(atFirstByte.has_value());
+    QCOMPARE(atFirstByte->id, 1);
+    QVERIFY(atFirstByte->state == joblog::JobState::on_its_way);
+    QCOMPARE(atFirstByte->bytes, size);
+    QCOMPARE(atFirstByte->tickets, 3);
+    QVERIFY(atFirstByte->serials == (std::vector<joblog::SerialRange>{{14, "500", "510"}}));
+    QTRY_VERIFY(endedJobs(folder()).size() == 1);
+    const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
+    QCOMPARE(jobs.size(), std::size_t{1});  // one record, ended under its number
+    QCOMPARE(jobs[0].id, 1);
+    QVERIFY(jobs[0].complete);
+  }
+
+  // A job a process left on its way when it ended (a window killed mid-merge,
+  // `karvel send` cut off) may have printed: the next window says so once,
+  // with what it held, and the job log shows it interrupted.
+  void aJobLeftOnItsWayIsSaidAtTheNextStart() {
+    const pid_t sender = ::fork();
+    QVERIFY(sender >= 0);
+    if (sender == 0) {
+      joblog::JobRecord record;
+      record.printer = "127.0.0.1:9100";
+      record.bytes = 1623;
+      record.tickets = 3;
+      record.serials = {{14, "500", "510"}};
+      record.records = joblog::RecordRange{3, 3};
+      auto* held = new Result<joblog::OpenJob>(joblog::JobLog(folder()).start(record));
+      ::_exit(*held ? 0 : 1);  // ends with the job on its way
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(sender, &status, 0), sender);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const QString said =
+        QStringLiteral("job 1 to 127.0.0.1:9100 was interrupted and may have printed (slot 14 500 to 510; records 3 to 3)");
+    {
+      MainWindow window(nullptr, unusedLoopbackPort());
+      QVERIFY(openAndActivate(window));
+      QCOMPARE(window.statusLine()->history().back().text, said);
+      JobLogDialog* dialog = window.showJobLog();
+      QCOMPARE(dialog->table()->rowCount(), 1);
+      const QString result = dialog->table()->item(0, dialog->table()->columnCount() - 1)->text();
+      QVERIFY2(result.startsWith(QStringLiteral("interrupted: ")) && result.contains(QStringLiteral("may have printed")) &&
+                   result.contains(QStringLiteral("slot 14 500 to 510; records 3 to 3")),
+               qPrintable(result));
+    }
+    const joblog::LogReading reading = *joblog::JobLog(folder()).read();
+    QCOMPARE(reading.jobs.size(), std::size_t{1});
+    QVERIFY(reading.jobs[0].state == joblog::JobState::interrupted);
+    QVERIFY(reading.left_on_its_way.empty());
+    // Said once.
+    MainWindow again(nullptr, unusedLoopbackPort());
+    QVERIFY(openAndActivate(again));
+    for (const StatusLine::Entry& entry : again.statusLine()->history()) QVERIFY(entry.text != said);
   }
 
   // Closing the window while a job is still to be judged logs it as cut
@@ -213,7 +306,7 @@ class WindowJobLogTest : public QObject {
     countFrom500By5(window.form());
     window.controls().BevelButton1->click();
     QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
-    QTRY_VERIFY(joblog::JobLog(folder()).read()->jobs.size() == 1);
+    QTRY_VERIFY(endedJobs(folder()).size() == 1);
     const QByteArray first = printer.received;
 
     window.menus()->findChild<QAction*>(QStringLiteral("FileJobLog"))->trigger();
@@ -251,7 +344,7 @@ class WindowJobLogTest : public QObject {
     old.tickets = 1;
     QVERIFY(joblog::JobLog(folder()).append(old, "<RC0,0><F2>OLD<p>").ok());
     window.reprintJob(1);
-    QTRY_COMPARE(joblog::JobLog(folder()).read()->jobs.size(), std::size_t{2});
+    QTRY_COMPARE(endedJobs(folder()).size(), std::size_t{2});
     const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs[1];
     QVERIFY(again.complete);
     QCOMPARE(again.reprint_of, std::optional<int>(1));
@@ -283,7 +376,7 @@ class WindowJobLogTest : public QObject {
     MainWindow window(nullptr, printer.port());
     QVERIFY(openConnected(window));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY(joblog::JobLog(folder()).read()->jobs.size() == 1);
+    QTRY_VERIFY(endedJobs(folder()).size() == 1);
     const auto sent = static_cast<qsizetype>(joblog::JobLog(folder()).read()->jobs[0].bytes);
     QTRY_COMPARE(printer.received.size(), sent);
     QVERIFY(QFile::remove(QString::fromStdString((folder() / "jobs" / "1.job").string())));
