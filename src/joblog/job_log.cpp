@@ -394,6 +394,14 @@ Result<JobRecord> JobLog::finish(OpenJob& job, JobRecord end, KeptBytesWriter& k
   return end_line(job, std::move(end), &kept);
 }
 
+Result<JobRecord> JobLog::finish(OpenJob& job, JobRecord end) {
+  if (!job.open()) {
+    KeptBytesWriter nothing(0);  // keeps nothing: it has no file
+    return append(std::move(end), nothing);
+  }
+  return end_line(job, std::move(end), nullptr);
+}
+
 Result<JobRecord> JobLog::end_line(OpenJob& job, JobRecord end, KeptBytesWriter* kept) {
   std::error_code error;
   fs::create_directories(folder_ / "jobs", error);

@@ -143,6 +143,8 @@ class JobLog {
   // is appended whole, under a new number. Returns the record as logged.
   Result<JobRecord> finish(OpenJob& job, JobRecord end, std::string_view bytes);
   Result<JobRecord> finish(OpenJob& job, JobRecord end, KeptBytesWriter& kept);
+  // The same keeping no bytes: a job not sent, or cut off by a signal.
+  Result<JobRecord> finish(OpenJob& job, JobRecord end);
 
   // Writes an ending line for a job left on its way by a process that has
   // ended (LogReading::left_on_its_way): `record` as read, state

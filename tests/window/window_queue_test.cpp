@@ -94,7 +94,9 @@ class WindowQueueTest : public QObject {
     emit window.printTarget()->queuesWanted();
     window.printTarget()->chooseQueue(QStringLiteral("refused"));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1 &&
+                                 joblog::JobLog(folder()).read()->jobs[0].state != joblog::JobState::on_its_way,
+                             90000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QVERIFY2(job.reason.find(" aborted") != std::string::npos, job.reason.c_str());
@@ -120,7 +122,9 @@ class WindowQueueTest : public QObject {
     emit window.printTarget()->queuesWanted();
     window.printTarget()->chooseQueue(QStringLiteral("retrying"));
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1 &&
+                                 joblog::JobLog(folder()).read()->jobs[0].state != joblog::JobState::on_its_way,
+                             30000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(!job.complete);
     QVERIFY2(QRegularExpression(QStringLiteral("^job retrying-[0-9]+ still queued after 3 s: .*; the job stays in the queue$"))
