@@ -463,15 +463,13 @@ Result<JobRecord> JobLog::append(JobRecord record, KeptBytesWriter& kept) {
   return record;
 }
 
-// Oldest first, until both bounds hold. A sender's lock nobody holds is
-// left from a process that ended: it goes too.
+// Oldest first, until both bounds hold. A sender's lock left by a process
+// that ended stays until its job is settled: it is how the job is found.
 void JobLog::prune() const {
   std::map<int, std::pair<fs::path, std::uint64_t>> kept;
-  std::vector<fs::path> sending;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "jobs", error)) {
     if (int id = kept_id(entry.path()); id > 0) kept[id] = {entry.path(), entry.file_size(error)};
-    if (entry.path().extension() == ".sending") sending.push_back(entry.path());
   }
   std::uint64_t total = 0;
   for (const auto& [id, file] : kept) total += file.second;
@@ -480,9 +478,32 @@ void JobLog::prune() const {
     total -= it->second.second;
     it = kept.erase(it);
   }
-  for (const fs::path& lock : sending) {
-    if (!sender_alive(lock)) fs::remove(lock, error);
+}
+
+std::vector<JobRecord> JobLog::left_on_its_way() const {
+  std::vector<fs::path> left;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / "jobs", error)) {
+    if (entry.path().extension() == ".sending" && !sender_alive(entry.path())) left.push_back(entry.path());
   }
+  if (left.empty()) return {};
+  const Result<LogReading> reading = read();
+  if (!reading) return {};
+  std::vector<JobRecord> jobs;
+  for (const JobRecord& job : reading->jobs) {
+    if (std::find(reading->left_on_its_way.begin(), reading->left_on_its_way.end(), job.id) !=
+        reading->left_on_its_way.end()) {
+      jobs.push_back(job);
+    }
+  }
+  // A lock whose job ended (or is in no file read) stands for nothing.
+  for (const fs::path& lock : left) {
+    const int id = std::atoi(lock.stem().c_str());
+    if (std::none_of(jobs.begin(), jobs.end(), [id](const JobRecord& job) { return job.id == id; })) {
+      fs::remove(lock, error);
+    }
+  }
+  return jobs;
 }
 
 Result<LogReading> JobLog::read() const {

@@ -151,6 +151,12 @@ class JobLog {
   // interrupted.
   Result<void> settle(const JobRecord& record);
 
+  // The jobs left on their way by processes that have ended, read as
+  // interrupted, and not yet settled. Reads the log only when a sender's
+  // lock file is left behind, so that asking costs nothing in the usual
+  // case; a lock file whose job has ended goes.
+  std::vector<JobRecord> left_on_its_way() const;
+
   // Numbers the job, keeps its bytes, appends its line and drops the
   // oldest kept bytes past the bounds: a job whose outcome was known
   // before it was logged. Returns the record as logged, or why the log

@@ -92,14 +92,8 @@ std::filesystem::path JobRecorder::folder() const {
 
 QStringList JobRecorder::settleInterrupted() const {
   joblog::JobLog log(folder());
-  const Result<joblog::LogReading> reading = log.read();
   QStringList said;
-  if (!reading) return said;
-  for (const joblog::JobRecord& job : reading->jobs) {
-    if (std::find(reading->left_on_its_way.begin(), reading->left_on_its_way.end(), job.id) ==
-        reading->left_on_its_way.end()) {
-      continue;
-    }
+  for (const joblog::JobRecord& job : log.left_on_its_way()) {
     QStringList held;
     for (const joblog::SerialRange& range : job.serials) {
       held << QCoreApplication::translate("JobRecorder", "slot %1 %2 to %3")

@@ -192,6 +192,9 @@ TEST(JobOnRecord, AJobLeftOnItsWayByAProcessThatEndedReadsInterrupted) {
   EXPECT_EQ(left.serials, (std::vector<SerialRange>{{0, "500", "510"}}));
   EXPECT_EQ(left.records, (RecordRange{3, 3}));
   EXPECT_EQ(reading.left_on_its_way, std::vector<int>{1});
+  const std::vector<JobRecord> found = log.left_on_its_way();  // found by the lock file it left
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], left);
 
   // Settled once (the window says so at its start), it is no longer left.
   ASSERT_TRUE(log.settle(left).ok());
@@ -200,6 +203,7 @@ TEST(JobOnRecord, AJobLeftOnItsWayByAProcessThatEndedReadsInterrupted) {
   EXPECT_EQ(settled.jobs[0].state, JobState::interrupted);
   EXPECT_EQ(settled.jobs[0].reason, left.reason);
   EXPECT_TRUE(settled.left_on_its_way.empty());
+  EXPECT_TRUE(log.left_on_its_way().empty());
   // The next job's number follows; the dead sender's lock file is gone.
   EXPECT_EQ(appended(log.append(ended(true), "x")).id, 2);
   EXPECT_FALSE(fs::exists(scratch.path() / "jobs" / "1.sending"));
