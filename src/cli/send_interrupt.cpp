@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,9 @@ namespace {
 // The handler only passes the signal on: the record is written by a thread
 // of its own, where locks and files may be used.
 int signal_pipe[2] = {-1, -1};
+// Whether the signals are watched: a process that does not (a server
+// sending from several threads) registers nothing.
+std::atomic<bool> watching{false};
 
 void pass_on(int signal) {
   const int saved = errno;
@@ -92,10 +96,13 @@ void end_jobs_on_interrupt() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    watching = true;
   });
 }
 
-InterruptibleJob::InterruptibleJob(joblog::JobLog& log, joblog::OpenJob& job, Interrupted interrupted) {
+InterruptibleJob::InterruptibleJob(joblog::JobLog& log, joblog::OpenJob& job, Interrupted interrupted)
+    : claimed_(!watching) {
+  if (claimed_) return;
   const std::lock_guard lock(registered_mutex());
   registered() = {&log, &job, std::move(interrupted)};
 }
