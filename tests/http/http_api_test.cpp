@@ -7,6 +7,12 @@
 
 #include "cli_process.h"
 #include "http_serve.h"
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#include <filesystem>
 #include "joblog/job_record.h"
 #include "misbehaving_printer.h"
 
@@ -328,6 +334,38 @@ TEST_F(HttpPrint, AJobThePrinterTookIsLoggedComplete) {
   EXPECT_EQ(body_of(printed)["job"]["job"], 1);
   EXPECT_EQ(body_of(printed)["job"]["tickets"], 2);  // counted from the bytes, as the printer ends them
   EXPECT_EQ(good.received(), two_tickets);
+}
+
+// A process stopped while it holds the job log's lock: the job is printed
+// once and answered within the log's bounded wait, saying it is not logged,
+// so a client never retries a job that printed.
+TEST_F(HttpPrint, ALockHeldByAStoppedProcessIsAnsweredNotLogged) {
+  MisbehavingPrinter good({.behaviour = Behaviour::read_all});
+  HttpServe serve(options(good.port()));
+  const std::string folder = std::string(::getenv("XDG_STATE_HOME")) + "/karvel";
+  std::filesystem::create_directories(folder);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open((folder + "/jobs.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ::flock(fd, LOCK_EX);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+  auto client = serve.client();
+  client.set_read_timeout(20, 0);  // far past the wait for the lock
+  const std::string& job = startup_job();
+  auto printed = client.Post("/print?printer=" + loopback(good.port()), bearer(), job, "application/octet-stream");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, &status, 0);
+  ASSERT_TRUE(printed) << "no answer";
+  EXPECT_EQ(printed->status, 200) << printed->body;
+  const json answer = body_of(printed);
+  EXPECT_EQ(answer["job"]["result"], "complete");
+  EXPECT_EQ(answer["log_error"], "job log: cannot lock " + folder + "/jobs.lock: another process has held it for over 2 s");
+  EXPECT_EQ(good.received(), job);
 }
 
 TEST_F(HttpPrint, RefusesWithoutTheTokenOrBeyondTheAllowedPrinters) {
