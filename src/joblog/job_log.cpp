@@ -346,16 +346,26 @@ Result<void> JobLog::write_line(const JobRecord& record) const {
   return write_all(log->get(), line, log_path());
 }
 
-Result<OpenJob> JobLog::start(JobRecord record) {
+Result<Descriptor> JobLog::lock_for_change() const {
   std::error_code error;
   fs::create_directories(folder_ / "jobs", error);
   if (error) return log_failure(ErrorKind::write_failed, "create", folder_ / "jobs", error.value());
-  const Result<Descriptor> lock = lock_exclusively(folder_ / "jobs.lock", limits_.lock_wait);
-  if (!lock) return lock.error();
-  const Result<int> number = next_number();
-  if (!number) return number.error();
-  record.id = *number;
+  return lock_exclusively(folder_ / "jobs.lock", limits_.lock_wait);
+}
+
+Result<void> JobLog::number(JobRecord& record) const {
+  const Result<int> next = next_number();
+  if (!next) return next.error();
+  record.id = *next;
   if (record.time.empty()) record.time = utc_now();
+  return {};
+}
+
+Result<OpenJob> JobLog::start(JobRecord record) {
+  const Result<Descriptor> lock = lock_for_change();
+  if (!lock) return lock.error();
+  if (Result<void> numbered = number(record); !numbered) return numbered.error();
+  std::error_code error;
   record.state = JobState::on_its_way;
   record.complete = false;
 
@@ -403,11 +413,9 @@ Result<JobRecord> JobLog::finish(OpenJob& job, JobRecord end) {
 }
 
 Result<JobRecord> JobLog::end_line(OpenJob& job, JobRecord end, KeptBytesWriter* kept) {
-  std::error_code error;
-  fs::create_directories(folder_ / "jobs", error);
-  if (error) return log_failure(ErrorKind::write_failed, "create", folder_ / "jobs", error.value());
-  const Result<Descriptor> lock = lock_exclusively(folder_ / "jobs.lock", limits_.lock_wait);
+  const Result<Descriptor> lock = lock_for_change();
   if (!lock) return lock.error();
+  std::error_code error;
   end.id = job.record_.id;
   end.time = job.record_.time;
   if (end.state == JobState::on_its_way) end.state = JobState::ended;
@@ -444,15 +452,10 @@ Result<JobRecord> JobLog::append(JobRecord record, std::string_view bytes) {
 }
 
 Result<JobRecord> JobLog::append(JobRecord record, KeptBytesWriter& kept) {
-  std::error_code error;
-  fs::create_directories(folder_ / "jobs", error);
-  if (error) return log_failure(ErrorKind::write_failed, "create", folder_ / "jobs", error.value());
-  const Result<Descriptor> lock = lock_exclusively(folder_ / "jobs.lock", limits_.lock_wait);
+  const Result<Descriptor> lock = lock_for_change();
   if (!lock) return lock.error();
-  const Result<int> number = next_number();
-  if (!number) return number.error();
-  record.id = *number;
-  if (record.time.empty()) record.time = utc_now();
+  if (Result<void> numbered = number(record); !numbered) return numbered.error();
+  std::error_code error;
   if (record.state == JobState::on_its_way) record.state = JobState::ended;
 
   // Bytes left behind by a job whose line was lost would stand for this one.

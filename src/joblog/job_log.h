@@ -184,8 +184,12 @@ class JobLog {
   std::filesystem::path bytes_path(int id) const;
   std::filesystem::path sending_path(int id) const;
   void prune() const;
+  // The jobs folder made and the log's lock taken, for one change.
+  Result<posix::FileDescriptor> lock_for_change() const;
   // Under the log's lock: the number after the highest given.
   Result<int> next_number() const;
+  // Under the log's lock: the record numbered, and timed unless it is.
+  Result<void> number(JobRecord& record) const;
   // Under the log's lock: one line, rotating the log first when it is full.
   Result<void> write_line(const JobRecord& record) const;
   Result<JobRecord> end_line(OpenJob& job, JobRecord end, KeptBytesWriter* kept);
