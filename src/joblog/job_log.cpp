@@ -295,13 +295,17 @@ Result<int> JobLog::next_number() const {
   int highest = saved_number(counter);
   if (highest < 0) {
     // A log kept before the counter: its highest number, read once, a
-    // piece at a time (a file past the bound is no log, and only its end
-    // counts). A rotated file that cannot be read holds none.
+    // piece at a time. Only a file within the rotation's bound is read
+    // whole, so that the lock is never held long: a larger one is moved
+    // aside by this very change, and its end holds its latest numbers. A
+    // rotated file that cannot be read holds none.
     highest = 0;
     for (const fs::path& path : {rotated_path(), log_path()}) {
       const Result<Descriptor> opened = open_regular(path, O_RDONLY);
       if (!opened && path == log_path()) return opened.error();
       if (!opened || !opened->valid()) continue;
+      struct stat status {};
+      if (::fstat(opened->get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > limits_.log_bytes) continue;
       highest = std::max(highest, highest_number_in_file(opened->get()));
     }
   }
