@@ -101,6 +101,9 @@ void add_grade_options(CLI::App& check, GradeCommandOptions& options) {
   check.add_option("--growth", options.growth,
                    "Print growth in dots, a signed fraction: every bar and dark module printed this much wider "
                    "(default 0)")
+      ->check([](const std::string& text) {
+        return text.empty() ? std::string("--growth takes a number of dots, not an empty text") : std::string();
+      })
       ->option_text("DOTS")
       ->needs(grade);
   check.add_option("--min-grade", options.min_grade, "The least grade that passes: A, B, C, D or F (default C)")

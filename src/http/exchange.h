@@ -22,6 +22,8 @@ struct Request {
   std::vector<std::pair<std::string, std::optional<std::string>>> query;
   // Header names in lower case.
   std::vector<std::pair<std::string, std::string>> headers;
+  // The declared length, however many leading zeros it was written with;
+  // one too large for 64 bits is the largest number, past every cap.
   std::optional<std::uint64_t> content_length;
 
   std::optional<std::string> header(std::string_view lower_case_name) const;
@@ -57,6 +59,9 @@ class BodySink {
 struct Routed {
   std::optional<Response> answer;
   std::unique_ptr<BodySink> body;
+  // Bytes of body the sink takes at most, whatever the request declared: a
+  // body that grows past it is cut off, the rest never stored.
+  std::uint64_t largest_body = UINT64_MAX;
 };
 
 }  // namespace karvel::http
