@@ -67,6 +67,12 @@ std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page
 }
 
 void ReceivedJob::keep(render::RenderResult result) {
+  // A job that got no number has no files: it is only counted.
+  if (number_ == 0) {
+    for (const render::Page& page : result.pages) summary_.tickets += page.closed ? 1 : 0;
+    summary_.findings += result.findings.size();
+    return;
+  }
   for (const render::Page& page : result.pages) {
     // A ticket that no "<p>" closed would not print; a finding says so.
     if (!page.closed) continue;
