@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -238,6 +239,50 @@ TEST(HttpLimits, SixtyFourClientsAtOnceAreAnsweredOrRefusedCleanly) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
   }
+}
+
+// HTTP connections take their descriptors from the budget the raw port's
+// jobs take theirs from: with few descriptors, connections beyond the
+// budget are closed at once, and no job loses a file to them.
+TEST(HttpLimits, ConnectionsShareTheDescriptorBudgetWithTheRawPort) {
+  HttpServe serve;
+  serve.process().limit(RLIMIT_NOFILE, 44);
+  // Jobs begun on the raw port: each holds its socket and its job file.
+  constexpr int jobs = 3;
+  std::vector<std::unique_ptr<RawClient>> printers;
+  for (int i = 0; i < jobs; ++i) {
+    printers.push_back(std::make_unique<RawClient>(serve.raw_port()));
+    ASSERT_TRUE(printers.back()->send("<RC10,10><F2>JOB " + std::to_string(i)));
+  }
+  ASSERT_TRUE(eventually([&] { return !job_files(serve).empty(); }));
+  // Then more HTTP connections than there are descriptors, each with a
+  // request begun and waiting.
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 48; ++i) {
+    clients.push_back(std::make_unique<RawClient>(serve.http_port()));
+    clients.back()->send("GET /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  std::this_thread::sleep_for(300ms);
+  // The jobs end, each with its ticket.
+  for (auto& printer : printers) ASSERT_TRUE(printer->send("<p>"));
+  printers.clear();
+  ASSERT_TRUE(serve.process().wait_for(" from 127.0.0.1:", jobs, hang_guard_ms)) << serve.process().output();
+  clients.clear();
+  const std::string log = read_bytes(serve.out("jobs.log"));
+  for (int i = 1; i <= jobs; ++i) {
+    const std::size_t line = log.find("\tjob-" + std::to_string(i) + ".prn\t");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find("\t1\t0\tcomplete\t\n", line), std::string::npos) << log;
+  }
+  for (const std::string& line : {std::string("not kept whole"), std::string("Too many open files")}) {
+    EXPECT_EQ(serve.process().output().find(line), std::string::npos) << serve.process().output();
+  }
+  // And it answers once they are gone.
+  auto client = serve.client();
+  ASSERT_TRUE(eventually([&] {
+    auto listing = client.Get("/jobs");
+    return listing && listing->status == 200;
+  }));
 }
 
 }  // namespace
