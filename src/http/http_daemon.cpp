@@ -71,33 +71,6 @@ MHD_Result collect_argument(void* target, MHD_ValueKind, const char* key, const 
   return MHD_YES;
 }
 
-// A length given as plain digits, nothing else, of any number of them:
-// leading zeros do not hide a large length, and one past 64 bits is the
-// largest number, past every cap.
-std::optional<std::uint64_t> length_of(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    n = n > (UINT64_MAX - digit) / 10 ? UINT64_MAX : n * 10 + digit;
-  }
-  return n;
-}
-
-// A request whose body's framing is no single plain thing: refused before
-// it is routed, so no handler ever sees a body of uncertain length.
-std::optional<Response> framing_fault(const Request& request, const std::optional<std::string>& length) {
-  if (length && !request.content_length) {
-    return error_response(400, "bad_length", "Content-Length '" + length->substr(0, 40) + "' is not a number of bytes");
-  }
-  if (length && request.header("transfer-encoding")) {
-    return error_response(400, "mixed_framing",
-                          "a body comes with Content-Length or Transfer-Encoding, not both: nothing stored");
-  }
-  return std::nullopt;
-}
-
 MHD_Result queue(MHD_Connection* connection, Response& answer) {
   MHD_Response* response = nullptr;
   if (answer.file.valid()) {
@@ -246,10 +219,11 @@ int HttpDaemon::answer(MHD_Connection* connection, const char* url, const char* 
       request.peer = peer_of(connection);
       MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_header, &request);
       MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collect_argument, &request);
-      const std::optional<std::string> length = request.header("content-length");
-      if (length) request.content_length = length_of(*length);
+      if (const std::optional<std::string> length = request.header("content-length")) {
+        request.content_length = content_length_of(*length);
+      }
       Routed routed;
-      if (std::optional<Response> fault = framing_fault(request, length)) routed.answer = std::move(*fault);
+      if (std::optional<Response> fault = framing_fault(request)) routed.answer = std::move(*fault);
       else if (!has_room(connection)) routed.answer = busy();
       else routed = handler_.route(request);
       if (routed.answer) {
