@@ -444,8 +444,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (routed.answer) {
       response = std::move(*routed.answer);
     } else {
-      // A body is taken only when its length is known and within the route's cap.
-      FUZZ_CHECK(made.request.content_length && *made.request.content_length <= routed.largest_body);
+      // A body is taken only within the route's cap, as declared and as sent.
+      FUZZ_CHECK(made.request.content_length.value_or(0) <= routed.largest_body);
+      FUZZ_CHECK(made.body.size() <= routed.largest_body);
       // In pieces of changing size, as a connection hands them over.
       std::string_view rest = made.body;
       for (std::size_t piece = 1; !rest.empty(); piece = piece % 61 + 7) {
