@@ -162,8 +162,8 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
                    "With --http: the one web origin whose pages may call the interface (no CORS without it)")
       ->option_text("ORIGIN");
   serve.add_option("--http-timeout", options.http_timeout,
-                   "With --http: a request must be in within so long, plus 1 s per MiB of its body, and a "
-                   "connection silent so long is closed (default 10)")
+                   "With --http: a request must be in within so long, plus 1 s per MiB of its body received, "
+                   "a connection silent so long is closed, and /render stops drawing after so long (default 10)")
       ->check(CLI::Range(1.0, 3600.0))
       ->option_text("SECONDS");
   serve.add_option("--out", options.directory, "Directory for job-N.prn, job-N-K.png and jobs.log")
