@@ -26,8 +26,15 @@ namespace karvel {
 void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
   connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
-  connect(printer_, &PrinterLink::errorTextChanged, this,
-          [this](const QString& text) { showPrinterStatus(text, StatusTopic::connection); });
+  connect(printer_, &PrinterLink::errorTextChanged, this, [this](const QString& text) {
+    // What became of the last job stays in view; the address's colour and
+    // tooltip tell of the connection meanwhile.
+    if (!text.trimmed().isEmpty() && controls_.printer_status->topic() == StatusTopic::printing) {
+      controls_.ip_address->setToolTip(text.trimmed());
+      return;
+    }
+    showPrinterStatus(text, StatusTopic::connection);
+  });
   connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
     showPrinterStatus(tr("printer reply: %1").arg(reply), StatusTopic::note);
     recorder_.addReply(reply);

@@ -210,6 +210,11 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(jobs[0].reason, "not connected to the printer at 127.0.0.1:" + std::to_string(port));
     QCOMPARE(jobs[0].acknowledged, std::uint64_t{0});
     QCOMPARE(window.form().slot(14).msg, std::string("500"));
+    // The status line says so, and the refusals of the connection attempts
+    // leave it in view.
+    const QString notSent = QStringLiteral("job not sent: not connected to the printer at 127.0.0.1:%1").arg(port);
+    QTest::qWait(500);
+    QCOMPARE(window.controls().printer_status->text(), notSent);
   }
 
   void reprintSendsTheSameBytesAndAdvancesNothing() {
