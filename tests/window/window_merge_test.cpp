@@ -270,7 +270,7 @@ class WindowMergeTest : public QObject {
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("merge stopped, cancelled: record 1 of 3 sent"));
     QCOMPARE(taken, 1);
-    QCOMPARE(window.form().slot(2).msg, std::string("101"));  // two copies of record 1: 100, 101
+    QCOMPARE(window.form().slot(2).msg, std::string("102"));  // record 1 printed 100, 101; 102 is next
     QVERIFY(window.mergeBar()->isEnabled());
 
     // "Only this record" then sends the record shown as one PRINT would.
