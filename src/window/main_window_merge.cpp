@@ -190,6 +190,8 @@ void MainWindow::mergeRecordTaken() {
 
 void MainWindow::finishMergeRun(const QString& why) {
   const QString sent = mergeSentText();
+  // A cancel question still open asks about a record no longer going out.
+  if (auto* question = findChild<QDialog*>(QLatin1String(mergeCancelQuestionName()))) question->reject();
   mergeRun_->progress->close();
   mergeRun_->progress->deleteLater();
   mergeRun_.reset();

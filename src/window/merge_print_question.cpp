@@ -26,6 +26,8 @@ MergeCancelChoice askMergeCancel(QWidget* parent, int record) {
                               "off where it stands (the printer may print part of it)?")
                       .arg(record),
                   QMessageBox::NoButton, parent);
+  // Found by this name and closed when the run ends while it is open.
+  box.setObjectName(mergeCancelQuestionName());
   QPushButton* finish = box.addButton(QObject::tr("Finish Record %1").arg(record), QMessageBox::AcceptRole);
   QPushButton* cut = box.addButton(QObject::tr("Cut It Off"), QMessageBox::DestructiveRole);
   box.setDefaultButton(finish);

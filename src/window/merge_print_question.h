@@ -20,6 +20,9 @@ MergePrintChoice askMergePrint(QWidget* parent, int current, int count);
 // starts either way; this one is finished or cut off where it stands.
 enum class MergeCancelChoice { finishRecord, cutRecord };
 using MergeCancelQuestion = std::function<MergeCancelChoice(int record)>;
+// The question is a child of `parent` named mergeCancelQuestionName(); the
+// run's end closes it, as the record it asks about is no longer going out.
 MergeCancelChoice askMergeCancel(QWidget* parent, int record);
+inline const char* mergeCancelQuestionName() { return "merge_cancel_question"; }
 
 }  // namespace karvel
