@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace karvel {
@@ -20,9 +21,9 @@ MergePrintChoice askMergePrint(QWidget* parent, int current, int count);
 // starts either way; this one is finished or cut off where it stands.
 enum class MergeCancelChoice { finishRecord, cutRecord };
 using MergeCancelQuestion = std::function<MergeCancelChoice(int record)>;
-// The question is a child of `parent` named mergeCancelQuestionName(); the
-// run's end closes it, as the record it asks about is no longer going out.
-MergeCancelChoice askMergeCancel(QWidget* parent, int record);
-inline const char* mergeCancelQuestionName() { return "merge_cancel_question"; }
+// The question closes unanswered when `run` (the run's progress dialog)
+// is ended (its `finished`): the run ended while the question was open, and
+// the record it asks about is no longer going out.
+MergeCancelChoice askMergeCancel(QWidget* parent, int record, QDialog* run);
 
 }  // namespace karvel

@@ -363,7 +363,7 @@ class WindowMergeTest : public QObject {
     mergeData(window);
     window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
     const auto question = [&window] {
-      auto* box = window.findChild<QMessageBox*>(QLatin1String(mergeCancelQuestionName()));
+      auto* box = window.findChild<QMessageBox*>(QStringLiteral("merge_cancel_question"));
       return box && box->isVisible() ? box : nullptr;
     };
     QTimer watch;
