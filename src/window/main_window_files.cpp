@@ -110,7 +110,7 @@ void MainWindow::historyStep(const std::function<void()>& change) {
 // path leaves the old file as it was, and the status line says why.
 void MainWindow::savePressed() {
   std::string text = settings_text(form_);
-  QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"));
+  QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"), settingsSaveCaption());
   if (path.isEmpty()) return;
   if (const QString problem = writeWholeFile(path, text); !problem.isEmpty()) {
     showFileNotice(problem);

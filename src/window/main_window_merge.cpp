@@ -171,7 +171,7 @@ void MainWindow::mergeCancelPressed() {
   if (!jobInFlight_) return;  // between records: the next one sees the flag
   const int record = mergeRun_->next;
   const MergeCancelChoice choice =
-      mergeCancelQuestion_ ? mergeCancelQuestion_(record) : askMergeCancel(this, record);
+      mergeCancelQuestion_ ? mergeCancelQuestion_(record) : askMergeCancel(this, record, mergeRun_->progress);
   if (!mergeRun_ || !jobInFlight_) return;  // it ended while the question was open
   if (choice == MergeCancelChoice::cutRecord) {
     mergeRun_->cut = true;
@@ -198,7 +198,9 @@ void MainWindow::mergeRecordTaken() {
 
 void MainWindow::finishMergeRun(const QString& why) {
   const QString sent = mergeSentText();
-  mergeRun_->progress->close();
+  // Ended, not closed: a Cancel has hidden it already, and its end also
+  // closes a cancel question still open (askMergeCancel).
+  mergeRun_->progress->done(QDialog::Rejected);
   mergeRun_->progress->deleteLater();
   mergeRun_.reset();
   session_->writeNow();

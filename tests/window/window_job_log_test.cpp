@@ -94,7 +94,7 @@ class WindowJobLogTest : public QObject {
     const QByteArray expected = QByteArray::fromStdString(window.lastPaint().print_info);
     window.controls().BevelButton1->click();
     QTRY_COMPARE(printer.received.size(), expected.size());
-    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
 
     joblog::JobLog log(folder());
     const std::vector<joblog::JobRecord> jobs = log.read()->jobs;
@@ -223,7 +223,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.controls().BevelButton1->click();
-    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
     QTRY_VERIFY(joblog::JobLog(folder()).read()->jobs.size() == 1);
     const QByteArray first = printer.received;
 
@@ -239,7 +239,7 @@ class WindowJobLogTest : public QObject {
     QTRY_COMPARE(printer.received.size(), 2 * first.size());
     QVERIFY(printer.received == first + first);
     QTRY_COMPARE(dialog->table()->rowCount(), 2);
-    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+    QCOMPARE(window.form().slot(14).msg, std::string("515"));
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("job 1 printed again as job 2; serial numbers not advanced"));
     const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs.at(1);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -273,7 +274,7 @@ class WindowMergeTest : public QObject {
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("merge stopped, cancelled: record 1 of 3 sent"));
     QCOMPARE(taken, 1);
-    QCOMPARE(window.form().slot(2).msg, std::string("101"));  // two copies of record 1: 100, 101
+    QCOMPARE(window.form().slot(2).msg, std::string("102"));  // record 1 printed 100, 101; 102 is next
     QVERIFY(window.mergeBar()->isEnabled());
 
     // "Only this record" then sends the record shown as one PRINT would.
@@ -426,6 +427,60 @@ class WindowMergeTest : public QObject {
     QCOMPARE(received.size(), expectedRest.size());
     QVERIFY(received == expectedRest);
     qunsetenv("KARVEL_STATE_DIR");
+  }
+
+  // The real question, left open while record 3 goes out whole: when the
+  // run ends (the status line says the merge stopped), the question closes
+  // with it instead of offering a "Cut It Off" that would do nothing.
+  void theCancelQuestionClosesWhenTheMergeStops() {
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::read_in_bursts, 4096, std::chrono::milliseconds(15),
+                                4096, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    auto dialogs = useFakeDialogs(window);
+    QTemporaryDir dir;
+    dialogs->answers << writeFile(dir, "eight.csv", eightGuests());
+    mergeData(window);
+    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    const auto question = [&window] {
+      auto* box = window.findChild<QMessageBox*>(QStringLiteral("merge_cancel_question"));
+      return box && box->isVisible() ? box : nullptr;
+    };
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      QProgressDialog* progress = window.mergeProgress();
+      if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
+      if (!window.printer()->busy()) return;
+      watch.stop();
+      progress->findChild<QPushButton*>()->click();  // the question opens, and waits
+    });
+    // Runs inside the question's own event loop.
+    bool asked = false;
+    int ticksOpenAfterStop = 0;
+    QString statusWhileOpen;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+      QMessageBox* box = question();
+      if (box) asked = true;
+      if (!box || window.mergeProgress()) return;
+      statusWhileOpen = window.controls().printer_status->text();
+      if (++ticksOpenAfterStop < 20) return;
+      for (QAbstractButton* button : box->buttons()) {  // what the operator would press
+        if (button->text() == QStringLiteral("Cut It Off")) button->click();
+      }
+    });
+    watch.start(1);
+    look.start(10);
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
+    QTRY_VERIFY(!question());
+    look.stop();
+    QVERIFY(asked);
+    QVERIFY2(ticksOpenAfterStop == 0, qPrintable("open after \"" + statusWhileOpen + "\""));
+    QCOMPARE(window.controls().printer_status->text(),
+             QStringLiteral("merge stopped, cancelled: records 1 to 3 of 8 sent"));
+    window.printer()->closeSocket();
+    QVERIFY2(printer.received().find("Guest 4") == std::string::npos, "record 4 never starts");
   }
 };
 

@@ -156,9 +156,10 @@ class WindowPrintingTest : public QObject {
     QCOMPARE(printer.received, QByteArray::fromStdString(expected));
     QVERIFY(window.controls().error->isHidden());
 
-    // Handed over: the next job continues the run, and the field shows it.
-    QTRY_COMPARE(form.slot(14).msg, std::string("510"));
-    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("510"));
+    // Handed over: the field holds the next number to print, one step past
+    // the last copy's 510, so the next job continues the run.
+    QTRY_COMPARE(form.slot(14).msg, std::string("515"));
+    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("515"));
     QCOMPARE(form.slot(13).msg, std::string("7~"));
     // And the status line says so, with the job's number in the log.
     const QRegularExpression printed(QStringLiteral("^printed 3 tickets, ([0-9,]+) bytes, job [0-9]+$"));
@@ -254,7 +255,7 @@ class WindowPrintingTest : public QObject {
   }
 
   // Two presses while the first job drains print what two presses a
-  // minute apart print: 500/505/510, then 510/515/520.
+  // minute apart print: 500/505/510, then 515/520/525.
   void pressesDuringAJobPrintEachNumberOnce() {
     using karvel::test::MisbehavingPrinter;
     MisbehavingPrinter printer(
@@ -265,16 +266,17 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     Form apart = window.form();
     const QByteArray first = jobFrom(apart);
-    apart.set_text(SlotField::msg, 14, "510");
+    apart.set_text(SlotField::msg, 14, "515");
     const QByteArray second = jobFrom(apart);
     QVERIFY(first.contains("<SD1>505<RC0,0>") && first.contains("<SD1>510<RC0,0>"));
-    QVERIFY(second.contains("<SD1>515<RC0,0>") && second.contains("<SD1>520<RC0,0>"));
+    QVERIFY(second.contains("<SD1>515<RC0,0>") && second.contains("<SD1>525<RC0,0>"));
+    QVERIFY(!second.contains("<SD1>510<RC0,0>"));
 
     window.controls().BevelButton1->click();
     window.controls().BevelButton1->click();
     QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing taken yet
-    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("520"), 30000);
-    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("520"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("530"), 30000);
+    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("530"));
     window.printer()->closeSocket();
     const std::string received = printer.received();
     QCOMPARE(static_cast<qsizetype>(received.size()), first.size() + second.size());
@@ -291,9 +293,9 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     window.controls().BevelButton1->click();
     window.controls().copies->setText(QStringLiteral("2"));  // before the bytes drain
-    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("510"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("515"), 30000);
     QTest::qWait(100);
-    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+    QCOMPARE(window.form().slot(14).msg, std::string("515"));
   }
 
   void aJobCutOffByThePrinterAdvancesNothing() {
