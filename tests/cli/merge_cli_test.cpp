@@ -33,14 +33,15 @@ const std::string data =
     "a,\"b\r\nc\",2,0,-1\r\n";
 
 // Each record typed in with --set. The counter of slot 2 is typed as the
-// field reads after the records before: 500 up by 5 over three copies ends
-// at 510; one copy moves nothing; then two copies from 510 end at 515.
+// field reads after the records before, one step past the last number
+// printed: 500 up by 5 over three copies prints 500 to 510 and leaves 515;
+// one copy prints 515 and leaves 520; two copies print 520 and 525.
 const std::vector<Args> by_hand = {
     {"--set", "msg[0]=Smith, \"Jo\"", "--set", "msg[1]=Line one\nLine two", "--set", "copies=3", "--set",
      "msg[3]=7", "--set", "inc[3]=2"},
-    {"--set", "msg[2]=510", "--set", "msg[0]=Zo\xC3\xAB", "--set", "msg[1]=\xE2\x82\xAC at the start", "--set",
+    {"--set", "msg[2]=515", "--set", "msg[0]=Zo\xC3\xAB", "--set", "msg[1]=\xE2\x82\xAC at the start", "--set",
      "copies=1", "--set", "msg[3]=40", "--set", "inc[3]=1"},
-    {"--set", "msg[2]=510", "--set", "msg[0]=a", "--set", "msg[1]=b\r\nc", "--set", "copies=2", "--set",
+    {"--set", "msg[2]=520", "--set", "msg[0]=a", "--set", "msg[1]=b\r\nc", "--set", "copies=2", "--set",
      "msg[3]=0", "--set", "inc[3]=-1"},
 };
 
@@ -69,7 +70,7 @@ TEST(KarvelMerge, JobEqualsEachRecordRunByHand) {
 }
 
 // Record 1 is skipped, so slot 2 has not moved: it reads 500 for record 2,
-// and record 2's single copy moves nothing either.
+// whose single copy leaves 505 for record 3.
 TEST(KarvelMerge, SkippedRecordsAreNotPrintedAndAdvanceNothing) {
   TempDir dir;
   write_bytes(dir.file("data.csv"), data);
@@ -78,7 +79,7 @@ TEST(KarvelMerge, SkippedRecordsAreNotPrintedAndAdvanceNothing) {
   Args second = by_hand[1];
   Args third = by_hand[2];
   second[1] = "msg[2]=500";
-  third[1] = "msg[2]=500";
+  third[1] = "msg[2]=505";
   EXPECT_EQ(run.out, job_by_hand({second, third}));
 }
 
