@@ -36,13 +36,21 @@ struct SymbolGrade {
   double grade = 0;        // the lowest parameter grade
   std::size_t limiting = 0;  // the parameter that set it
   std::optional<std::string> decoded;  // what a reader took from the dots
+  // False for a symbol the ticket asks for that never reached the dots (its
+  // data refused, too long for it, wholly off the ticket, or a ticket too
+  // large to draw): graded F, and it fails a check whatever grade passes.
+  bool printed = true;
 
   char letter() const;
   const Parameter& limiting_parameter() const { return parameters.at(limiting); }
   // "quiet zone left 8 of 10 modules"; for a symbol without fault, its
-  // symbology.
+  // symbology; for one not printed, "not printed: " and why.
   std::string summary() const;
 };
+
+// A symbol that was not printed, graded F: its one parameter "printed"
+// holds the reason.
+SymbolGrade not_printed(std::string symbology, std::size_t offset, std::string reason);
 
 // Sets the grade and the limiting parameter from the parameters: the first
 // of the lowest.
