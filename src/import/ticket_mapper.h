@@ -43,6 +43,7 @@ struct TicketLayout {
   std::vector<Omission> omissions;
   std::size_t begin = 0, end = 0;
   bool closed = true;
+  bool whole = true;  // every command of the ticket was read (ticket_reader.h)
 };
 
 // A slot's values as they differ between tickets of one layout, message
