@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "form/form.h"
+#include "import/ticket_reader.h"
 
 namespace karvel::import {
 
@@ -47,6 +48,15 @@ struct ImportOptions {
   std::string tlength = "6.0";  // inches, as the form's field holds it
   std::string twidth = "3.25";
   std::size_t ticket = 0;       // from 0
+  // What is held of a ticket (import/ticket_reader.h), how many omissions
+  // are listed and how many tickets past the copies are counted: the
+  // defaults everywhere but in tests and fuzzing, which reach them with
+  // small jobs.
+  std::size_t ticket_commands = largest_ticket_commands;
+  std::size_t ticket_text = largest_ticket_text;
+  std::size_t ticket_findings = largest_ticket_findings;
+  std::size_t omission_list = largest_omission_list;
+  std::size_t count_ahead = largest_count_ahead;
 };
 
 struct ImportResult {

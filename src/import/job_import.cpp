@@ -46,17 +46,16 @@ std::string left_out_span(std::size_t first, std::size_t last, bool read_whole) 
          ")";
 }
 
-// The first largest_omission_list omissions by offset, and a line that
-// counts the rest.
-void cap_omissions(ImportResult& result) {
-  if (result.omissions.size() <= largest_omission_list) return;
-  result.omissions_not_listed = result.omissions.size() - largest_omission_list;
-  const std::size_t from = result.omissions[largest_omission_list].offset;
-  result.omissions.resize(largest_omission_list);
+// The first `listed` omissions by offset, and a line that counts the rest.
+void cap_omissions(ImportResult& result, std::size_t listed) {
+  if (result.omissions.size() <= listed) return;
+  result.omissions_not_listed = result.omissions.size() - listed;
+  const std::size_t from = result.omissions[listed].offset;
+  result.omissions.resize(listed);
   result.omissions.shrink_to_fit();
   result.omissions.push_back({from, std::to_string(result.omissions_not_listed) +
                                         " more parts not imported from here on, not listed: the list stops at " +
-                                        std::to_string(largest_omission_list)});
+                                        std::to_string(listed)});
 }
 
 bool lying(std::string_view rot) { return rot == "-90" || rot == "+90"; }
@@ -183,8 +182,9 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.twidth = options.twidth;
   result.ticket = options.ticket;
 
-  TicketReader reader(job);
-  TicketMapper mapper(job);
+  const TicketBounds bounds{options.ticket_commands, options.ticket_text, options.ticket_findings};
+  TicketReader reader(job, bounds);
+  TicketMapper mapper(job, bounds);
   std::optional<TicketLayout> base;
   std::unique_ptr<SerialInference> run;
   std::optional<std::string> run_ended;  // why the first ticket after the run is no copy
@@ -196,7 +196,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   while (std::optional<TicketCommands> ticket = reader.next()) {
     // Past the run nothing more is imported: the tickets are only counted,
     // and not for long.
-    if (run_ended && index - first_left_out >= largest_count_ahead) {
+    if (run_ended && index - first_left_out >= options.count_ahead) {
       result.job_read_whole = false;
       break;
     }
@@ -305,7 +305,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.omissions.insert(result.omissions.end(), base->omissions.begin(), base->omissions.end());
   std::stable_sort(result.omissions.begin(), result.omissions.end(),
                    [](const Omission& a, const Omission& b) { return a.offset < b.offset; });
-  cap_omissions(result);
+  cap_omissions(result, options.omission_list);
   return result;
 }
 

@@ -362,11 +362,11 @@ TicketLayout TicketMapper::map(const TicketCommands& ticket) {
   out.whole = ticket.whole();
   if (const LeftOut& c = ticket.commands_left_out; c.count > 0) {
     out.omissions.push_back({c.from, std::to_string(c.count) + " commands from here on not imported: the import reads "
-                                         "at most " + std::to_string(largest_ticket_commands) + " of a ticket"});
+                                         "at most " + std::to_string(bounds_.commands) + " of a ticket"});
   }
   if (const LeftOut& t = ticket.text_left_out; t.count > 0) {
     out.omissions.push_back({t.from, std::to_string(t.count) + " bytes of text from here on not imported: the import "
-                                         "holds at most " + std::to_string(largest_ticket_text) +
+                                         "holds at most " + std::to_string(bounds_.text) +
                                          " bytes of a ticket's text"});
   }
   if (const LeftOut& f = ticket.findings_left_out; f.count > 0) {

@@ -52,7 +52,7 @@ bool same_layout(const ImportedSlot& a, const ImportedSlot& b);
 
 class TicketMapper {
  public:
-  explicit TicketMapper(std::string_view job) : job_(job) {}
+  explicit TicketMapper(std::string_view job, TicketBounds bounds = {}) : job_(job), bounds_(bounds) {}
 
   TicketLayout map(const TicketCommands& ticket);
 
@@ -77,6 +77,7 @@ class TicketMapper {
   void flush_unread(TicketLayout& out);
 
   std::string_view job_;
+  TicketBounds bounds_;  // the reader's, for the words on what it left out
   // Lasting from ticket to ticket.
   Modal resident_{"F2", {}};  // the resident font's kind
   Modal scalable_;            // "RTFn" while a scalable font is in force, else empty

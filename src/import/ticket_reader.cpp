@@ -33,7 +33,7 @@ void TicketReader::take(render::Command c) {
     return;
   }
   if (auto* text = std::get_if<render::PrintText>(&c.kind)) {
-    const std::size_t room = largest_ticket_text - open_text_;
+    const std::size_t room = bounds_.text - open_text_;
     if (open_ends_in_text_) {
       const std::size_t keep = std::min(room, text->bytes.size());
       std::get<render::PrintText>(pending_.back().kind).bytes.append(text->bytes, 0, keep);
@@ -41,7 +41,7 @@ void TicketReader::take(render::Command c) {
       open_.text.take(text->bytes.size() - keep, c.offset + keep);
       return;
     }
-    if (open_commands_ < largest_ticket_commands) {
+    if (open_commands_ < bounds_.commands) {
       const std::size_t keep = std::min(room, text->bytes.size());
       open_.text.take(text->bytes.size() - keep, c.offset + keep);
       text->bytes.resize(keep);
@@ -53,7 +53,7 @@ void TicketReader::take(render::Command c) {
     }
   }
   open_ends_in_text_ = false;
-  if (open_commands_ >= largest_ticket_commands) {
+  if (open_commands_ >= bounds_.commands) {
     open_.commands.take(1, c.offset);
     return;
   }
@@ -62,7 +62,7 @@ void TicketReader::take(render::Command c) {
 }
 
 void TicketReader::take(render::Finding f) {
-  if (open_findings_ >= largest_ticket_findings) {
+  if (open_findings_ >= bounds_.findings) {
     open_.findings.take(1, f.offset);
     return;
   }

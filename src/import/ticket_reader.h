@@ -24,6 +24,13 @@ inline constexpr std::size_t largest_ticket_commands = 4096;
 inline constexpr std::size_t largest_ticket_text = std::size_t{1} << 20;  // bytes
 inline constexpr std::size_t largest_ticket_findings = 1000;
 
+// The bounds one reader keeps: the ones above, smaller in tests and fuzzing.
+struct TicketBounds {
+  std::size_t commands = largest_ticket_commands;
+  std::size_t text = largest_ticket_text;  // bytes
+  std::size_t findings = largest_ticket_findings;
+};
+
 // What the reader did not hold of a ticket: how much, and the byte where it
 // starts.
 struct LeftOut {
@@ -42,9 +49,9 @@ struct TicketCommands {
   std::size_t begin = 0, end = 0;         // the ticket's bytes
   bool closed = false;                    // ended by "<p>"
   // Back-to-back text is one command here, as it prints as one run.
-  LeftOut commands_left_out;  // commands past largest_ticket_commands
-  LeftOut text_left_out;      // bytes of text past largest_ticket_text
-  LeftOut findings_left_out;  // findings past largest_ticket_findings
+  LeftOut commands_left_out;  // commands past the bounds' (TicketBounds)
+  LeftOut text_left_out;      // bytes of text past them
+  LeftOut findings_left_out;  // findings past them
   bool whole() const {
     return commands_left_out.count == 0 && text_left_out.count == 0 && findings_left_out.count == 0;
   }
@@ -52,7 +59,7 @@ struct TicketCommands {
 
 class TicketReader {
  public:
-  explicit TicketReader(std::string_view job) : job_(job) {}
+  explicit TicketReader(std::string_view job, TicketBounds bounds = {}) : job_(job), bounds_(bounds) {}
 
   // The next ticket, or nothing once the job is read. A last ticket that
   // no "<p>" ends comes too, not closed.
@@ -70,6 +77,7 @@ class TicketReader {
   std::size_t queued() const { return pending_.size() - head_; }
 
   std::string_view job_;
+  TicketBounds bounds_;
   std::size_t read_ = 0;  // bytes parsed so far
   // Parsed commands and findings not yet handed out, from head_ on: taken
   // from the front, so the front is skipped rather than erased.
