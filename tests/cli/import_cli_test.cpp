@@ -143,7 +143,9 @@ TEST(KarvelImport, AHostileJobGivesABoundedReport) {
   for (int i = 0; i < 20000; ++i) job += "<RL>";
   job += "<p><RC10,10>B<p>";
   for (int i = 0; i < 20000; ++i) job += "<p>";
-  const CliRun run = run_karvel_with_input({"import", "-", "-o", "/dev/null"}, job);
+  TempDir dir;
+  write_bytes(dir.file("job.prn"), job);
+  const CliRun run = run_karvel({"import", dir.file("job.prn"), "-o", "/dev/null"});
   EXPECT_EQ(run.exit_status, 1);
   std::size_t lines = 0;
   for (char c : run.err) lines += c == '\n' ? 1 : 0;
@@ -154,7 +156,7 @@ TEST(KarvelImport, AHostileJobGivesABoundedReport) {
                          "not compared dot for dot\n"),
             std::string::npos);
 
-  const CliRun json = run_karvel_with_input({"import", "--json", "-"}, job);
+  const CliRun json = run_karvel({"import", "--json", dir.file("job.prn")});
   EXPECT_EQ(json.exit_status, 1);
   const nlohmann::json mapping = nlohmann::json::parse(json.out);
   EXPECT_EQ(mapping["ticket_read_whole"], false);
