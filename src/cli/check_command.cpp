@@ -119,6 +119,7 @@ grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, ch
   }
   grade::GradeOptions out;
   out.growth = options.growth;
+  out.unprinted = true;  // the grades are the whole report
   return out;
 }
 

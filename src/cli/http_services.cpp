@@ -109,6 +109,7 @@ http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobRepor
   services.grade_form = [](std::string_view settings, const std::vector<std::string>& sets, double growth) {
     grade::GradeOptions options;
     options.growth = growth;
+    options.unprinted = true;
     return grades_as_json({{0, grade::grade_ticket(build_form_from_settings(settings, sets), options)}});
   };
   services.print = [printers = targets.printers](std::string_view job, const std::string& target) {

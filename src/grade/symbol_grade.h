@@ -16,6 +16,10 @@ struct GradeOptions {
   // thin. See docs/GRADING.md.
   double growth = 0;
   int dots_per_inch = 203;
+  // Also grade F, not printed, each symbol the ticket asks for that never
+  // reached the dots (ticket_grades.h): for a report of grades alone. The
+  // window beside the checks leaves them to the checks' own errors.
+  bool unprinted = false;
 };
 
 struct Parameter {

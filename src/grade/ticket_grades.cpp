@@ -98,6 +98,7 @@ std::vector<SlotGrade> grade_ticket(const Form& form, std::string_view first_cop
   // What the form asks for and the dots do not hold: the renderer's word
   // on the symbol first, then an edge that left nothing of it.
   for (const bool edge : {false, true}) {
+    if (!options.unprinted) break;
     for (const render::Finding& f : rendered.findings) {
       if (edge ? f.kind != render::FindingKind::beyond_edge : !symbol_not_made(f)) continue;
       const int slot = slot_at(f.offset, slot_ranges);
@@ -133,7 +134,7 @@ std::vector<SlotGrade> slot_grades_of_copy(const std::vector<render::PlacedSymbo
   for (std::size_t s = 0; s < count; ++s) {
     const SymbolPlace place = place_of(symbols[s]);
     const auto same = std::find_if(first_copy.begin() + static_cast<std::ptrdiff_t>(next), first_copy.end(),
-                                   [&place](const SlotGrade& g) { return g.place == place; });
+                                   [&place](const SlotGrade& g) { return g.grade.printed && g.place == place; });
     int slot = -1;
     if (same != first_copy.end()) {
       slot = same->slot;

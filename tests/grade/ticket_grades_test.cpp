@@ -70,7 +70,12 @@ TEST(TicketGrades, ASymbolNotPrintedGradesFWithTheReason) {
     form.set_row(2, c.row);
     form.set_column(2, c.column);
     form.set_text(SlotField::rot, 2, c.rot);
-    const std::vector<SlotGrade> grades = grade_ticket(form);
+    // Beside the checks, which name it, the symbol is not graded.
+    const std::vector<SlotGrade> beside_checks = grade_ticket(form);
+    EXPECT_TRUE(std::none_of(beside_checks.begin(), beside_checks.end(), [](const SlotGrade& g) { return g.slot == 2; }));
+    GradeOptions options;
+    options.unprinted = true;
+    const std::vector<SlotGrade> grades = grade_ticket(form, options);
     const auto of_slot = [&grades](int slot) {
       return std::find_if(grades.begin(), grades.end(), [slot](const SlotGrade& g) { return g.slot == slot; });
     };
