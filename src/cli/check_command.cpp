@@ -122,6 +122,7 @@ grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, ch
   }
   grade::GradeOptions out;
   out.growth = options.growth;
+  out.unprinted = true;  // the grades are the whole report
   return out;
 }
 
@@ -179,7 +180,7 @@ int report_grades(const std::vector<RecordGrades>& records, bool json, char leas
   const double passing = grade::grade_of_letter(least);
   for (const RecordGrades& r : records) {
     for (const grade::SlotGrade& s : r.grades) {
-      if (grade::grade_of_letter(s.grade.letter()) < passing) return 1;
+      if (!s.grade.printed || grade::grade_of_letter(s.grade.letter()) < passing) return 1;
     }
   }
   return 0;

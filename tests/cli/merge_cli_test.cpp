@@ -121,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         MergeFault{"copies_past_the_cap", "msg[0],copies\nA,1\nB,200000\n", {},
                    "line 3, column 2 (copies): record 2: copies '200000' is more than the 100000 a job can hold: "
                    "nothing written"},
+        MergeFault{"copies_that_make_no_ticket", "msg[0],copies\nA,1\nB,-1\n", {},
+                   "line 3, column 2 (copies): record 2: copies '-1' makes no ticket: give a number of copies from 1 "
+                   "to 100000: nothing written"},
+        MergeFault{"copies_empty", "msg[0],copies\nA,\n", {},
+                   "line 2, column 2 (copies): record 1: copies '' makes no ticket: give a number of copies from 1 "
+                   "to 100000: nothing written"},
+        MergeFault{"copies_in_hex", "msg[0],copies\nA,0x10\n", {},
+                   "line 2, column 2 (copies): record 1: copies '0x10' makes no ticket: give a number of copies "
+                   "from 1 to 100000: nothing written"},
+        MergeFault{"form_copies_that_make_no_ticket", "msg[0]\nA\n", {"--set", "copies=abc"},
+                   "has no copies column, and the form's copies 'abc' makes no ticket: give a number of copies "
+                   "from 1 to 100000: nothing written"},
         MergeFault{"header_only", "msg[0]\n", {}, "line 1: no records: the data holds a header line and nothing after it"},
         MergeFault{"malformed_range", "msg[0]\nA\n", {"--records", "0"},
                    "!malformed --records '0': expected FIRST-LAST, FIRST- or N, records counted from 1"}));
