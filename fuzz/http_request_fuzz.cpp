@@ -25,7 +25,11 @@
 //   (an empty line)
 //   body bytes
 // A body is given with its Content-Length, as the library requires, unless
-// a Transfer-Encoding header is among the headers.
+// a Transfer-Encoding header is among the headers. A Content-Length line in
+// the input is kept as written (padded with zeros, past 64 bits, no number,
+// beside a Transfer-Encoding) and read as the server reads it: the body is
+// what follows up to the length, and a body shorter than its length ends
+// as a connection that closes early.
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -85,6 +89,7 @@ std::string lower_case(std::string_view text) {
 struct FuzzRequest {
   Request request;
   std::string body;
+  bool cut_short = false;  // the length declared is more than the body
 };
 
 FuzzRequest request_of(std::string_view input) {
@@ -97,7 +102,7 @@ FuzzRequest request_of(std::string_view input) {
   r.method = std::string(first.substr(0, space));
   r.path = space == std::string_view::npos ? "/" : std::string(first.substr(space + 1));
   input.remove_prefix(std::min(line_end + 1, input.size()));
-  bool has_length_header = false;
+  std::optional<std::string> declared;  // the Content-Length as written
   while (!input.empty()) {
     const std::size_t end = std::min(input.find('\n'), input.size());
     const std::string_view line = input.substr(0, end);
@@ -120,12 +125,18 @@ FuzzRequest request_of(std::string_view input) {
     // The library knows the length it read the body by; that is the one
     // the interface sees.
     if (name == "content-length") {
-      has_length_header = true;
+      declared = std::string(value);
       continue;
     }
     r.headers.emplace_back(std::move(name), std::string(value));
   }
-  if (!r.header("transfer-encoding") && (has_length_header || !made.body.empty())) {
+  if (declared) {
+    r.headers.emplace_back("content-length", *declared);
+    r.content_length = http::content_length_of(*declared);
+    // The library reads no more than the length declared.
+    if (r.content_length && *r.content_length < made.body.size()) made.body.resize(*r.content_length);
+    made.cut_short = r.content_length && *r.content_length > made.body.size();
+  } else if (!r.header("transfer-encoding") && !made.body.empty()) {
     r.content_length = made.body.size();
     r.headers.emplace_back("content-length", std::to_string(made.body.size()));
   }
@@ -379,8 +390,14 @@ void check_answer(const Scratch& s, const FuzzRequest& made, const Response& res
     FUZZ_CHECK(response.status < 400);
   }
   if (response.file.valid()) check_file(s, request, response);
-  // A body within the caps is never refused as too large.
+  // A body within the caps is never refused as too large, and one past them
+  // never taken, however its length is written.
   if (response.status == 413) FUZZ_CHECK(request.content_length && *request.content_length > largest_settings);
+  if (request.content_length && *request.content_length > largest_job) FUZZ_CHECK(response.status >= 400);
+  // A length beside another framing is refused before anything else.
+  if (request.header("content-length") && request.header("transfer-encoding")) {
+    FUZZ_CHECK(response.status == 400);
+  }
   if (response.status == 201) {
     FUZZ_CHECK(request.method == "POST" && request.path == "/jobs");
     FUZZ_CHECK(seen.jobs.size() == 1);
@@ -413,27 +430,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.largest_job = largest_job;
     options.largest_settings = largest_settings;
     options.allow_origin = std::string(allowed_origin);
+    options.listen_host = "127.0.0.1";
     options.printing = true;
     options.token = std::string(token);
     http::HttpApi api(jobs, options, services(seen));
 
-    http::Routed routed = api.route(made.request);
+    // As the server does: the framing first, then the router.
+    http::Routed routed;
+    if (std::optional<Response> fault = http::framing_fault(made.request)) routed.answer = std::move(*fault);
+    else routed = api.route(made.request);
     FUZZ_CHECK(routed.answer.has_value() != (routed.body != nullptr));
     Response response;
     if (routed.answer) {
       response = std::move(*routed.answer);
     } else {
+      // A body is taken only within the route's cap, as declared and as sent.
+      FUZZ_CHECK(made.request.content_length.value_or(0) <= routed.largest_body);
+      FUZZ_CHECK(made.body.size() <= routed.largest_body);
       // In pieces of changing size, as a connection hands them over.
       std::string_view rest = made.body;
       for (std::size_t piece = 1; !rest.empty(); piece = piece % 61 + 7) {
         routed.body->take(rest.substr(0, piece));
         rest.remove_prefix(std::min(piece, rest.size()));
       }
-      response = routed.body->finish();
-      routed.body.reset();
+      if (made.cut_short) {
+        // The connection ended before the body: no answer, the sink
+        // dropped, and a job it made logged as cut off.
+        routed.body.reset();
+        for (const serve::JobRecord& job : seen.jobs) FUZZ_CHECK(job.cut_off);
+      } else {
+        response = routed.body->finish();
+        routed.body.reset();
+      }
     }
-    api.decorate(made.request, response);
-    check_answer(s, made, response, seen);
+    if (!made.cut_short || routed.answer) {
+      api.decorate(made.request, response);
+      check_answer(s, made, response, seen);
+    }
   }
   reset(s);
   return 0;

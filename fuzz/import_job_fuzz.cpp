@@ -1,5 +1,7 @@
 // Import of printer code, two ways. Any bytes as a job: no crash, no hang,
-// and the form it gives saves and restores as it is. A form the designer
+// and the form it gives saves and restores as it is; with small bounds
+// (input led by 'L'), what is held of a ticket, the omissions listed and
+// the tickets counted past the copies stay within them. A form the designer
 // makes, of every kind but graphics, with rotations, serials and copies:
 // its job imports back to a form with byte for byte the same print text.
 
@@ -25,8 +27,9 @@ namespace {
 using karvel::Form;
 using karvel::SlotField;
 
-karvel::import::ImportResult imported_into(Form& form, std::string_view job, std::size_t ticket = 0) {
-  karvel::import::ImportOptions options;
+karvel::import::ImportResult imported_into(Form& form, std::string_view job, std::size_t ticket = 0,
+                                          const karvel::import::ImportOptions& bounds = {}) {
+  karvel::import::ImportOptions options = bounds;
   options.ticket = ticket;
   options.dpi = form.setting(karvel::Setting::dpi) == "300" ? "300" : "200";
   karvel::import::ImportResult result = karvel::import::import_job(job, options);
@@ -125,7 +128,47 @@ void designer_form(FuzzedDataProvider& input) {
 
 }  // namespace
 
+// Bounds small enough for a short input to pass, from its first bytes.
+void within_bounds(FuzzedDataProvider& input) {
+  karvel::import::ImportOptions bounds;
+  bounds.ticket_commands = input.ConsumeIntegralInRange<std::size_t>(1, 64);
+  bounds.ticket_text = input.ConsumeIntegralInRange<std::size_t>(0, 256);
+  bounds.ticket_findings = input.ConsumeIntegralInRange<std::size_t>(0, 16);
+  bounds.omission_list = input.ConsumeIntegralInRange<std::size_t>(0, 16);
+  bounds.count_ahead = input.ConsumeIntegralInRange<std::size_t>(1, 16);
+  const std::size_t ticket = input.ConsumeIntegralInRange<std::size_t>(0, 2);
+  const std::string job = input.ConsumeRemainingBytesAsString();
+  Form form;
+  const karvel::import::ImportResult result = imported_into(form, job, ticket, bounds);
+  FUZZ_CHECK(result.omissions.size() <= bounds.omission_list + 1);
+  FUZZ_CHECK((result.omissions.size() == bounds.omission_list + 1) == (result.omissions_not_listed > 0));
+  for (const karvel::import::Omission& o : result.omissions) FUZZ_CHECK(o.offset <= job.size());
+  std::size_t text = 0;  // a text slot's message is text the reader held
+  for (const karvel::FieldSlot& slot : result.form_slots) {
+    const karvel::ElementKind* kind = karvel::find_element_kind(slot.font);
+    if (kind != nullptr && kind->element_class == karvel::ElementClass::text) text += slot.msg.size();
+  }
+  FUZZ_CHECK(text <= bounds.ticket_text);
+  if (!result.job_read_whole) {
+    FUZZ_CHECK(result.tickets_in_job > ticket + static_cast<std::size_t>(result.copies));
+  }
+  if (ticket >= result.tickets_in_job) {
+    FUZZ_CHECK(result.job_read_whole);
+    return;
+  }
+  // The imported form is a form like any other.
+  const std::string saved = karvel::settings_text(form);
+  Form restored;
+  karvel::restore_settings(restored, saved);
+  FUZZ_CHECK(karvel::settings_text(restored) == saved);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && data[0] == 'L') {
+    FuzzedDataProvider input(data + 1, size - 1);
+    within_bounds(input);
+    return 0;
+  }
   if (size > 0 && data[0] == 'D') {
     FuzzedDataProvider input(data + 1, size - 1);
     designer_form(input);

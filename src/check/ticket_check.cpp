@@ -171,6 +171,14 @@ void check_geometry(const render::RenderResult& rendered, const FirstCopyView& c
   }
 }
 
+// A ticket larger than a printer prints is refused before anything is
+// drawn: its page alone could take gigabytes.
+std::optional<TicketFinding> ticket_not_drawn(const render::TicketGeometry& geometry) {
+  const std::optional<std::string> beyond = render::size_beyond_printer(geometry);
+  if (!beyond) return std::nullopt;
+  return TicketFinding{-1, Severity::error, "ticket_too_large", *beyond + ": nothing drawn"};
+}
+
 }  // namespace
 
 std::string_view severity_name(Severity severity) {
@@ -191,12 +199,17 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
                           form.graphics.at(static_cast<std::size_t>(x))};
     check_slot(facts, findings);
   }
-  const FirstCopyView copy{first_copy, slot_ranges};
-  const render::RenderResult rendered = render::render_job(copy.job, render::geometry_of(form));
-  SlotFlags cut_off{};
-  take_render_findings(rendered, copy, findings, cut_off);
-  take_raster_findings(rendered, copy, findings);
-  check_geometry(rendered, copy, cut_off, findings);
+  const render::TicketGeometry geometry = render::geometry_of(form);
+  if (std::optional<TicketFinding> refused = ticket_not_drawn(geometry)) {
+    findings.push_back(std::move(*refused));
+  } else {
+    const FirstCopyView copy{first_copy, slot_ranges};
+    const render::RenderResult rendered = render::render_job(copy.job, geometry);
+    SlotFlags cut_off{};
+    take_render_findings(rendered, copy, findings, cut_off);
+    take_raster_findings(rendered, copy, findings);
+    check_geometry(rendered, copy, cut_off, findings);
+  }
   std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
     if (a.slot != b.slot) return a.slot < b.slot;
     return a.severity == Severity::error && b.severity == Severity::warning;
@@ -205,6 +218,7 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
 }
 
 std::vector<TicketFinding> check_job(std::string_view job, const render::TicketGeometry& geometry) {
+  if (std::optional<TicketFinding> refused = ticket_not_drawn(geometry)) return {std::move(*refused)};
   constexpr std::size_t piece = 1 << 16;
   render::TicketStream stream(geometry);
   render::RenderResult kept;  // every finding, and the first ticket

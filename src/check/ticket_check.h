@@ -20,7 +20,8 @@
 namespace karvel::check {
 
 // Findings ordered by slot, errors before warnings within a slot. The first
-// copy is encoded here.
+// copy is encoded here. A ticket larger than a printer prints is not drawn:
+// its slots' own checks and one error for the ticket, "ticket_too_large".
 std::vector<TicketFinding> check_ticket(const Form& form);
 
 // The same with the first copy a paint pass of `form` already made: its
@@ -31,7 +32,8 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
 // the renderer's words about the whole job sorted into the same kinds, an
 // element beyond the ticket's edge, and what the first ticket's picture
 // cannot draw, each about the ticket as a whole. The job is read piece by
-// piece, so only its first ticket is held.
+// piece, so only its first ticket is held. A ticket larger than a printer
+// prints gives that one error, nothing drawn.
 std::vector<TicketFinding> check_job(std::string_view job, const render::TicketGeometry& geometry);
 
 bool has_errors(const std::vector<TicketFinding>& findings);

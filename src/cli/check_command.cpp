@@ -101,6 +101,9 @@ void add_grade_options(CLI::App& check, GradeCommandOptions& options) {
   check.add_option("--growth", options.growth,
                    "Print growth in dots, a signed fraction: every bar and dark module printed this much wider "
                    "(default 0)")
+      ->check([](const std::string& text) {
+        return text.empty() ? std::string("--growth takes a number of dots, not an empty text") : std::string();
+      })
       ->option_text("DOTS")
       ->needs(grade);
   check.add_option("--min-grade", options.min_grade, "The least grade that passes: A, B, C, D or F (default C)")
@@ -119,6 +122,7 @@ grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, ch
   }
   grade::GradeOptions out;
   out.growth = options.growth;
+  out.unprinted = true;  // the grades are the whole report
   return out;
 }
 
@@ -176,7 +180,7 @@ int report_grades(const std::vector<RecordGrades>& records, bool json, char leas
   const double passing = grade::grade_of_letter(least);
   for (const RecordGrades& r : records) {
     for (const grade::SlotGrade& s : r.grades) {
-      if (grade::grade_of_letter(s.grade.letter()) < passing) return 1;
+      if (!s.grade.printed || grade::grade_of_letter(s.grade.letter()) < passing) return 1;
     }
   }
   return 0;

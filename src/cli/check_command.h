@@ -58,7 +58,8 @@ std::string grades_as_lines(const std::vector<RecordGrades>& records);
 // --data.
 std::string grades_as_json(const std::vector<RecordGrades>& records);
 
-// Writes the grades; returns 1 when a symbol grades below `least`.
+// Writes the grades; returns 1 when a symbol grades below `least` or was
+// not printed at all.
 int report_grades(const std::vector<RecordGrades>& records, bool json, char least);
 
 }  // namespace karvel::cli

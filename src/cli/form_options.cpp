@@ -84,7 +84,10 @@ Form build_form(const FormOptions& options) {
 Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets) {
   FormOptions options;
   options.sets = sets;
-  return build_form_from(options, settings.empty() ? std::nullopt : std::optional<std::string_view>(settings));
+  Form form = build_form_from(options, settings.empty() ? std::nullopt : std::optional<std::string_view>(settings));
+  // A form from outside makes tickets, as the command line's does.
+  if (std::optional<std::string> fault = copies_fault(form.setting(Setting::copies))) throw CliError(*fault);
+  return form;
 }
 
 namespace {
@@ -123,12 +126,9 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
 }  // namespace
 
 void require_copies_within_cap(const Form& form) {
-  const std::string& copies = form.setting(Setting::copies);
-  // The pass makes the whole part of the value; anything from the cap plus
-  // one upwards would be cut to the cap.
-  if (val(copies) < static_cast<double>(max_copies) + 1) return;
-  throw CliError("copies '" + copies + "' is more than the " + std::to_string(max_copies) +
-                 " a job can hold: nothing written");
+  if (std::optional<std::string> fault = copies_fault(form.setting(Setting::copies))) {
+    throw CliError(*fault + ": nothing written");
+  }
 }
 
 PaintResult run_pass(Form& form, const FormOptions& options) {

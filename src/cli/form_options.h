@@ -37,11 +37,14 @@ void add_form_options(CLI::App& command, FormOptions& options);
 Form build_form(const FormOptions& options);
 
 // The same from a settings file's bytes (empty: the start-up form) and
-// --set assignments, for a form that comes over the network.
+// --set assignments, for a form that comes over the network; a copies
+// value that makes no ticket or more than a job holds is refused
+// (copies_fault in merge/field_target.h).
 Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets);
 
-// Throws CliError when `copies` asks for more copies than one pass makes,
-// so that no job or code is written cut short.
+// Throws CliError when `copies` makes no copy ("-1", "abc", "", "0x10")
+// or asks for more copies than one pass makes, so that no job or code is
+// written empty or cut short.
 void require_copies_within_cap(const Form& form);
 
 // The paint pass as the window would run it, with the socket connected or

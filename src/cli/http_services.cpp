@@ -104,20 +104,12 @@ http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobRepor
   services.grade_job = [](std::string_view job, const render::TicketGeometry& geometry, double growth) {
     grade::GradeOptions options;
     options.growth = growth;
-    options.dots_per_inch = geometry.dots_per_inch;
-    RecordGrades first{0, {}};
-    const render::RenderResult ticket = render::render_ticket(job, 0, geometry);
-    if (!ticket.pages.empty()) {
-      const render::Page& page = ticket.pages.front();
-      for (grade::SymbolGrade& g : grade::grade_page(page, raster::rasterise(page), options)) {
-        first.grades.push_back({-1, std::move(g), {}});
-      }
-    }
-    return grades_as_json({first});
+    return grades_as_json({{0, grade::grade_job_ticket(job, geometry, options)}});
   };
   services.grade_form = [](std::string_view settings, const std::vector<std::string>& sets, double growth) {
     grade::GradeOptions options;
     options.growth = growth;
+    options.unprinted = true;
     return grades_as_json({{0, grade::grade_ticket(build_form_from_settings(settings, sets), options)}});
   };
   services.print = [printers = targets.printers](std::string_view job, const std::string& target) {

@@ -52,6 +52,8 @@ nlohmann::ordered_json mapping_json(const import::ImportResult& result, const st
   for (const import::Omission& o : result.omissions) omissions.push_back({{"offset", o.offset}, {"reason", o.reason}});
   return {{"ticket", result.ticket + 1},
           {"tickets", result.tickets_in_job},
+          {"job_read_whole", result.job_read_whole},
+          {"ticket_read_whole", result.ticket_whole},
           {"ticket_begin", result.ticket_begin},
           {"ticket_end", result.ticket_end},
           {"copies", result.copies},
@@ -62,6 +64,7 @@ nlohmann::ordered_json mapping_json(const import::ImportResult& result, const st
           {"serials", serials},
           {"set", set},
           {"omissions", omissions},
+          {"omissions_not_listed", result.omissions_not_listed},
           {"prints_the_same", !difference.has_value()}};
 }
 
@@ -109,7 +112,7 @@ int run_import(const ImportCommandOptions& options) {
 
   Form form;
   restore_snapshot(form, import::imported_snapshot(result, take_snapshot(form)));
-  const auto difference = import::printed_difference(job, result.ticket, form, geometry);
+  const auto difference = import::printed_difference(job, result, form, geometry);
 
   const std::string settings = settings_text(form);
   if (!options.output.empty()) {
@@ -139,7 +142,7 @@ int run_import(const ImportCommandOptions& options) {
   }
   const bool left_out = result.ticket + static_cast<std::size_t>(result.copies) < result.tickets_in_job;
   // A ticket the printer would never print is not the ticket the form prints.
-  return difference || left_out || result.ticket_unclosed ? 1 : 0;
+  return difference || left_out || result.ticket_unclosed || !result.ticket_whole ? 1 : 0;
 }
 
 }  // namespace karvel::cli

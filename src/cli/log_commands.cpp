@@ -183,7 +183,8 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
     }
   }
   if (!result.ok()) {
-    const std::string more = detail ? "; " + detail(result) : std::string();
+    std::string more = detail ? "; " + detail(result) : std::string();
+    if (result.status == rawsend::SendStatus::not_closed) more += " (--wait-close 0 skips this wait)";
     std::fprintf(stderr, "karvel: %s%s\n", result.message.c_str(), more.c_str());
   }
   // A graphic file that moved while it went out may have given the printer

@@ -1,5 +1,6 @@
 #include "cli/serve_command.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "http/http_api.h"
 #include "http/http_daemon.h"
 #include "pass/paint_pass.h"
+#include "raster/face_resolver.h"
 #include "serve/job_record_text.h"
 #include "render/job_renderer.h"
 #include "render/ticket_size.h"
@@ -64,6 +66,11 @@ struct HttpSetup {
   PrintTargets targets;
 };
 
+bool numeric_host(const std::string& host) {
+  unsigned char bytes[16];
+  return ::inet_pton(AF_INET, host.c_str(), bytes) == 1 || ::inet_pton(AF_INET6, host.c_str(), bytes) == 1;
+}
+
 // The first line of the file, without the line break and surrounding blanks.
 std::string read_token(const std::string& path) {
   FileRead read = read_file(path, "token file", 4096);
@@ -93,7 +100,14 @@ HttpSetup http_setup(const ServeCommandOptions& options, const QueueSender& send
         }
         setup.targets.queues.push_back(*queue);
       } else {
-        setup.targets.printers.push_back(value_or_stop(parse_printer_address(entry)));
+        PrinterAddress printer = value_or_stop(parse_printer_address(entry));
+        // A name would be looked up at each print, and never is: only
+        // numeric addresses can be printed to, so only they are taken.
+        if (!numeric_host(printer.host)) {
+          throw CliError("--allow-print: '" + entry + "' names no numeric address (names are never looked up): give "
+                         "one such as 127.0.0.1:9100");
+        }
+        setup.targets.printers.push_back(std::move(printer));
       }
     }
     setup.targets.send_to_queue = send_to_queue;
@@ -103,9 +117,11 @@ HttpSetup http_setup(const ServeCommandOptions& options, const QueueSender& send
   setup.api.largest_job = max_print_bytes;
   setup.api.largest_settings = settings_file_cap;
   setup.api.allow_origin = options.allow_origin;
+  setup.api.listen_host = setup.address.host;
   setup.limits.connections = static_cast<unsigned>(options.max_connections);
   setup.limits.idle_timeout = std::chrono::seconds(static_cast<long long>(options.http_timeout + 0.5));
   setup.limits.request_time = std::chrono::milliseconds(static_cast<long long>(options.http_timeout * 1000 + 0.5));
+  setup.api.drawing_time = setup.limits.request_time;
   Result<serve::Listener> listener = serve::open_listener(setup.address);
   if (!listener) throw CliError(Error{listener.error().kind, "--http: " + listener.error().message});
   setup.listener = *listener;
@@ -146,8 +162,8 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
                    "With --http: the one web origin whose pages may call the interface (no CORS without it)")
       ->option_text("ORIGIN");
   serve.add_option("--http-timeout", options.http_timeout,
-                   "With --http: a request must be in within so long, plus 1 s per MiB of its body, and a "
-                   "connection silent so long is closed (default 10)")
+                   "With --http: a request must be in within so long, plus 1 s per MiB of its body received, "
+                   "a connection silent so long is closed, and /render stops drawing after so long (default 10)")
       ->check(CLI::Range(1.0, 3600.0))
       ->option_text("SECONDS");
   serve.add_option("--out", options.directory, "Directory for job-N.prn, job-N-K.png and jobs.log")
@@ -222,11 +238,15 @@ int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_que
   if (http) {
     api.emplace(server, http->api, http_services(http->targets, tell_job));
     daemon.emplace(*api, http->limits, tell);
+    daemon->share_descriptors([&server] { return server.take_slot(); }, [&server] { server.give_slot(); });
     if (auto failed = daemon->start(http->listener.socket)) throw CliError("--http: " + *failed);
     std::printf("http on %s, jobs to %s\n", serve::address_text(http->address.host, http->listener.port).c_str(),
                 options.directory.c_str());
   }
   std::fflush(stdout);
+  // The fonts are set up before anything is drawn, so that the files they
+  // keep are counted in the base of the descriptor budget.
+  raster::prepare_fonts();
   server.run(tell_job, tell);
   // Requests still on their way end before the jobs' server goes.
   if (daemon) daemon->stop();

@@ -25,14 +25,17 @@ DataText data_text(std::string_view msg, std::string_view inc, int copy_index) {
 
 bool varies_by_copy(std::string_view msg, std::string_view inc) { return is_serial(msg) || val(inc) != 0.0; }
 
-std::optional<std::string> message_after_run(std::string_view msg, std::string_view inc, int copies) {
-  if (is_serial(msg) || val(inc) == 0.0 || copies < 2) return std::nullopt;
-  std::int64_t step = integer_value(inc);
+std::optional<RunEnd> run_end(std::string_view msg, std::string_view inc, int copies) {
+  if (is_serial(msg) || val(inc) == 0.0 || copies < 1) return std::nullopt;
+  const std::int64_t step = integer_value(inc);
   std::int64_t value = integer_value(msg);
+  // The first copy prints the message as it is; each later one adds a step.
+  std::string last(msg);
   for (int copy = 1; copy < copies; ++copy) value = saturating_add(value, step);
-  std::string next = std::to_string(value);
+  if (copies > 1) last = std::to_string(value);
+  std::string next = std::to_string(saturating_add(value, step));
   if (next == msg) return std::nullopt;
-  return next;
+  return RunEnd{std::move(last), std::move(next)};
 }
 
 }  // namespace karvel

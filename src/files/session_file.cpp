@@ -69,6 +69,31 @@ class Reader {
   std::string_view rest_;
 };
 
+// Marks the merge's progress after the form; files without it end there.
+constexpr std::string_view merge_mark = "merge";
+
+// A source has at most as many columns as the form has controls.
+constexpr std::size_t most_given_back = 1024;
+
+bool read_merge(Reader& r, SessionRecord& record) {
+  std::string mark;
+  MergeProgress m;
+  std::size_t columns = 0;
+  if (!r.text(mark) || mark != merge_mark || !r.text(m.source) || !r.number(columns) || columns > most_given_back) {
+    return false;
+  }
+  for (std::size_t i = 0; i < columns; ++i) {
+    std::string name, value;
+    if (!r.text(name) || !r.text(value)) return false;
+    m.given_back.emplace_back(std::move(name), std::move(value));
+  }
+  std::uint64_t going_out = 0;
+  if (!r.number(m.count) || !r.number(m.first) || !r.number(m.printed) || !r.number(going_out)) return false;
+  if (going_out > 0) m.going_out = going_out;
+  record.merge = std::move(m);
+  return true;
+}
+
 }  // namespace
 
 std::string encode_session(const SessionRecord& record) {
@@ -93,6 +118,20 @@ std::string encode_session(const SessionRecord& record) {
   w.add(s.gwidth);
   w.add(s.gheight);
   w.add(s.file_length);
+  if (record.merge) {
+    const MergeProgress& m = *record.merge;
+    w.add(std::string_view(merge_mark));
+    w.add(m.source);
+    w.add(static_cast<std::int64_t>(m.given_back.size()));
+    for (const auto& [name, value] : m.given_back) {
+      w.add(name);
+      w.add(value);
+    }
+    w.add(static_cast<std::int64_t>(m.count));
+    w.add(static_cast<std::int64_t>(m.first));
+    w.add(static_cast<std::int64_t>(m.printed));
+    w.add(m.going_out ? static_cast<std::int64_t>(*m.going_out) : std::int64_t{0});
+  }
   return std::move(w.out);
 }
 
@@ -116,6 +155,7 @@ Result<SessionRecord> decode_session(std::string_view bytes) {
   ok = ok && r.flag(s.usb);
   for (SharedBytes& graphic : s.graphics) ok = ok && r.shared(graphic);
   ok = ok && r.shared(s.file_data) && r.number(s.gwidth) && r.number(s.gheight) && r.number(s.file_length);
+  if (ok && !r.done()) ok = read_merge(r, record);
   if (!ok || !r.done()) {
     // The reader stops at the first field it cannot take, so what is left
     // of it says where the file went wrong.

@@ -40,6 +40,27 @@ std::string settings_text(const Form& form) {
   return text;
 }
 
+bool same_settings_file(const FormSnapshot& a, const FormSnapshot& b) {
+  for (std::size_t i = 0; i < a.slot_values.size(); ++i) {
+    const FieldSlot& one = a.slot_values[i];
+    const FieldSlot& other = b.slot_values[i];
+    if (one.row.value() != other.row.value() || one.column.value() != other.column.value()) return false;
+    for (SlotField field : text_sections) {
+      if (field_text(one, field) != field_text(other, field)) return false;
+    }
+  }
+  for (Setting setting : setting_lines) {
+    const auto index = static_cast<std::size_t>(setting);  // snapshots keep the settings in the order of `Setting`
+    if (a.settings[index] != b.settings[index]) return false;
+  }
+  for (std::size_t g = 0; g < static_cast<std::size_t>(Form::slot_count); ++g) {
+    const SharedBytes& one = a.graphics[g];
+    const SharedBytes& other = b.graphics[g];
+    if (one != other && !(one && other && *one == *other)) return false;
+  }
+  return true;
+}
+
 namespace {
 
 // The file's lines, at most the layout's 175; a last line without its CR

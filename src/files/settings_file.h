@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/form_snapshot.h"
+
 namespace karvel {
 
 class Form;
@@ -25,5 +27,12 @@ std::string settings_text(const Form& form);
 // holds and leaves every other saved control cleared. `inc`, `copies`,
 // `ip_address`, `usb` and the last file's data and size stay as they are.
 void restore_settings(Form& form, std::string_view file_bytes);
+
+// True when the forms `a` and `b` were taken from write the same file: they
+// differ at most in what the file leaves out (increments, copies, the
+// printer address, USB, the last graphic file read, and whether "get
+// graphics" shows, which follows the kind). What a file holds is what
+// makes a form modified against it.
+bool same_settings_file(const FormSnapshot& a, const FormSnapshot& b);
 
 }  // namespace karvel

@@ -237,6 +237,8 @@ std::string three_decimals(double v) {
 
 }  // namespace
 
+const char* symbology_name(Symbology symbology) { return facts_of(symbology).name; }
+
 SymbolGrade grade_linear(const render::Page& page, const raster::PageRaster& raster,
                          const render::PlacedSymbol& symbol, const GradeOptions& options) {
   const Symbology1D facts = facts_of(symbol.symbology);

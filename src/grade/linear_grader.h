@@ -9,6 +9,9 @@
 
 namespace karvel::grade {
 
+// "EAN-13", "Code 128", ... as grades name them; "QR" for QR.
+const char* symbology_name(Symbology symbology);
+
 SymbolGrade grade_linear(const render::Page& page, const raster::PageRaster& raster,
                          const render::PlacedSymbol& symbol, const GradeOptions& options);
 

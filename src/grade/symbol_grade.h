@@ -16,6 +16,10 @@ struct GradeOptions {
   // thin. See docs/GRADING.md.
   double growth = 0;
   int dots_per_inch = 203;
+  // Also grade F, not printed, each symbol the ticket asks for that never
+  // reached the dots (ticket_grades.h): for a report of grades alone. The
+  // window beside the checks leaves them to the checks' own errors.
+  bool unprinted = false;
 };
 
 struct Parameter {
@@ -36,13 +40,21 @@ struct SymbolGrade {
   double grade = 0;        // the lowest parameter grade
   std::size_t limiting = 0;  // the parameter that set it
   std::optional<std::string> decoded;  // what a reader took from the dots
+  // False for a symbol the ticket asks for that never reached the dots (its
+  // data refused, too long for it, wholly off the ticket, or a ticket too
+  // large to draw): graded F, and it fails a check whatever grade passes.
+  bool printed = true;
 
   char letter() const;
   const Parameter& limiting_parameter() const { return parameters.at(limiting); }
   // "quiet zone left 8 of 10 modules"; for a symbol without fault, its
-  // symbology.
+  // symbology; for one not printed, "not printed: " and why.
   std::string summary() const;
 };
+
+// A symbol that was not printed, graded F: its one parameter "printed"
+// holds the reason.
+SymbolGrade not_printed(std::string symbology, std::size_t offset, std::string reason);
 
 // Sets the grade and the limiting parameter from the parameters: the first
 // of the lowest.

@@ -10,6 +10,7 @@
 
 #include "encoders/copy_encoder.h"
 #include "grade/symbol_grade.h"
+#include "render/job_renderer.h"
 #include "render/page.h"
 
 namespace karvel::grade {
@@ -33,11 +34,25 @@ struct SlotGrade {
 
 // The form's resolution is taken into `options`; the first copy is
 // encoded here.
+//
+// With options.unprinted, a symbol the form asks for that never reaches
+// the dots grades F, not printed, with the reason (not_printed in
+// symbol_grade.h): data its symbology refuses or cannot hold, a symbol
+// wholly beyond the ticket's edge (the checks say as much in their own
+// words). A ticket larger than a printer prints is not drawn at all: its one
+// grade is an F for the ticket (slot -1) saying so.
 std::vector<SlotGrade> grade_ticket(const Form& form, GradeOptions options = {});
 
 // The same with the first copy a paint pass already made.
 std::vector<SlotGrade> grade_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges,
                                     GradeOptions options = {});
+
+// Ticket 0 of bare job bytes graded the same way, every symbol's slot -1:
+// what no form says which slot made. A symbol the job asks for that the
+// renderer could not make always grades F, not printed, with the
+// renderer's words.
+std::vector<SlotGrade> grade_job_ticket(std::string_view job, const render::TicketGeometry& geometry,
+                                        GradeOptions options = {});
 
 // A later copy's symbols (its page's) with their grades (grade_page's, in
 // the same order), each given the slot of the symbol of copy 1 (as
@@ -52,7 +67,8 @@ std::vector<SlotGrade> grade_ticket(const Form& form, std::string_view first_cop
 // stands at the same place. A symbol only one of the two copies printed
 // (data its symbology refuses in that copy) is stepped over rather than
 // shifting every later slot; one that only the later copy printed gets no
-// slot (-1).
+// slot (-1). Copy 1's symbols that were not printed stand nowhere and match
+// none.
 std::vector<SlotGrade> slot_grades_of_copy(const std::vector<render::PlacedSymbol>& symbols,
                                            std::vector<SymbolGrade> grades, const std::vector<SlotGrade>& first_copy);
 

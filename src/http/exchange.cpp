@@ -17,6 +17,29 @@ Response error_response(int status, std::string_view code, std::string_view mess
   return json_response(status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
+std::optional<std::uint64_t> content_length_of(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    n = n > (UINT64_MAX - digit) / 10 ? UINT64_MAX : n * 10 + digit;
+  }
+  return n;
+}
+
+std::optional<Response> framing_fault(const Request& request) {
+  const std::optional<std::string> length = request.header("content-length");
+  if (length && !request.content_length) {
+    return error_response(400, "bad_length", "Content-Length '" + length->substr(0, 40) + "' is not a number of bytes");
+  }
+  if (length && request.header("transfer-encoding")) {
+    return error_response(400, "mixed_framing",
+                          "a body comes with Content-Length or Transfer-Encoding, not both: nothing stored");
+  }
+  return std::nullopt;
+}
+
 Response json_response(int status, std::string body) {
   Response r;
   r.status = status;

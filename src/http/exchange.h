@@ -22,6 +22,8 @@ struct Request {
   std::vector<std::pair<std::string, std::optional<std::string>>> query;
   // Header names in lower case.
   std::vector<std::pair<std::string, std::string>> headers;
+  // The declared length, however many leading zeros it was written with;
+  // one too large for 64 bits is the largest number, past every cap.
   std::optional<std::uint64_t> content_length;
 
   std::optional<std::string> header(std::string_view lower_case_name) const;
@@ -42,6 +44,18 @@ struct Response {
 Response error_response(int status, std::string_view code, std::string_view message);
 Response json_response(int status, std::string body);
 
+// A Content-Length as written: plain digits, nothing else, of any number
+// of them. Leading zeros do not hide a large length, and one past 64 bits
+// is the largest number, past every cap; nothing when it is no number.
+std::optional<std::uint64_t> content_length_of(std::string_view text);
+
+// A request whose body's framing is no single plain thing, answered before
+// it is routed so that no handler sees a body of uncertain length: a
+// Content-Length that is no number (400 `bad_length`), or one beside a
+// Transfer-Encoding (400 `mixed_framing`). `content_length` must have
+// been read from the header with content_length_of.
+std::optional<Response> framing_fault(const Request& request);
+
 // Where a request's body goes as it arrives. A request whose body is
 // refused halfway is answered once its last byte is in (what is left is
 // dropped, not kept), so the client always gets an answer it can read.
@@ -57,6 +71,9 @@ class BodySink {
 struct Routed {
   std::optional<Response> answer;
   std::unique_ptr<BodySink> body;
+  // Bytes of body the sink takes at most, whatever the request declared: a
+  // body that grows past it is cut off, the rest never stored.
+  std::uint64_t largest_body = UINT64_MAX;
 };
 
 }  // namespace karvel::http

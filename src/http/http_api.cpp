@@ -13,6 +13,7 @@
 #include "http/job_listing.h"
 #include "http/page.h"
 #include "http/render_body.h"
+#include "http/request_origin.h"
 #include "http/route.h"
 #include "http/spooled_body.h"
 #include "render/printer_model.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::size_t default_listing = 100;
 constexpr std::size_t largest_listing = 1000;
-constexpr std::size_t findings_shown = 1000;
+constexpr std::size_t findings_shown = serve::findings_kept;
 constexpr int largest_queue_wait = 600;  // seconds: a request is not held longer
 
 std::string dumped(const nlohmann::json& value) {
@@ -43,6 +44,21 @@ Routed error(int status, std::string_view code, std::string_view message) {
   return answer(error_response(status, code, message));
 }
 
+// A 405 says which methods the resource takes.
+Routed not_allowed(std::string_view message, const char* allow) {
+  Routed refused = error(405, "method_not_allowed", message);
+  refused.answer->headers.emplace_back("Allow", allow);
+  return refused;
+}
+
+// A body read into `sink`, never more of it than `cap` bytes.
+Routed take_body(std::unique_ptr<BodySink> sink, std::uint64_t cap) {
+  Routed routed{std::nullopt, std::move(sink)};
+  routed.largest_body = cap;
+  return routed;
+}
+
+
 // Query arguments the endpoint knows; any other is a mistake said at once,
 // not ignored.
 std::optional<Routed> unknown_argument(const Request& request, std::initializer_list<std::string_view> known) {
@@ -59,6 +75,22 @@ std::optional<std::string> argument(const Request& request, std::string_view nam
     if (key == name) return value.value_or("");
   }
   return std::nullopt;
+}
+
+// tickets_from=K and tickets_limit=N of a job's page of ticket pictures.
+std::variant<std::pair<std::size_t, std::size_t>, std::string> ticket_page_of(const Request& request) {
+  std::size_t first = 1, count = tickets_listed;
+  if (auto text = argument(request, "tickets_from")) {
+    first = positive_number(*text);
+    if (first == 0) return "tickets_from must be a ticket number from 1";
+  }
+  if (auto text = argument(request, "tickets_limit")) {
+    count = positive_number(*text);
+    if (count == 0 || count > largest_tickets_listed) {
+      return "tickets_limit must be 1 to " + std::to_string(largest_tickets_listed);
+    }
+  }
+  return std::make_pair(first, count);
 }
 
 // dpi= and size= as `karvel render --job` takes them; a message when wrong.
@@ -117,10 +149,17 @@ void HttpApi::decorate(const Request& request, Response& response) const {
 }
 
 Routed HttpApi::route(const Request& request) {
+  // A name that is not the server's may have been pointed here by whoever
+  // owns it, for a page of theirs to read the answers.
+  const std::optional<std::string> host = request.header("host");
+  if (!options_.listen_host.empty() && host && !host_is_served(*host, options_.listen_host)) {
+    return error(421, "wrong_host", "this server answers for the addresses it listens on, not for '" +
+                                        host->substr(0, 200) + "'");
+  }
   if (request.method == "OPTIONS") {
     const std::optional<std::string> origin = request.header("origin");
     if (!options_.allow_origin || !origin || *origin != *options_.allow_origin) {
-      return error(405, "method_not_allowed", "no requests are taken from other origins");
+      return not_allowed("no requests are taken from other origins", "GET, HEAD, POST");
     }
     Response preflight;
     preflight.status = 204;
@@ -130,12 +169,29 @@ Routed HttpApi::route(const Request& request) {
     return answer(std::move(preflight));
   }
   if (is_get(request)) return get(request);
-  if (request.method == "POST") return post(request);
-  return error(405, "method_not_allowed", request.method + " is not a method of this server");
+  if (request.method == "POST") {
+    // A page of another site can make a browser post without asking first:
+    // nothing is stored, drawn or printed for it.
+    if (!origin_may_post(request.header("origin"), host, options_.allow_origin)) {
+      return error(403, "origin_not_allowed", "requests from the page '" +
+                                                  request.header("origin")->substr(0, 200) + "' are not taken");
+    }
+    return post(request);
+  }
+  const Resource resource = route_of(request.path).resource;
+  const char* allow = resource == Resource::jobs ? "GET, HEAD, POST"
+                      : resource == Resource::render || resource == Resource::check || resource == Resource::print
+                          ? "POST"
+                          : "GET, HEAD";
+  return not_allowed(request.method + " is not a method of this server", allow);
 }
 
 Routed HttpApi::get(const Request& request) {
   const Route route = route_of(request.path);
+  if (route.resource != Resource::unknown && route.resource != Resource::jobs && route.resource != Resource::job &&
+      route.resource != Resource::render && route.resource != Resource::check && route.resource != Resource::print) {
+    if (auto wrong = unknown_argument(request, {})) return std::move(*wrong);
+  }
   switch (route.resource) {
     case Resource::page: return answer(text_response(page_html(), "text/html; charset=utf-8"));
     case Resource::page_style: return answer(text_response(page_css(), "text/css; charset=utf-8"));
@@ -143,7 +199,9 @@ Routed HttpApi::get(const Request& request) {
     case Resource::jobs:
       if (auto wrong = unknown_argument(request, {"limit"})) return std::move(*wrong);
       return answer(list_jobs(request));
-    case Resource::job: return answer(show_job(route.job));
+    case Resource::job:
+      if (auto wrong = unknown_argument(request, {"tickets_from", "tickets_limit"})) return std::move(*wrong);
+      return answer(show_job_page(request, route.job));
     case Resource::job_bytes:
       return answer(job_file(route.job, "job-" + std::to_string(route.job) + ".prn", "application/octet-stream"));
     case Resource::job_ticket:
@@ -151,7 +209,7 @@ Routed HttpApi::get(const Request& request) {
                              "image/png"));
     case Resource::render:
     case Resource::check:
-    case Resource::print: return error(405, "method_not_allowed", request.path + " takes POST");
+    case Resource::print: return not_allowed(request.path + " takes POST", "POST");
     case Resource::unknown: break;
   }
   return error(404, "not_found", "no such resource: " + request.path);
@@ -165,7 +223,7 @@ Routed HttpApi::post(const Request& request) {
     case Resource::print: return print(request);
     case Resource::jobs: return receive(request);
     case Resource::unknown: return error(404, "not_found", "no such resource: " + request.path);
-    default: return error(405, "method_not_allowed", request.path + " takes GET");
+    default: return not_allowed(request.path + " takes GET", "GET, HEAD");
   }
 }
 
@@ -190,31 +248,45 @@ Response HttpApi::list_jobs(const Request& request) const {
     }
   }
   nlohmann::json jobs = nlohmann::json::array();
-  for (const ListedJob& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job));
+  // Each job lists the first page of its tickets: a job of millions of
+  // tickets makes no larger a listing than a job of a hundred.
+  for (const ListedJob& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job, 1, tickets_listed));
   return json_response(200, dumped({{"jobs", jobs}}));
 }
 
-Response HttpApi::show_job(unsigned number) const {
-  const std::optional<ListedJob> job = finished_job(jobs_.folder(), number);
+Response HttpApi::show_job_page(const Request& request, unsigned number) const {
+  const auto page = ticket_page_of(request);
+  if (auto* wrong = std::get_if<std::string>(&page)) return error_response(400, "bad_parameter", *wrong);
+  const auto [first, count] = std::get<std::pair<std::size_t, std::size_t>>(page);
+  return show_job(number, first, count);
+}
+
+Response HttpApi::show_job(unsigned number, std::size_t first_ticket, std::size_t ticket_count) const {
+  std::optional<ListedJob> job = finished_job(jobs_.folder(), number);
   if (!job) {
-    if (jobs_.folder().open_existing("job-" + std::to_string(number) + ".prn").valid()) {
+    if (jobs_.in_progress(number)) {
       return error_response(409, "job_in_progress", "job " + std::to_string(number) + " is still arriving");
     }
-    return error_response(404, "job_not_found", "no job " + std::to_string(number));
+    // A job whose log line could not be written, or that a server stopped
+    // by force left behind, is what its files say.
+    job = unlogged_job(jobs_.folder(), number);
+    if (!job) return error_response(404, "job_not_found", "no job " + std::to_string(number));
   }
-  nlohmann::json body = job_json(*job);
+  nlohmann::json body = job_json(*job, first_ticket, ticket_count);
   JobFindings findings = job_findings(jobs_.folder(), number, findings_shown);
   body["findings_list"] = std::move(findings.list);
-  body["findings_truncated"] = findings.truncated;
+  body["findings_truncated"] = findings.truncated || job->findings > body["findings_list"].size();
   return json_response(200, dumped(body));
 }
 
 Response HttpApi::job_file(unsigned number, const std::string& name, const char* content_type) const {
   // A file of a job still arriving is not whole yet.
-  if (!finished_job(jobs_.folder(), number)) return show_job(number);
+  if (jobs_.in_progress(number)) return show_job(number);
   posix::FileDescriptor file = jobs_.folder().open_existing(name);
   struct stat status {};
   if (!file.valid() || ::fstat(file.get(), &status) != 0) {
+    // No such job at all is said as such.
+    if (Response job = show_job(number, 1, 1); job.status != 200) return job;
     return error_response(404, "file_not_found", "job " + std::to_string(number) + " has no " + name);
   }
   Response response;
@@ -240,7 +312,8 @@ Routed HttpApi::render(const Request& request) {
     wish.copy = positive_number(copy);
     if (*wish.copy == 0) return error(400, "bad_parameter", "copy '" + copy + "' is not a ticket number from 1, or all");
   }
-  return {std::nullopt, std::make_unique<RenderBody>(jobs_.folder(), wish)};
+  wish.deadline = std::chrono::steady_clock::now() + options_.drawing_time;
+  return take_body(std::make_unique<RenderBody>(jobs_.folder(), wish), options_.largest_job);
 }
 
 namespace {
@@ -293,7 +366,7 @@ Routed HttpApi::check(const Request& request) {
         return error_response(400, "bad_form", e.what());
       }
     };
-    return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+    return take_body(std::make_unique<SpooledBody>(jobs_.folder(), use), options_.largest_settings);
   }
   if (!sets.empty()) return error(400, "bad_parameter", "set= changes a form: give form=settings");
   if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
@@ -304,7 +377,7 @@ Routed HttpApi::check(const Request& request) {
     if (growth) return json_response(200, services_.grade_job(job, geometry, *growth));
     return json_response(200, services_.findings_json(check::check_job(job, geometry)));
   };
-  return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+  return take_body(std::make_unique<SpooledBody>(jobs_.folder(), use), options_.largest_job);
 }
 
 namespace {
@@ -359,13 +432,13 @@ Routed HttpApi::print(const Request& request) {
     if (!outcome.log_failure.empty()) body["log_error"] = outcome.log_failure;
     return json_response(outcome.status, dumped(body));
   };
-  return {std::nullopt, std::make_unique<SpooledBody>(jobs_.folder(), use)};
+  return take_body(std::make_unique<SpooledBody>(jobs_.folder(), use), options_.largest_job);
 }
 
 Routed HttpApi::receive(const Request& request) {
   if (!request.query.empty()) return error(400, "unknown_parameter", "POST /jobs takes no parameters");
   if (auto refused = refuse_body(request, options_.largest_job)) return answer(std::move(*refused));
-  return {std::nullopt, std::make_unique<JobBody>(jobs_, request.peer, services_.on_job)};
+  return take_body(std::make_unique<JobBody>(jobs_, request.peer, services_.on_job), options_.largest_job);
 }
 
 }  // namespace karvel::http

@@ -4,6 +4,7 @@
 // holds, with the page that follows it live. docs/HTTP_API.md describes
 // every endpoint.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -59,6 +60,12 @@ struct ApiOptions {
   std::uint64_t largest_job = std::uint64_t{1} << 30;        // bytes of a job in a request body
   std::uint64_t largest_settings = std::uint64_t{64} << 20;  // bytes of a settings file
   std::optional<std::string> allow_origin;  // the one origin answered across origins
+  // The numeric address the interface listens on: a request whose Host
+  // names anything else is refused (http/request_origin.h); empty, none is.
+  std::string listen_host;
+  // A drawing of POST /render stops so long after the request's headers
+  // came, and the request is answered 503 `too_long`.
+  std::chrono::milliseconds drawing_time{10000};
   bool printing = false;                    // POST /print is on
   std::string token;                        // the bearer token POST /print needs
 };
@@ -74,7 +81,8 @@ class HttpApi : public RequestHandler {
   Routed get(const Request& request);
   Routed post(const Request& request);
   Response list_jobs(const Request& request) const;
-  Response show_job(unsigned number) const;
+  Response show_job(unsigned number, std::size_t first_ticket = 1, std::size_t ticket_count = 100) const;
+  Response show_job_page(const Request& request, unsigned number) const;
   Response job_file(unsigned number, const std::string& name, const char* content_type) const;
   Routed render(const Request& request);
   Routed check(const Request& request);

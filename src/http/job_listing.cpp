@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 #include <functional>
@@ -23,9 +24,9 @@ std::optional<Number> number_in(std::string_view text) {
   return n;
 }
 
-// Calls `take` with every whole line from byte `from` on; a first line cut
-// by `from` is skipped.
-void for_each_line(int fd, std::uint64_t from, const std::function<void(std::string_view)>& take) {
+// Calls `take` with every whole line from byte `from` on, until it returns
+// false; a first line cut by `from` is skipped.
+void for_each_line(int fd, std::uint64_t from, const std::function<bool(std::string_view)>& take) {
   std::string line;
   bool skipping = from > 0;
   bool too_long = false;
@@ -42,7 +43,7 @@ void for_each_line(int fd, std::uint64_t from, const std::function<void(std::str
         else line.append(piece);
       }
       if (end == std::string_view::npos) break;
-      if (!skipping && !too_long) take(line);
+      if (!skipping && !too_long && !take(line)) return;
       line.clear();
       skipping = too_long = false;
       rest.remove_prefix(end + 1);
@@ -92,9 +93,10 @@ std::vector<ListedJob> newest_jobs(const serve::JobFolder& folder, std::size_t l
   std::deque<ListedJob> latest;
   for_each_line(log.get(), size > listing_tail ? size - listing_tail : 0, [&](std::string_view line) {
     auto job = parse_log_line(line);
-    if (!job) return;
+    if (!job) return true;
     latest.push_front(std::move(*job));
     if (latest.size() > limit) latest.pop_back();
+    return true;
   });
   return {latest.begin(), latest.end()};
 }
@@ -105,35 +107,66 @@ std::optional<ListedJob> finished_job(const serve::JobFolder& folder, unsigned n
   std::optional<ListedJob> found;
   const std::string file = "\tjob-" + std::to_string(number) + ".prn\t";
   for_each_line(log.get(), 0, [&](std::string_view line) {
-    if (line.find(file) == std::string_view::npos) return;
+    if (line.find(file) == std::string_view::npos) return true;
     if (auto job = parse_log_line(line); job && job->number == number) found = std::move(job);
+    return true;
   });
   return found;
 }
 
-nlohmann::json job_json(const ListedJob& job) {
+std::optional<ListedJob> unlogged_job(const serve::JobFolder& folder, unsigned number) {
+  const std::string base = "job-" + std::to_string(number);
+  const posix::FileDescriptor bytes = folder.open_existing(base + ".prn");
+  struct stat status {};
+  if (!bytes.valid() || ::fstat(bytes.get(), &status) != 0) return std::nullopt;
+  ListedJob job;
+  job.number = number;
+  job.bytes = static_cast<std::uint64_t>(status.st_size);
+  // Its pictures are numbered from 1 without a gap, as they were drawn.
+  while (job.tickets < serve::largest_tickets_drawn &&
+         folder.open_existing(base + "-" + std::to_string(job.tickets + 1) + ".png").valid()) {
+    ++job.tickets;
+  }
+  job.findings = job_findings(folder, number, serve::findings_kept).list.size();
+  job.complete = false;
+  job.logged = false;
+  job.error = "not in jobs.log: told from its files";
+  return job;
+}
+
+nlohmann::json job_json(const ListedJob& job, std::size_t first_ticket, std::size_t ticket_count) {
   const std::string base = "/jobs/" + std::to_string(job.number);
+  const std::size_t drawn = std::min(job.tickets, serve::largest_tickets_drawn);
   nlohmann::json tickets = nlohmann::json::array();
-  for (std::size_t k = 1; k <= job.tickets; ++k) tickets.push_back(base + "/tickets/" + std::to_string(k) + ".png");
-  return {{"number", job.number},   {"finished", job.finished}, {"peer", job.peer},
-          {"bytes", job.bytes},     {"tickets", job.tickets},   {"findings", job.findings},
-          {"complete", job.complete}, {"error", job.error},     {"bytes_url", base + ".prn"},
-          {"ticket_urls", tickets}};
+  std::size_t k = std::max<std::size_t>(first_ticket, 1);
+  for (; k <= drawn && tickets.size() < ticket_count; ++k) {
+    tickets.push_back(base + "/tickets/" + std::to_string(k) + ".png");
+  }
+  nlohmann::json next = nullptr;
+  if (k <= drawn) next = base + "?tickets_from=" + std::to_string(k);
+  nlohmann::json listed = {{"number", job.number},     {"finished", job.finished}, {"peer", job.peer},
+                           {"bytes", job.bytes},       {"tickets", job.tickets},   {"tickets_drawn", drawn},
+                           {"findings", job.findings}, {"complete", job.complete}, {"error", job.error},
+                           {"bytes_url", base + ".prn"}, {"ticket_urls", tickets}, {"next_tickets", next}};
+  if (!job.logged) listed["logged"] = false;
+  return listed;
 }
 
 JobFindings job_findings(const serve::JobFolder& folder, unsigned number, std::size_t limit) {
   JobFindings found;
   const posix::FileDescriptor file = folder.open_existing("job-" + std::to_string(number) + "-findings.txt");
   if (!file.valid()) return found;
+  // Read no further than the lines listed, however large the file.
   for_each_line(file.get(), 0, [&](std::string_view line) {
     if (found.list.size() >= limit) {
       found.truncated = true;
-      return;
+      return false;
     }
     const std::size_t colon = line.find(": ");
     const auto offset = colon == std::string_view::npos ? std::nullopt : number_in<std::uint64_t>(line.substr(0, colon));
-    if (!offset) return;
+    if (!offset) return true;
     found.list.push_back({{"offset", *offset}, {"message", std::string(line.substr(colon + 2))}});
+    return true;
   });
   return found;
 }

@@ -185,9 +185,9 @@ std::string_view page_script() {
       button.addEventListener("click", function () { openTicket(job.number, k, url, button); });
       tickets.append(button);
     });
-    if (job.ticket_urls.length > ticketsShown) {
-      tickets.append(element("span", "and " + (job.ticket_urls.length - ticketsShown) + " more tickets", "more"));
-    }
+    // The listing names a page of the pictures; the job says how many it has.
+    const more = job.tickets - Math.min(job.ticket_urls.length, ticketsShown);
+    if (more > 0) tickets.append(element("span", "and " + more + " more tickets", "more"));
     article.append(title, facts, bytes, tickets);
     if (job.findings > 0) {
       const details = element("details");

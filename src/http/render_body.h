@@ -3,9 +3,12 @@
 // it, read piece by piece as it arrives, so only the tickets wanted are
 // kept: one ticket as a PNG, made in memory, or one or every ticket as the
 // pages of a PDF, written to a scratch file in the job folder and sent from
-// there.
+// there. The drawing of each ticket is bounded, in the dots its items may
+// set, and a request's drawing stops at its deadline.
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "http/exchange.h"
@@ -19,7 +22,18 @@ struct RenderWish {
   render::TicketGeometry geometry;
   std::optional<std::size_t> copy;  // from 1; nothing: every ticket
   bool pdf = false;
+  // Drawing stops here, and the request is answered 503 `too_long`.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
+
+// Dots the items of one ticket may set, summed: over thirty times every dot
+// of the largest ticket at 300 dpi, far below what ever more text at the
+// largest sizes asks for.
+inline constexpr std::uint64_t largest_drawing_dots = std::uint64_t{1} << 26;
+
+// The dots drawing `page` sets at most: each item's area, none larger than
+// the page; each character its cell.
+std::uint64_t drawing_dots(const render::Page& page);
 
 class RenderBody : public BodySink {
  public:
@@ -30,6 +44,7 @@ class RenderBody : public BodySink {
 
  private:
   void keep(render::RenderResult result);
+  bool may_draw(const render::Page& page);
   Response picture_file(const char* content_type);
 
   RenderWish wish_;
@@ -41,7 +56,7 @@ class RenderBody : public BodySink {
   std::size_t tickets_ = 0;
   std::size_t findings_ = 0;
   std::optional<std::string> failure_;
-  std::uint64_t pending_ = 0;  // bytes not yet handed to the renderer
+  std::optional<Response> refusal_;  // a limit of the request that was reached
   std::string buffer_;
 };
 

@@ -38,6 +38,26 @@ std::string ticket_span(std::size_t first, std::size_t last) {
   return first == last ? "ticket " + std::to_string(first) : "tickets " + std::to_string(first) + " to " + std::to_string(last);
 }
 
+// The tickets left out, from `first` on: to `last` when the job was read
+// whole, else as far as it was read.
+std::string left_out_span(std::size_t first, std::size_t last, bool read_whole) {
+  if (read_whole) return ticket_span(first, last);
+  return "tickets " + std::to_string(first) + " onwards (the job read no further than ticket " + std::to_string(last) +
+         ")";
+}
+
+// The first `listed` omissions by offset, and a line that counts the rest.
+void cap_omissions(ImportResult& result, std::size_t listed) {
+  if (result.omissions.size() <= listed) return;
+  result.omissions_not_listed = result.omissions.size() - listed;
+  const std::size_t from = result.omissions[listed].offset;
+  result.omissions.resize(listed);
+  result.omissions.shrink_to_fit();
+  result.omissions.push_back({from, std::to_string(result.omissions_not_listed) +
+                                        " more parts not imported from here on, not listed: the list stops at " +
+                                        std::to_string(listed)});
+}
+
 bool lying(std::string_view rot) { return rot == "-90" || rot == "+90"; }
 
 bool is_class(const ImportedSlot& slot, ElementClass element_class) {
@@ -142,7 +162,8 @@ void keep_copies_the_form_prints(std::string_view job, const std::vector<std::si
   if (copy == 0) return;
   result.copies = static_cast<int>(copy);
   const std::size_t first_left_out = ticket + copy;
-  Omission left_out{begins[copy], ticket_span(first_left_out + 1, tickets) + " not imported: ticket " +
+  Omission left_out{begins[copy], left_out_span(first_left_out + 1, tickets, result.job_read_whole) +
+                                      " not imported: ticket " +
                                       std::to_string(first_left_out + 1) + " is no copy of ticket " +
                                       std::to_string(ticket + 1) +
                                       " (the form's copy prints other commands: the printer state it starts from "
@@ -161,8 +182,9 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.twidth = options.twidth;
   result.ticket = options.ticket;
 
-  TicketReader reader(job);
-  TicketMapper mapper(job);
+  const TicketBounds bounds{options.ticket_commands, options.ticket_text, options.ticket_findings};
+  TicketReader reader(job, bounds);
+  TicketMapper mapper(job, bounds);
   std::optional<TicketLayout> base;
   std::unique_ptr<SerialInference> run;
   std::optional<std::string> run_ended;  // why the first ticket after the run is no copy
@@ -172,6 +194,12 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   std::vector<std::size_t> run_begins;  // where ticket K and its copies start, and the ticket after them
   std::size_t run_end = 0;              // where the last of them ends
   while (std::optional<TicketCommands> ticket = reader.next()) {
+    // Past the run nothing more is imported: the tickets are only counted,
+    // and not for long.
+    if (run_ended && index - first_left_out >= options.count_ahead) {
+      result.job_read_whole = false;
+      break;
+    }
     if (!ticket->closed) {
       // Bytes after the last "<p>": the printer prints no ticket of them.
       const bool prints = std::any_of(ticket->commands.begin(), ticket->commands.end(), [](const render::Command& c) {
@@ -206,6 +234,11 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
     std::optional<std::string> why;
     if (!ticket->closed) {
       why = "no <p> ends it";
+    } else if (!base->whole) {
+      why = "ticket " + std::to_string(options.ticket + 1) + " is longer than the import reads, so no ticket is "
+            "known to be its copy";
+    } else if (!layout.whole) {
+      why = "it is longer than the import reads";
     } else if (run->copies() == max_copies) {
       why = "a form makes at most " + std::to_string(max_copies) + " copies";
     } else {
@@ -221,6 +254,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.tickets_in_job = index;
   if (!base) return result;
 
+  result.ticket_whole = base->whole;
   if (unclosed && unclosed_at == result.ticket_begin) {
     result.ticket_unclosed = true;
     base->omissions.push_back({base->end, "no <p> ends this ticket, so the printer would not print it; the imported "
@@ -230,7 +264,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   if (run_ended) {
     left_out_at = result.omissions.size() - 1;
     Omission& left_out = result.omissions.back();
-    left_out.reason = ticket_span(first_left_out + 1, index) + " not imported: ticket " +
+    left_out.reason = left_out_span(first_left_out + 1, index, result.job_read_whole) + " not imported: ticket " +
                       std::to_string(first_left_out + 1) + " is no copy of ticket " +
                       std::to_string(options.ticket + 1) + " (" + *run_ended + ")";
   }
@@ -271,6 +305,7 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
   result.omissions.insert(result.omissions.end(), base->omissions.begin(), base->omissions.end());
   std::stable_sort(result.omissions.begin(), result.omissions.end(),
                    [](const Omission& a, const Omission& b) { return a.offset < b.offset; });
+  cap_omissions(result, options.omission_list);
   return result;
 }
 

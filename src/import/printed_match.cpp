@@ -1,5 +1,7 @@
 #include "import/printed_match.h"
 
+#include <string>
+
 #include "encoders/copy_encoder.h"
 #include "form/form.h"
 #include "raster/page_raster.h"
@@ -31,6 +33,16 @@ std::optional<PrintedDifference> printed_difference(std::string_view job, std::s
   if (dots == 0 && original->pixels.size() == imported->pixels.size()) return std::nullopt;
   return PrintedDifference{dots, "the imported form prints this ticket differently: " + std::to_string(dots) +
                                      " dots differ"};
+}
+
+std::optional<PrintedDifference> printed_difference(std::string_view job, const ImportResult& result, const Form& form,
+                                                    const render::TicketGeometry& geometry) {
+  if (!result.ticket_whole) {
+    return PrintedDifference{0, "ticket " + std::to_string(result.ticket + 1) +
+                                    " is longer than the import reads: the imported form prints only its start, "
+                                    "not compared dot for dot"};
+  }
+  return printed_difference(job, result.ticket, form, geometry);
 }
 
 }  // namespace karvel::import

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/import_result.h"
 #include "render/job_renderer.h"
 
 namespace karvel {
@@ -23,6 +24,11 @@ struct PrintedDifference {
 // Nothing when the form's first copy prints ticket `ticket` (from 0) of
 // `job` dot for dot on a ticket of `geometry`.
 std::optional<PrintedDifference> printed_difference(std::string_view job, std::size_t ticket, const Form& form,
+                                                    const render::TicketGeometry& geometry);
+
+// The same for the ticket `result` imported; a ticket longer than the
+// import reads is not drawn (it could be a gigabyte of text): it differs.
+std::optional<PrintedDifference> printed_difference(std::string_view job, const ImportResult& result, const Form& form,
                                                     const render::TicketGeometry& geometry);
 
 }  // namespace karvel::import

@@ -358,6 +358,21 @@ TicketLayout TicketMapper::map(const TicketCommands& ticket) {
                                                        " slots a ticket prints, not imported"});
     out.slots.pop_back();
   }
+  // What the reader did not hold of a long ticket.
+  out.whole = ticket.whole();
+  if (const LeftOut& c = ticket.commands_left_out; c.count > 0) {
+    out.omissions.push_back({c.from, std::to_string(c.count) + " commands from here on not imported: the import reads "
+                                         "at most " + std::to_string(bounds_.commands) + " of a ticket"});
+  }
+  if (const LeftOut& t = ticket.text_left_out; t.count > 0) {
+    out.omissions.push_back({t.from, std::to_string(t.count) + " bytes of text from here on not imported: the import "
+                                         "holds at most " + std::to_string(bounds_.text) +
+                                         " bytes of a ticket's text"});
+  }
+  if (const LeftOut& f = ticket.findings_left_out; f.count > 0) {
+    out.omissions.push_back({f.from, std::to_string(f.count) + " more tags from here on that the printer skips or "
+                                         "cannot read, not listed"});
+  }
   // The printer's own findings: what it skips is not imported either.
   for (const render::Finding& f : ticket.findings) {
     if (std::find(truncated_graphics_.begin(), truncated_graphics_.end(), f.offset) != truncated_graphics_.end()) continue;

@@ -43,6 +43,7 @@ struct TicketLayout {
   std::vector<Omission> omissions;
   std::size_t begin = 0, end = 0;
   bool closed = true;
+  bool whole = true;  // every command of the ticket was read (ticket_reader.h)
 };
 
 // A slot's values as they differ between tickets of one layout, message
@@ -51,7 +52,7 @@ bool same_layout(const ImportedSlot& a, const ImportedSlot& b);
 
 class TicketMapper {
  public:
-  explicit TicketMapper(std::string_view job) : job_(job) {}
+  explicit TicketMapper(std::string_view job, TicketBounds bounds = {}) : job_(job), bounds_(bounds) {}
 
   TicketLayout map(const TicketCommands& ticket);
 
@@ -76,6 +77,7 @@ class TicketMapper {
   void flush_unread(TicketLayout& out);
 
   std::string_view job_;
+  TicketBounds bounds_;  // the reader's, for the words on what it left out
   // Lasting from ticket to ticket.
   Modal resident_{"F2", {}};  // the resident font's kind
   Modal scalable_;            // "RTFn" while a scalable font is in force, else empty

@@ -37,8 +37,8 @@ struct JobEnd {
 };
 
 // The first and last number of every slot the job's increments moved:
-// the job starts at the field's text and ends at the text the field moves
-// on to ("500", inc "5", three copies: 500 to 510).
+// what the job's first and last copies printed ("500", inc "5", three
+// copies: 500 to 510, while the field moves on to 515).
 std::vector<SerialRange> serial_ranges(const IncrementAdvance& advance);
 
 // The facts of a job the form printed: its copies, and the serials its

@@ -43,12 +43,13 @@ Result<void> DataHeader::check(const CsvRecord& record, std::size_t number) cons
       return column_fault(record.line, i + 1, names_[i],
                           "not a slider position '" + record.fields[i] + "': expected a whole number");
     }
-    // As for --set: the pass would make fewer copies than asked.
-    if (columns_[i] == FieldTarget{Setting::copies} && val(record.fields[i]) >= static_cast<double>(max_copies) + 1) {
-      return column_fault(record.line, i + 1, names_[i],
-                          (number > 0 ? "record " + std::to_string(number) + ": " : std::string()) + "copies '" +
-                              record.fields[i] + "' is more than the " + std::to_string(max_copies) +
-                              " a job can hold: nothing written");
+    // As for --set: the pass would make no copy, or fewer than asked.
+    if (columns_[i] == FieldTarget{Setting::copies}) {
+      if (std::optional<std::string> fault = copies_fault(record.fields[i])) {
+        return column_fault(record.line, i + 1, names_[i],
+                            (number > 0 ? "record " + std::to_string(number) + ": " : std::string()) + *fault +
+                                ": nothing written");
+      }
     }
   }
   return {};

@@ -30,6 +30,8 @@ class DataHeader {
   void type_into(Form& form, const CsvRecord& record) const;
 
   const std::vector<FieldTarget>& columns() const { return columns_; }
+  // Each column's name as the header gives it ("msg[3]").
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
   DataHeader() = default;

@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "form/copies.h"
+#include "form/val.h"
+
 namespace karvel {
 namespace {
 
@@ -49,6 +52,20 @@ bool parse_whole_number(std::string_view text, int& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end && !text.empty() && text.front() != '+';
+}
+
+std::optional<std::string> copies_fault(std::string_view copies) {
+  const double value = val(copies);
+  // The pass makes the whole part of the value; anything from the cap plus
+  // one upwards would be cut to the cap.
+  if (value >= static_cast<double>(max_copies) + 1) {
+    return "copies '" + std::string(copies) + "' is more than the " + std::to_string(max_copies) + " a job can hold";
+  }
+  if (!(value >= 1)) {
+    return "copies '" + std::string(copies) + "' makes no ticket: give a number of copies from 1 to " +
+           std::to_string(max_copies);
+  }
+  return std::nullopt;
 }
 
 Result<FieldTarget> parse_field_name(std::string_view name) {

@@ -3,6 +3,8 @@
 // window ("msg[3]", "row[0]", "copies"), and typing a value into the control
 // so that its change rules fire as the operator's edit would.
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -29,6 +31,14 @@ bool takes_whole_number(const FieldTarget& target);
 
 // A whole decimal number within int range, optional minus sign, nothing else.
 bool parse_whole_number(std::string_view text, int& value);
+
+// Why a `copies` value given from outside the window (--set, a merge's
+// copies column, a form sent over HTTP) is refused, or nothing. The pass
+// makes the whole part of Val(copies) copies, none below 1 and at most
+// max_copies, so a value that makes no copy ("-1", "abc", "", "0x10", "0")
+// would send an empty job, and one past the cap a job cut short. The
+// window's own copies field keeps the pass's reading.
+std::optional<std::string> copies_fault(std::string_view copies);
 
 // A slider is given the value (which must parse as a whole number); a text
 // field or combo box the text, then it loses the focus.

@@ -1,5 +1,6 @@
 #include "merge/merge_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,15 @@ Result<void> merge_records(Form& form, std::istream& data, const RecordRange& ra
   CsvReader reader(data);
   Result<HeaderRead> read = read_header(reader);
   if (!read) return read.error();
+  // Without a copies column every record makes the form's copies: a value
+  // that makes no ticket, or more than a job holds, is refused before any
+  // record is merged, as the column's own values are.
+  const std::vector<FieldTarget>& columns = read->header.columns();
+  if (std::find(columns.begin(), columns.end(), FieldTarget{Setting::copies}) == columns.end()) {
+    if (std::optional<std::string> fault = copies_fault(form.setting(Setting::copies))) {
+      return Error{ErrorKind::bad_value, "has no copies column, and the form's " + *fault + ": nothing written"};
+    }
+  }
   PaintResult result;  // handed back to every pass, so its buffers are reused
   for (std::size_t number = 1; number <= range.last; ++number) {
     Result<std::optional<CsvRecord>> next = reader.next();

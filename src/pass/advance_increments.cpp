@@ -11,8 +11,8 @@ IncrementAdvance increment_advance(const Form& form) {
   int copies = copy_count(form.setting(Setting::copies));
   for (int i = 0; i < Form::encoded_slot_count; ++i) {
     const FieldSlot& slot = form.slot(i);
-    if (std::optional<std::string> next = message_after_run(slot.msg, slot.inc, copies)) {
-      advance.push_back({i, slot.msg, std::move(*next)});
+    if (std::optional<RunEnd> end = run_end(slot.msg, slot.inc, copies)) {
+      advance.push_back({i, slot.msg, std::move(end->next), std::move(end->last)});
     }
   }
   return advance;

@@ -1,7 +1,8 @@
 #pragma once
 // How a job moves incremented messages on once it has really been handed to
-// the printer, so the next job continues the run ("500", inc "5", three
-// copies → the field reads "510").
+// the printer, so the next job continues the run without printing a number
+// twice ("500", inc "5", three copies print 500, 505, 510 → the field reads
+// "515"; one copy prints 500 → the field reads "505").
 
 #include <string>
 #include <vector>
@@ -11,11 +12,14 @@ namespace karvel {
 class Form;
 
 // One incremented message moved on by a job: the field read `from` when the
-// job was built and reads `to` once the job was handed over.
+// job was built (its first copy printed it), the job's last copy printed
+// `last`, and the field reads `to` (one increment past `last`) once the job
+// was handed over.
 struct MessageAdvance {
   int slot = 0;
   std::string from;
   std::string to;
+  std::string last;
 };
 using IncrementAdvance = std::vector<MessageAdvance>;
 

@@ -16,7 +16,7 @@
 
 #include "pass/address_colour.h"
 #include "pass/socket_state.h"
-#include "printer/job_writer.h"
+#include "printer/job_sender.h"
 
 namespace karvel {
 
@@ -48,19 +48,23 @@ class PrinterLink : public QObject {
   SocketState socketState() const;
 
   // PRINT over the connection, after the caller's fresh paint pass.
-  // Connected: hides the error label and starts writing the whole text;
-  // true when a job is now under way (jobHandedOver or jobFailed follows).
-  // Not connected: shows the label and starts a new attempt at the address
-  // already set; nothing is sent or kept.
+  // Connected: hides the error label and sends the whole text on that
+  // connection, ending it as `karvel send` ends a job (the last byte, a
+  // half-close, the printer's close); true when a job is now under way
+  // (jobHandedOver, jobFailed or jobNotSent follows), and a fresh
+  // connection is opened once it ends. A printer that was reached but has
+  // since closed the connection (many close an idle raw connection) gets
+  // the job on a new one. Never reached: shows the label and starts a new
+  // attempt at the address already set; nothing is sent or kept.
   bool printPressed(const QByteArray& printInfo, std::shared_ptr<const void> owner = {});
 
-  // How long the connection must stay up after a job's last byte was
-  // acknowledged (unset: by the job's size) and how long the printer may
-  // take nothing; tests shorten them.
-  void setJobTimings(std::optional<std::chrono::milliseconds> settle, std::chrono::milliseconds stall);
+  // How long the printer may take to close the connection after a job's
+  // last byte (unset: by the job's size) and how long it may take
+  // nothing; tests shorten them.
+  void setJobTimings(std::optional<std::chrono::milliseconds> waitClose, std::chrono::milliseconds stall);
 
-  // A job is being written or has not yet been judged.
-  bool busy() const { return !writer_.idle(); }
+  // A job is being sent or has not yet been judged.
+  bool busy() const { return !sender_.idle(); }
 
   int lastErrorCode() const { return lastErrorCode_; }
 
@@ -77,14 +81,16 @@ class PrinterLink : public QObject {
   void statusChanged(const QString& status);
   // "can't connect to ethernet"
   void errorLabelVisible(bool visible);
-  // A job was printed: the printer acknowledged every byte and the
-  // connection stayed up the settle time; the window advances the
+  // A job was printed: the printer acknowledged every byte and closed the
+  // connection after the window's half-close; the window advances the
   // increments on it.
   void jobHandedOver();
   // A job failed, `reason` worded as `karvel send` words it, after the
   // printer acknowledged `acknowledged` of its `total` bytes; it advances
   // nothing.
   void jobFailed(const QString& reason, qint64 acknowledged, qint64 total);
+  // No connection could be made for a job: not a byte of it went.
+  void jobNotSent(const QString& reason);
 
  private:
   void startConnecting();
@@ -93,13 +99,21 @@ class PrinterLink : public QObject {
   void onConnected();
   void onError(QAbstractSocket::SocketError error);
   void readReplies();
+  void jobEnded();
+  posix::FileDescriptor takeConnection();
+  rawsend::Endpoint endpoint() const;
 
   QTcpSocket TCPSocket1_;
-  JobWriter writer_;
+  JobSender sender_;
   QTimer connectWait_;  // runs while Open_TCP's outcome is open
   QString address_;     // as last set by Open_TCP
   quint16 port_;
   bool connected_ = false;  // between the connected signal and a failure
+  // The printer at the address was reached since it was set: a connection
+  // it closed since then is opened again for the next job.
+  bool reached_ = false;
+  bool handingOver_ = false;  // the connection goes to a job: its closing is no error
+  bool dropping_ = false;     // jobs given up here open no fresh connection
   int lastErrorCode_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,16 +83,34 @@ ResolvedFace resolve_face(std::string_view family, bool bold, bool italic) {
   static std::mutex mutex;
   static std::map<std::tuple<std::string, bool, bool>, ResolvedFace> known;  // kept without their notes
   static std::set<std::string, std::less<>> noted;  // families whose fallback was said
+  // The configuration, loaded at first use. A load that failed, or that
+  // found no font at all (its files could not be opened, as when the
+  // process is out of descriptors), is not kept: it is tried again, at most
+  // once a second, so a passing shortage does not draw every later
+  // ticket's text as boxes.
+  static Config config;
+  static std::chrono::steady_clock::time_point last_load{};
   const std::lock_guard lock(mutex);
   auto key = std::make_tuple(std::string(family), bold, italic);
   if (auto it = known.find(key); it != known.end()) return it->second;
-  static const Config config(FcInitLoadConfigAndFonts());
-  if (!config) return {};
+  const auto now = std::chrono::steady_clock::now();
+  if (!config) {
+    if (last_load != std::chrono::steady_clock::time_point{} && now - last_load < std::chrono::seconds(1)) return {};
+    last_load = now;
+    config.reset(FcInitLoadConfigAndFonts());
+    if (!config) return {};
+  }
   ResolvedFace face = resolve_uncached(config.get(), family, bold, italic);
+  if (!face.note.empty() && !noted.insert(std::string(family)).second) face.note.clear();
+  if (face.file.empty()) {
+    config.reset();
+    return face;
+  }
   ResolvedFace& kept = known.emplace(std::move(key), face).first->second;
   kept.note.clear();
-  if (!face.note.empty() && !noted.insert(std::string(family)).second) face.note.clear();
   return face;
 }
+
+void prepare_fonts() { resolve_face(fallback_family, false, false); }
 
 }  // namespace karvel::raster

@@ -20,7 +20,12 @@ struct ResolvedFace {
 };
 
 // `family` is an installed family name (installed_faces.h). Thread-safe;
-// results are kept for the life of the process.
+// results are kept for the life of the process, but a failure is not: the
+// font set-up is tried again on a later call.
 ResolvedFace resolve_face(std::string_view family, bool bold, bool italic);
+
+// Sets the fonts up now rather than at the first ticket drawn (a server,
+// before it counts the descriptors it holds).
+void prepare_fonts();
 
 }  // namespace karvel::raster

@@ -67,8 +67,9 @@ LoadedFace* GlyphCache::face(std::string_view preview_face, bool bold, bool ital
   if (library_->ft == nullptr || resolved.file.empty() ||
       FT_New_Face(library_->ft, resolved.file.c_str(), resolved.index, &ft_face) != 0 ||
       !FT_IS_SCALABLE(ft_face) || ft_face->units_per_EM == 0) {
+    // Not kept: a font that could not be opened now (no descriptor free)
+    // is opened again for the next run of text.
     if (ft_face != nullptr) FT_Done_Face(ft_face);
-    faces_.emplace(std::move(key), nullptr);
     return nullptr;
   }
   if (resolved.slant) {

@@ -15,7 +15,12 @@ class PageDrawer {
       : raster_(raster), canvas_(raster), text_(glyphs), options_(options) {}
 
   void draw(const render::Page& page) {
+    const bool timed = options_.deadline != std::chrono::steady_clock::time_point::max();
     for (std::size_t i = 0; i < page.items.size(); ++i) {
+      if (timed && std::chrono::steady_clock::now() > options_.deadline) {
+        raster_.stopped = true;
+        return;
+      }
       offset_ = i < page.item_offsets.size() ? page.item_offsets[i] : 0;
       std::visit([this](const auto& item) { draw(item); }, page.items[i]);
     }

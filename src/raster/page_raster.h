@@ -6,6 +6,7 @@
 // a ticket (the window's printed view, `karvel render`, `karvel serve`,
 // the checks) comes from here.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PageRaster {
   // What did not draw as written: a character the face has no glyph for,
   // a face that is not installed. Offsets are those of the page's items.
   std::vector<RasterFinding> findings;
+  // The deadline came before every item was drawn: the picture is partial.
+  bool stopped = false;
   bool black(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] == 0;
   }
@@ -37,6 +40,9 @@ struct PageRaster {
 
 struct RasterOptions {
   bool text = true;  // false leaves text out, so that only symbols and pictures remain
+  // Past this, no further item is drawn and the picture is marked stopped
+  // (a server answering within a time).
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // Glyphs are kept per thread between calls, so each thread may rasterise

@@ -17,11 +17,6 @@ SendResult result(const Delivery& job, SendStatus status, std::string message) {
 
 }  // namespace
 
-std::chrono::milliseconds default_settle_time(std::uint64_t job_size) {
-  constexpr std::uint64_t mebibyte = 1 << 20;
-  return std::chrono::milliseconds(2'000 + 1'000 * (job_size / mebibyte));
-}
-
 std::string duration_text(std::chrono::milliseconds time) {
   if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
   return std::to_string(time.count()) + " ms";
@@ -53,14 +48,6 @@ SendResult dropped_here(const Delivery& job) {
 SendResult socket_failed(const Delivery& job, int error) {
   return result(job, SendStatus::failed,
                 "sending to " + job.where + " failed" + progress(job) + ": " + std::strerror(error) + part_printed);
-}
-
-std::optional<SendResult> judge_kept_open(const Delivery& job, PeerEnd end,
-                                          std::optional<std::chrono::milliseconds> since_acknowledged,
-                                          std::chrono::milliseconds settle) {
-  if (end != PeerEnd::open) return connection_ended(job, end, false);
-  if (job.acknowledged >= job.total && since_acknowledged && *since_acknowledged >= settle) return sent(job);
-  return std::nullopt;
 }
 
 }  // namespace karvel::rawsend

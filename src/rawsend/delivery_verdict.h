@@ -1,11 +1,11 @@
 #pragma once
 // When a job sent to a printer's raw port counts as printed, and what is
-// said when it does not. One rule for every sender: `karvel send`, which
-// shuts its side down after the last byte and waits for the printer's
-// close, and the window, which keeps its connection open for the next job
-// and waits a settle time instead. Bytes handed to the system prove
-// nothing; only what the printer acknowledged counts, and a connection
-// that ends too soon fails the job.
+// said when it does not. One rule for every sender, the window and
+// `karvel send` alike: the sender shuts its side down after the last byte
+// and waits for the printer's close. Bytes handed to the system prove
+// nothing; only what the printer acknowledged counts, a connection that
+// ends too soon fails the job, and a printer that never closes has not
+// been seen to print it.
 
 #include <chrono>
 #include <cstdint>
@@ -47,11 +47,6 @@ struct Delivery {
   std::string replies;
 };
 
-// How long a connection kept open must stay up after the printer
-// acknowledged a job's last byte before the job counts as printed: 2 s, and
-// 1 s more for every MiB (a printer that chokes on a large job resets late).
-std::chrono::milliseconds default_settle_time(std::uint64_t job_size);
-
 // How long the printer may take no byte at all before a job is given up.
 inline constexpr std::chrono::milliseconds default_stall_timeout{30000};
 
@@ -70,15 +65,6 @@ SendResult dropped_here(const Delivery& job);
 
 // A socket error other than a reset or a close.
 SendResult socket_failed(const Delivery& job, int error);
-
-// A job on a connection kept open: printed once the printer acknowledged
-// every byte and the connection stayed up `settle` after that; failed as
-// soon as the connection ends before. `since_acknowledged` is how long ago
-// the last byte was acknowledged (nullopt: not yet). nullopt while the job
-// cannot be judged yet.
-std::optional<SendResult> judge_kept_open(const Delivery& job, PeerEnd end,
-                                          std::optional<std::chrono::milliseconds> since_acknowledged,
-                                          std::chrono::milliseconds settle);
 
 // "1 s", "1500 ms".
 std::string duration_text(std::chrono::milliseconds time);

@@ -153,6 +153,7 @@ class Transfer {
       writable_ = (waiting.revents & POLLOUT) != 0;
     }
     measure();
+    if (options_.cancelled && options_.cancelled->load()) return rawsend::dropped_here(delivery());
     if (Clock::now() - last_progress_ >= options_.stall_timeout) {
       return rawsend::stalled(delivery(), options_.stall_timeout);
     }
@@ -233,7 +234,7 @@ class Transfer {
         return result(SendStatus::not_closed, "the printer took all " + std::to_string(total_) +
                                                   " bytes but did not close the connection within " +
                                                   duration_text(wait_close) +
-                                                  "; it may not have read the job (--wait-close 0 skips this wait)");
+                                                  "; it may not have read the job");
       }
     }
     return sent();
@@ -296,7 +297,7 @@ AddressList numeric_address(const Endpoint& printer) {
 
 // A connected non-blocking socket, or the failure.
 std::variant<int, SendResult> connect_to(const Endpoint& printer, const addrinfo& address, milliseconds timeout,
-                                         std::uint64_t total) {
+                                         std::uint64_t total, const std::atomic<bool>* cancelled) {
   auto failed = [&](SendStatus status, std::string message) {
     return SendResult{status, std::move(message), 0, total, {}};
   };
@@ -319,10 +320,15 @@ std::variant<int, SendResult> connect_to(const Endpoint& printer, const addrinfo
     pollfd waiting{fd, POLLOUT, 0};
     const Clock::time_point deadline = Clock::now() + timeout;
     int ready = 0;
+    // A tick at a time, so that a send given up meanwhile stops waiting.
     do {
+      if (cancelled && cancelled->load()) {
+        ::close(fd);
+        return failed(SendStatus::connect_failed, "the connection to " + where + " was given up here");
+      }
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-      ready = ::poll(&waiting, 1, static_cast<int>(std::max<milliseconds::rep>(left.count(), 0)));
-    } while (ready < 0 && errno == EINTR);
+      ready = ::poll(&waiting, 1, static_cast<int>(std::clamp<milliseconds::rep>(left.count(), 0, tick.count())));
+    } while ((ready < 0 && errno == EINTR) || (ready == 0 && Clock::now() < deadline));
     if (ready == 0) {
       ::close(fd);
       return failed(SendStatus::connect_failed,
@@ -354,19 +360,32 @@ std::string endpoint_text(const Endpoint& printer) {
   return (v6 ? "[" + printer.host + "]" : printer.host) + ":" + std::to_string(printer.port);
 }
 
-SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const ChunkSource& source,
-                    const SendOptions& options) {
+Connection connect_printer(const Endpoint& printer, std::uint64_t job_size, const SendOptions& options) {
   AddressList address = numeric_address(printer);
   if (!address) {
-    return {SendStatus::bad_address,
-            "'" + printer.host + "' is not a numeric IPv4 or IPv6 address (names are not looked up)", 0, job_size, {}};
+    return {-1, SendResult{SendStatus::bad_address,
+                           "'" + printer.host + "' is not a numeric IPv4 or IPv6 address (names are not looked up)",
+                           0, job_size, {}}};
   }
-  auto connected = connect_to(printer, *address, options.connect_timeout, job_size);
-  if (auto* failure = std::get_if<SendResult>(&connected)) return std::move(*failure);
-  const posix::FileDescriptor socket(std::get<int>(connected));
+  auto connected = connect_to(printer, *address, options.connect_timeout, job_size, options.cancelled);
+  if (auto* failure = std::get_if<SendResult>(&connected)) return {-1, std::move(*failure)};
+  return {std::get<int>(connected), std::nullopt};
+}
+
+SendResult send_job_on(int connected_socket, const Endpoint& printer, std::uint64_t job_size,
+                       const ChunkSource& source, const SendOptions& options) {
+  ::fcntl(connected_socket, F_SETFL, ::fcntl(connected_socket, F_GETFL) | O_NONBLOCK);
   std::optional<PipeSignalHeld> held;
   if (options.file_behind) held.emplace();
-  return Transfer(printer, socket.get(), job_size, options).run(source);
+  return Transfer(printer, connected_socket, job_size, options).run(source);
+}
+
+SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const ChunkSource& source,
+                    const SendOptions& options) {
+  Connection connection = connect_printer(printer, job_size, options);
+  if (connection.failure) return std::move(*connection.failure);
+  const posix::FileDescriptor socket(connection.socket);
+  return send_job_on(socket.get(), printer, job_size, source, options);
 }
 
 SendResult send_job(const Endpoint& printer, std::string_view job, const SendOptions& options) {

@@ -6,6 +6,7 @@
 // `wait_close` 0, once every byte was acknowledged). Addresses are
 // numeric IPv4 or IPv6; names are never looked up.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,9 @@ struct SendOptions {
   // large graphic never passes through this process. The file must hold the
   // same bytes as the piece; if it proves shorter, the send fails.
   std::function<std::optional<FileSpan>(std::string_view piece)> file_behind;
+  // Set from another thread to give the job up: the send stops within a
+  // tick and ends as dropped here, with how far the printer got.
+  const std::atomic<bool>* cancelled = nullptr;
 };
 
 // 10 s, and 1 s more for every MiB of the job.
@@ -64,6 +68,20 @@ SendResult send_job(const Endpoint& printer, std::uint64_t job_size, const Chunk
                     const SendOptions& options = {});
 
 SendResult send_job(const Endpoint& printer, std::string_view job, const SendOptions& options = {});
+
+// The same on a connection already open to `printer` (non-blocking or
+// not: it is made non-blocking), which the caller keeps and closes: a
+// connection opened earlier ends its job as a fresh one does.
+SendResult send_job_on(int connected_socket, const Endpoint& printer, std::uint64_t job_size,
+                       const ChunkSource& source, const SendOptions& options = {});
+
+// Connects to `printer` as send_job does; the connected socket, or the
+// failure (bad_address or connect_failed) worded as send_job words it.
+struct Connection {
+  int socket = -1;  // owned by the caller once connected
+  std::optional<SendResult> failure;
+};
+Connection connect_printer(const Endpoint& printer, std::uint64_t job_size, const SendOptions& options = {});
 
 // "host:port", or "[host]:port" for IPv6.
 std::string endpoint_text(const Endpoint& printer);

@@ -56,17 +56,46 @@ Result<void> JobFolder::open(const std::string& path) {
     return Error{ErrorKind::cannot_open, "cannot lock " + path_of("jobs.log") + ": " + error_text(errno)};
   }
   next_ = first_free_number();
+  if (next_ > largest_job_number) {
+    return Error{ErrorKind::cannot_open, "the jobs in '" + path + "' have used every job number up to " +
+                                             std::to_string(largest_job_number) + ": give another folder"};
+  }
   return {};
 }
 
-// Numbers go on after the jobs already in the folder, so a restart never
-// overwrites them.
-unsigned JobFolder::first_free_number() const {
-  unsigned highest = 0;
+// Numbers go on after the jobs already in the folder and those its log
+// names (whose files may have been removed since), so a restart never
+// overwrites a job nor lists two under one number.
+std::uint64_t JobFolder::first_free_number() const {
+  std::uint64_t highest = 0;
   DIR* listing = ::fdopendir(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (listing == nullptr) return 1;
-  while (const dirent* entry = ::readdir(listing)) highest = std::max(highest, job_number(entry->d_name));
-  ::closedir(listing);
+  if (listing != nullptr) {
+    while (const dirent* entry = ::readdir(listing)) highest = std::max<std::uint64_t>(highest, job_number(entry->d_name));
+    ::closedir(listing);
+  }
+  // Each line's second field is its job's file: "...\tjob-N.prn\t...".
+  // Read in blocks, one field at a time, whatever the log's size.
+  const posix::FileDescriptor log(::openat(folder_.get(), "jobs.log", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!log.valid()) return highest + 1;
+  std::string field;
+  int tabs = 0;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(log.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\n') {
+        tabs = 0;
+        field.clear();
+      } else if (c == '\t') {
+        if (++tabs == 2) highest = std::max<std::uint64_t>(highest, job_number(field));
+      } else if (tabs == 1 && field.size() < 32) {
+        field += c;
+      }
+    }
+  }
   return highest + 1;
 }
 
@@ -93,14 +122,33 @@ JobFolder::NewJob JobFolder::new_job() {
   const std::lock_guard<std::mutex> lock(mutex_);
   NewJob job;
   for (;;) {
-    job.number = next_++;
+    if (next_ > largest_job_number) {
+      job.number = 0;
+      job.error = "no job number is left in " + path_ + ": every one up to " + std::to_string(largest_job_number) +
+                  " is used";
+      return job;
+    }
+    job.number = static_cast<unsigned>(next_++);
     const std::string name = "job-" + std::to_string(job.number) + ".prn";
     job.file = create(name);
-    if (job.file.valid()) return job;
+    if (job.file.valid()) {
+      in_progress_.insert(job.number);
+      return job;
+    }
     if (errno == EEXIST) continue;
     job.error = path_of(name) + ": " + error_text(errno);
     return job;
   }
+}
+
+void JobFolder::job_done(unsigned number) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  in_progress_.erase(number);
+}
+
+bool JobFolder::in_progress(unsigned number) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return in_progress_.count(number) != 0;
 }
 
 Result<void> JobFolder::append_log(std::string_view line) {

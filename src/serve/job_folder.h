@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,15 @@
 
 namespace karvel::serve {
 
+// The highest job number: the HTTP interface reaches jobs by numbers of at
+// most nine digits, so none is given past it.
+inline constexpr unsigned largest_job_number = 999'999'999;
+
 class JobFolder {
  public:
   // Opens the folder and its log; fails when the folder is not a folder,
-  // the log is not a regular file, or another server holds it.
+  // the log is not a regular file, another server holds it, or its jobs
+  // have used every number.
   Result<void> open(const std::string& path);
 
   const std::string& path() const { return path_; }
@@ -39,14 +45,19 @@ class JobFolder {
   void remove(std::string_view name) const;
 
   // The next job number and its `job-N.prn`, made exclusively: a number
-  // whose file already exists (a job of an earlier run, a planted file) is
-  // passed over. `error` says why the file could not be made.
+  // whose file already exists (a job of an earlier run, a planted file) or
+  // that the log names is passed over. `error` says why the file could not
+  // be made; the number is 0 once every number is used. The job is in
+  // progress until `job_done`.
   struct NewJob {
     unsigned number = 0;
     posix::FileDescriptor file;
     std::string error;
   };
   NewJob new_job();
+  void job_done(unsigned number);
+  // Whether job `number` is still arriving in this run.
+  bool in_progress(unsigned number) const;
 
   // Appends one line to `jobs.log` whole or not at all; an error of kind
   // write_failed says why not. A line left unfinished by someone else is
@@ -54,13 +65,14 @@ class JobFolder {
   Result<void> append_log(std::string_view line);
 
  private:
-  unsigned first_free_number() const;
+  std::uint64_t first_free_number() const;
 
   std::string path_;
   posix::FileDescriptor folder_;
   posix::FileDescriptor log_;
-  std::mutex mutex_;  // numbers and log lines, taken by the connection threads
-  unsigned next_ = 1;
+  mutable std::mutex mutex_;  // numbers and log lines, taken by the connection threads
+  std::uint64_t next_ = 1;
+  std::set<unsigned> in_progress_;
 };
 
 }  // namespace karvel::serve

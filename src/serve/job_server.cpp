@@ -29,12 +29,16 @@ namespace {
 
 constexpr std::size_t read_size = 64 * 1024;
 // What one job holds open at most: its socket, its job file, its findings,
-// and a picture made and opened again by the encoder. Jobs start only while
-// the descriptor limit leaves room for them and a few spare (for accepting,
-// and for the sanitizers' own), so a job never runs out halfway; further
-// peers wait in the listen queue, and are told of.
+// and a picture made and opened again by the encoder (an HTTP request's
+// scratch file and the picture it sends count the same). Jobs start only
+// while the descriptor limit leaves room for them and some spare (for
+// accepting, the sanitizers' own, and the font set-up, which opens its
+// configuration and font files while a ticket's text is first drawn), so a
+// job never runs out halfway; further peers wait in the listen queue, and
+// are told of.
 constexpr long descriptors_per_job = 5;
 constexpr long descriptors_spare = 3;
+constexpr long descriptors_for_fonts = 4;
 
 long open_descriptors() {
   DIR* listing = ::opendir("/proc/self/fd");
@@ -101,14 +105,24 @@ Result<void> JobServer::open() {
   if (!listener) return listener.error();
   listener_ = listener->socket;
   port_ = listener->port;
-  base_descriptors_ = open_descriptors();
   return {};
 }
+
+bool JobServer::take_slot() {
+  const std::size_t allowed = jobs_the_descriptors_allow();
+  std::size_t used = slots_.load();
+  do {
+    if (used >= allowed) return false;
+  } while (!slots_.compare_exchange_weak(used, used + 1));
+  return true;
+}
+
+void JobServer::give_slot() { --slots_; }
 
 std::size_t JobServer::jobs_the_descriptors_allow() const {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-  const long room = static_cast<long>(limit.rlim_cur) - base_descriptors_ - descriptors_spare;
+  const long room = static_cast<long>(limit.rlim_cur) - base_descriptors_ - descriptors_spare - descriptors_for_fonts;
   return static_cast<std::size_t>(std::max(1L, room / descriptors_per_job));
 }
 
@@ -120,11 +134,15 @@ void JobServer::run(const JobReport& on_job, const NoteReport& on_note) {
   std::list<Connection> connections;
   bool out_of_descriptors = false;
   bool told_of_waiting = false;
+  // What is open now (the HTTP interface's sockets, the fonts' set-up) is
+  // the base every connection's room is counted above.
+  base_descriptors_ = open_descriptors();
   for (;;) {
     // At the limit of connections a peer is taken only to be refused; below
-    // it, but with no descriptors for one more job, peers wait their turn.
+    // it, but with no descriptors for one more job (the HTTP interface's
+    // connections take theirs from the same budget), peers wait their turn.
     const std::size_t allowed = jobs_the_descriptors_allow();
-    const bool wait = connections.size() >= allowed && connections.size() < options_.largest_concurrent_jobs;
+    const bool wait = slots_.load() >= allowed && connections.size() < options_.largest_concurrent_jobs;
     if (wait && !told_of_waiting) {
       pollfd pending{listener_, POLLIN, 0};
       if (poll(&pending, 1, 0) == 1) {
@@ -143,6 +161,7 @@ void JobServer::run(const JobReport& on_job, const NoteReport& on_note) {
       }
       c->thread.join();
       c = connections.erase(c);
+      give_slot();
     }
     if (waits[1].revents != 0) break;
     if ((waits[0].revents & POLLIN) == 0) continue;
@@ -169,6 +188,7 @@ void JobServer::run(const JobReport& on_job, const NoteReport& on_note) {
       continue;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
+    ++slots_;
     connections.push_back({std::thread([this, s, name = peer_text(peer), done, &on_job, &on_note] {
                              serve_connection(s, name, on_job, on_note);
                              done->store(true);
@@ -241,9 +261,13 @@ JobRecord JobServer::log_job(ReceivedJob& job, const JobSummary& summary, const 
   record.findings = summary.findings;
   record.error = summary.error;
   const std::lock_guard<std::mutex> lock(report_mutex_);
-  if (const Result<void> logged = folder_.append_log(log_line(record)); !logged) {
+  if (record.number == 0) {
+    record.log_error = "the job has no number";
+  } else if (const Result<void> logged = folder_.append_log(log_line(record)); !logged) {
     record.log_error = logged.error().message;
   }
+  // Logged or not, it has stopped arriving: its files say what it is.
+  folder_.job_done(record.number);
   on_job(record);
   return record;
 }

@@ -7,6 +7,7 @@
 // silent connections cannot keep the slots. It never writes to a peer
 // unless a reply text is set; then that text goes back after each job.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,15 @@ class JobServer {
                     const std::string& cut_reason, const JobReport& on_job);
 
   const JobFolder& folder() const { return folder_; }
+  // The descriptor budget, shared by the raw port's connections and any
+  // other (the HTTP interface's): each holds room for a job's files while
+  // it is open. `take_slot` fails when the limit (`ulimit -n`) leaves no
+  // such room, so a job never runs out of descriptors halfway.
+  bool take_slot();
+  void give_slot();
+
+  // Whether job `number` is still arriving (made, not yet logged).
+  bool in_progress(unsigned number) const { return folder_.in_progress(number); }
 
  private:
   void serve_connection(int socket, const std::string& peer, const JobReport& on_job, const NoteReport& on_note);
@@ -91,7 +101,8 @@ class JobServer {
   int stop_fd_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
-  long base_descriptors_ = 0;  // open when it started listening
+  std::atomic<long> base_descriptors_{0};  // open when it started serving
+  std::atomic<std::size_t> slots_{0};  // connections open, of either kind
   std::mutex report_mutex_;
 };
 

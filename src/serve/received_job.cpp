@@ -67,15 +67,32 @@ std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page
 }
 
 void ReceivedJob::keep(render::RenderResult result) {
+  // A job that got no number has no files: it is only counted.
+  if (number_ == 0) {
+    for (const render::Page& page : result.pages) summary_.tickets += page.closed ? 1 : 0;
+    summary_.findings += result.findings.size();
+    return;
+  }
   for (const render::Page& page : result.pages) {
     // A ticket that no "<p>" closed would not print; a finding says so.
     if (!page.closed) continue;
     ++summary_.tickets;
+    if (summary_.tickets > largest_tickets_drawn) {
+      if (summary_.tickets == largest_tickets_drawn + 1) {
+        render::Finding past;
+        past.offset = page.item_offsets.empty() ? summary_.bytes : page.item_offsets.front();
+        past.message = "ticket " + std::to_string(summary_.tickets) + " and those after it are counted, not drawn: " +
+                       std::to_string(largest_tickets_drawn) + " pictures a job at most";
+        result.findings.push_back(std::move(past));
+      }
+      continue;
+    }
     // What the glyphs could not draw is a finding of the job like any other.
     for (raster::RasterFinding& f : write_picture(page)) result.findings.push_back(std::move(f));
   }
   for (const render::Finding& f : result.findings) {
-    ++summary_.findings;
+    // Past the first ones, findings are counted, not written.
+    if (++summary_.findings > findings_kept) continue;
     if (findings_ == nullptr && !findings_failed_) {
       posix::FileDescriptor file = folder_.create(name("-findings.txt"));
       if (file.valid()) findings_ = ::fdopen(file.get(), "w");

@@ -17,10 +17,16 @@
 
 namespace karvel::serve {
 
+// What one job may leave in the folder, however it is made: the pictures
+// of its first tickets and its first findings. The rest are counted, in
+// the summary and the log, but neither drawn nor written.
+inline constexpr std::size_t largest_tickets_drawn = 1000;
+inline constexpr std::size_t findings_kept = 1000;
+
 struct JobSummary {
   std::uint64_t bytes = 0;
-  std::size_t tickets = 0;   // closed by "<p>", each written as a PNG
-  std::size_t findings = 0;
+  std::size_t tickets = 0;   // closed by "<p>"; the first largest_tickets_drawn written as PNGs
+  std::size_t findings = 0;  // all of them; the first findings_kept written
   std::string error;         // a file that could not be written; empty when all went well
 };
 

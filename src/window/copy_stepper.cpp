@@ -4,10 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QToolButton>
 
 #include "form/copies.h"
+#include "window/entry_spin_box.h"
 
 namespace karvel {
 
@@ -21,7 +21,7 @@ CopyStepper::CopyStepper(QWidget* parent) : QWidget(parent) {
   on_->setObjectName(QStringLiteral("copyOn"));
   on_->setArrowType(Qt::RightArrow);
   on_->setToolTip(tr("Next copy"));
-  number_ = new QSpinBox(this);
+  number_ = new EntrySpinBox(this);  // Enter goes to the copy, not to "save"
   number_->setObjectName(QStringLiteral("copyNumber"));
   number_->setAlignment(Qt::AlignCenter);
   number_->setButtonSymbols(QAbstractSpinBox::NoButtons);

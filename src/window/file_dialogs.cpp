@@ -29,12 +29,12 @@ QString QtFileDialogs::openFileName(const QString& filter) {
   return remember(key, QFileDialog::getOpenFileName(parent_, QString(), lastFolder(key), filter));
 }
 
-QString QtFileDialogs::saveFileName(const QString& suggested) {
+QString QtFileDialogs::saveFileName(const QString& suggested, const QString& caption) {
   const QString key = folderKey(QString());
   QString start = suggested;
   const QString folder = lastFolder(key);
   if (QFileInfo(suggested).isRelative() && !folder.isEmpty()) start = QDir(folder).filePath(suggested);
-  return remember(key, QFileDialog::getSaveFileName(parent_, QString(), start));
+  return remember(key, QFileDialog::getSaveFileName(parent_, caption, start));
 }
 
 }  // namespace karvel

@@ -3,6 +3,7 @@
 // the window asks this interface, tests hand the window a fake. An empty
 // name means the operator cancelled.
 
+#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -13,12 +14,18 @@ namespace karvel {
 inline QString settingsFileFilter() { return QStringLiteral("Text files (*.txt *.TXT);;All files (*)"); }
 inline QString graphicsFileFilter() { return QStringLiteral("Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)"); }
 inline QString dataFileFilter() { return QStringLiteral("CSV files (*.csv *.CSV);;All files (*)"); }
+// The save dialog's title says what a settings file leaves out, so no one
+// expects copies or increments back from it.
+inline QString settingsSaveCaption() {
+  return QObject::tr("Save Form (copies, increments and the printer address are not saved in the file)");
+}
 
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   virtual QString openFileName(const QString& filter) = 0;
-  virtual QString saveFileName(const QString& suggested) = 0;
+  // `caption` titles the dialog.
+  virtual QString saveFileName(const QString& suggested, const QString& caption) = 0;
 };
 
 // The platform's dialogs (QFileDialog), parented to the window; each opens
@@ -27,7 +34,7 @@ class QtFileDialogs : public FileDialogs {
  public:
   explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
   QString openFileName(const QString& filter) override;
-  QString saveFileName(const QString& suggested) override;
+  QString saveFileName(const QString& suggested, const QString& caption) override;
 
  private:
   QWidget* parent_;

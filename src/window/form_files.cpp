@@ -24,8 +24,11 @@ void FormFiles::markUnmodified() {
   refreshMark();
 }
 
+// Only what the file holds: copies, increments and the printer address
+// are the session's (the recovery file keeps them), and a Save would write
+// the same file with or without them.
 bool FormFiles::isModified() const {
-  return !unmodified_ || !(take_snapshot(form_, &*unmodified_) == *unmodified_);
+  return !unmodified_ || !same_settings_file(take_snapshot(form_, &*unmodified_), *unmodified_);
 }
 
 QString FormFiles::documentName() const { return path_.isEmpty() ? tr("untitled") : QFileInfo(path_).fileName(); }
@@ -88,7 +91,7 @@ bool FormFiles::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
 
 bool FormFiles::saveAs() {
   const QString suggested = path_.isEmpty() ? QStringLiteral("MyInfo.txt") : path_;
-  const QString path = hooks_.dialogs().saveFileName(suggested);
+  const QString path = hooks_.dialogs().saveFileName(suggested, settingsSaveCaption());
   return !path.isEmpty() && writeTo(path);
 }
 

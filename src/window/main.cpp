@@ -21,7 +21,7 @@ class GivenFile : public karvel::FileDialogs {
  public:
   explicit GivenFile(QString path) : path_(std::move(path)) {}
   QString openFileName(const QString&) override { return path_; }
-  QString saveFileName(const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&) override { return {}; }
 
  private:
   QString path_;

@@ -136,7 +136,13 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }
   printedView_ = new PrintedView(surface_, this);
-  connect(menuBar_->printedTicket(), &QAction::toggled, printedView_, &PrintedView::setShown);
+  // Copies typed while the view was hidden ran no pass (the count has no
+  // rule of its own), and a PRINT since took the last pass's print text:
+  // the view is shown from a fresh pass, so it steps through the copies typed.
+  connect(menuBar_->printedTicket(), &QAction::toggled, this, [this](bool shown) {
+    if (shown) form_.request_repaint();
+    printedView_->setShown(shown);
+  });
   findingMarkers_ = new FindingMarkers(surface_, controls_);
   connect(printedView_, &PrintedView::copyShown, this, &MainWindow::showMarkers);
 

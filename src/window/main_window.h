@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/ticket_finding.h"
+#include "files/session_file.h"
 #include "form/form.h"
 #include "grade/ticket_grades.h"
 #include "pass/advance_increments.h"
@@ -107,6 +108,10 @@ class MainWindow : public QMainWindow {
   const MergeSession* mergeSession() const { return merge_.get(); }
   void setMergePrintQuestion(MergePrintQuestion question) { mergeQuestion_ = std::move(question); }
   void setMergeCancelQuestion(MergeCancelQuestion question) { mergeCancelQuestion_ = std::move(question); }
+  // Asked after recovering a session a merge left while printing: go on
+  // from record `next`? `summary` says what was printed and what is in doubt.
+  using MergeResumeQuestion = std::function<bool(const QString& summary, int next)>;
+  void setMergeResumeQuestion(MergeResumeQuestion question) { mergeResumeQuestion_ = std::move(question); }
   // The progress of a merge printing record by record; null when none runs.
   QProgressDialog* mergeProgress() const { return mergeRun_ ? mergeRun_->progress : nullptr; }
   // File → "Job Log…": opens the log (made on first use) and returns it.
@@ -162,6 +167,8 @@ class MainWindow : public QMainWindow {
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
   void jobFailed(const QString& reason, qint64 acknowledged);
+  void jobHandedOver();
+  void jobNotSent(const QString& reason);
   void notSent();
   void createDocumentParts();
   void historyStep(const std::function<void()>& change);
@@ -172,12 +179,15 @@ class MainWindow : public QMainWindow {
   void retypeMergedRecord();
   void mergePrintPressed();
   void startMergeRun(int first, int last);
+  bool openMergeSource(const QString& path);
+  void amendSession(SessionRecord& record) const;
+  void offerToResumeMerge(const MergeProgress& progress);
   void sendMergeRecord();
   void mergeRecordTaken();
   void mergeCancelPressed();
   void finishMergeRun(const QString& why);
   QString mergeSentText() const;
-  void logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
+  int logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
   void createPrintTarget();
   QString chosenQueue() const;
   void queueJobFinished(bool completed, const QString& text);
@@ -239,6 +249,8 @@ class MainWindow : public QMainWindow {
   QTimer mergeRetype_;  // puts the record's values back over an edit, once per burst
   MergePrintQuestion mergeQuestion_;
   MergeCancelQuestion mergeCancelQuestion_;
+  MergeResumeQuestion mergeResumeQuestion_;
+  QString mergeSource_;  // the open source's file
   // Printing every record: one job per record, the next typed in only once
   // the one before was handed over; a cancel takes effect between records.
   struct MergeRun {

@@ -6,6 +6,7 @@
 
 #include "files/graphic_import.h"
 #include "files/session_file.h"
+#include "merge/field_target.h"
 #include "files/settings_file.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
@@ -31,9 +32,19 @@ bool MainWindow::recoverLastSession() {
   if (!files_->settleUnsavedChanges()) return false;
   historyStep([&] {
     restore_snapshot(form_, last->form);
+    // A merge that was printing gives its controls back, as Stop Merge does.
+    if (last->merge) {
+      for (const auto& [name, value] : last->merge->given_back) {
+        if (Result<FieldTarget> target = parse_field_name(name)) type_value(form_, *target, value);
+      }
+    }
     showForm();
   });
   files_->takeRecovered(QString::fromStdString(last->path), last->unsaved);
+  if (last->merge) {
+    const MergeProgress progress = *last->merge;
+    offerToResumeMerge(progress);
+  }
   return true;
 }
 
@@ -66,6 +77,7 @@ void MainWindow::createDocumentParts() {
   readout->setGeometry(660, 424, 215, 18);
   readout->setFont(font);
   session_ = new SessionStore(form_, *files_, this);
+  session_->setAmendment([this](SessionRecord& record) { amendSession(record); });
   connect(files_, &FormFiles::recentChanged, session_, &SessionStore::noteChange);
   connect(menuBar_, &MenuBar::recoverRequested, this, &MainWindow::recoverLastSession);
 
@@ -98,7 +110,7 @@ void MainWindow::historyStep(const std::function<void()>& change) {
 // path leaves the old file as it was, and the status line says why.
 void MainWindow::savePressed() {
   std::string text = settings_text(form_);
-  QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"));
+  QString path = dialogs_->saveFileName(QStringLiteral("MyInfo.txt"), settingsSaveCaption());
   if (path.isEmpty()) return;
   if (const QString problem = writeWholeFile(path, text); !problem.isEmpty()) {
     showFileNotice(problem);

@@ -60,7 +60,7 @@ ImportReportDialog* MainWindow::importPrinterCode() {
     lines << tr("slot %1: serial number from %2, increment %3").arg(s.slot).arg(fieldText(s.first)).arg(s.step);
   }
   const auto difference =
-      import::printed_difference(*job, result.ticket, form_, render::geometry_of(form_));
+      import::printed_difference(*job, result, form_, render::geometry_of(form_));
   const QString verdict = difference ? fieldText(difference->message)
                                      : tr("the imported form prints the ticket as the job does");
   const QString summary = tr("Ticket 1 of %1 from %2, %3 %4: %5.")

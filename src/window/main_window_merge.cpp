@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "window/menu_bar.h"
 #include "window/merge_bar.h"
 #include "window/merge_session.h"
+#include "window/session_store.h"
 #include "window/ticket_surface.h"
 
 namespace karvel {
@@ -44,18 +46,23 @@ void MainWindow::mergeDataPressed() {
   if (mergeRun_) return;  // the bar and the form belong to the run until it ends
   const QString path = dialogs_->openFileName(dataFileFilter());
   if (path.isEmpty()) return;
+  if (openMergeSource(path)) showMergeRecord(1);
+}
+
+bool MainWindow::openMergeSource(const QString& path) {
   const QString shownPath = QDir::toNativeSeparators(path);
   const std::optional<std::string> bytes = readFile(path, largest_data_file);
-  if (!bytes) return;
+  if (!bytes) return false;
   Result<std::unique_ptr<MergeSession>> opened = MergeSession::open(*bytes);
   if (!opened) {
     showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(opened.error().message)));
-    return;
+    return false;
   }
   if (merge_) merge_->giveBack(form_);  // the new source starts from the form before any merge
   merge_ = std::move(opened).value();
+  mergeSource_ = path;
   mergeBar_->show();
-  showMergeRecord(1);
+  return true;
 }
 
 // The record's values go in through the form's setters, as typed; the
@@ -164,7 +171,7 @@ void MainWindow::mergeCancelPressed() {
   if (!jobInFlight_) return;  // between records: the next one sees the flag
   const int record = mergeRun_->next;
   const MergeCancelChoice choice =
-      mergeCancelQuestion_ ? mergeCancelQuestion_(record) : askMergeCancel(this, record);
+      mergeCancelQuestion_ ? mergeCancelQuestion_(record) : askMergeCancel(this, record, mergeRun_->progress);
   if (!mergeRun_ || !jobInFlight_) return;  // it ended while the question was open
   if (choice == MergeCancelChoice::cutRecord) {
     mergeRun_->cut = true;
@@ -178,6 +185,7 @@ void MainWindow::mergeCancelPressed() {
 void MainWindow::mergeRecordTaken() {
   MergeRun& run = *mergeRun_;
   ++run.sent;
+  session_->writeNow();  // a crash from here on finds this record printed
   if (run.next == run.last || run.cancelled) {
     finishMergeRun(run.cancelled && run.next != run.last ? tr("cancelled") : QString());
     return;
@@ -190,9 +198,12 @@ void MainWindow::mergeRecordTaken() {
 
 void MainWindow::finishMergeRun(const QString& why) {
   const QString sent = mergeSentText();
-  mergeRun_->progress->close();
+  // Ended, not closed: a Cancel has hidden it already, and its end also
+  // closes a cancel question still open (askMergeCancel).
+  mergeRun_->progress->done(QDialog::Rejected);
   mergeRun_->progress->deleteLater();
   mergeRun_.reset();
+  session_->writeNow();
   mergeBar_->setEnabled(true);
   showStatus(why.isEmpty() ? tr("merge: %1").arg(sent) : tr("merge stopped, %1: %2").arg(why, sent));
 }
@@ -203,6 +214,58 @@ QString MainWindow::mergeSentText() const {
   if (run.sent == 0) return tr("no record sent");
   if (run.sent == 1) return tr("record %1 of %2 sent").arg(run.first).arg(total);
   return tr("records %1 to %2 of %3 sent").arg(run.first).arg(run.first + run.sent - 1).arg(total);
+}
+
+}  // namespace karvel
+
+namespace karvel {
+
+// While a merge prints, the recovery file says how far it got, and holds
+// the numbers of the record on its way as already used: should the window
+// die with the record in doubt, going on after it never prints them again.
+void MainWindow::amendSession(SessionRecord& record) const {
+  if (!merge_ || !mergeRun_) return;
+  const MergeRun& run = *mergeRun_;
+  MergeProgress progress{mergeSource_.toStdString(), merge_->givenBack(), merge_->count(),
+                         static_cast<std::uint64_t>(run.first), static_cast<std::uint64_t>(run.sent), std::nullopt};
+  if (jobInFlight_) {
+    progress.going_out = static_cast<std::uint64_t>(run.next);
+    for (const MessageAdvance& moved : inFlightAdvance_) {
+      std::string& msg = record.form.slot_values[static_cast<std::size_t>(moved.slot)].msg;
+      if (msg == moved.from) msg = moved.to;
+    }
+  }
+  record.merge = std::move(progress);
+}
+
+// After a session a merge left mid-run was recovered: the form is as it was
+// before the merge (with the numbers the printed records used moved on),
+// the status line says what printed and what may have, and the operator
+// may go on from the record after the last one that went out.
+void MainWindow::offerToResumeMerge(const MergeProgress& progress) {
+  const QString source = QString::fromStdString(progress.source);
+  const auto first = static_cast<int>(progress.first);
+  const int printed = static_cast<int>(progress.printed);
+  QString summary = printed == 0   ? tr("no record printed")
+                    : printed == 1 ? tr("record %1 printed").arg(first)
+                                   : tr("records %1 to %2 printed").arg(first).arg(first + printed - 1);
+  int next = first + printed;
+  if (progress.going_out) {
+    summary += tr("; record %1 was going out and may have printed (see File → Job Log…)").arg(*progress.going_out);
+    next = static_cast<int>(*progress.going_out) + 1;
+  }
+  summary = tr("the merge of %1 stopped when the viewer closed unexpectedly: %2")
+                .arg(QDir::toNativeSeparators(source), summary);
+  showStatus(summary);
+  if (next > static_cast<int>(progress.count)) return;
+  const bool goOn = mergeResumeQuestion_ ? mergeResumeQuestion_(summary, next)
+                                         : QMessageBox::question(this, tr("Go On with the Merge?"),
+                                                                 tr("%1.\n\nGo on from record %2?").arg(summary).arg(next),
+                                                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  if (!goOn || mergeRun_ || !openMergeSource(source)) return;
+  if (static_cast<int>(merge_->count()) < next) return;  // the file changed since
+  showMergeRecord(next);
+  startMergeRun(next, static_cast<int>(merge_->count()));
 }
 
 }  // namespace karvel

@@ -4,6 +4,7 @@
 // `error` label, a job taken or failed).
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 #include "joblog/job_facts.h"
@@ -13,6 +14,7 @@
 #include "window/job_log_dialog.h"
 #include "window/main_window.h"
 #include "window/merge_session.h"
+#include "window/session_store.h"
 #include "window/ticket_surface.h"
 #ifdef KARVEL_WINDOW_WITH_CUPS
 #include "window/print_target.h"
@@ -24,22 +26,46 @@ namespace karvel {
 void MainWindow::connectPrinter() {
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
   connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
-  connect(printer_, &PrinterLink::errorTextChanged, this,
-          [this](const QString& text) { showPrinterStatus(text, StatusTopic::connection); });
+  connect(printer_, &PrinterLink::errorTextChanged, this, [this](const QString& text) {
+    // What became of the last job stays in view; the address's colour and
+    // tooltip tell of the connection meanwhile.
+    if (!text.trimmed().isEmpty() && controls_.printer_status->topic() == StatusTopic::printing) {
+      controls_.ip_address->setToolTip(text.trimmed());
+      return;
+    }
+    showPrinterStatus(text, StatusTopic::connection);
+  });
   connect(printer_, &PrinterLink::statusChanged, this, [this](const QString& reply) {
     showPrinterStatus(tr("printer reply: %1").arg(reply), StatusTopic::note);
     recorder_.addReply(reply);
   });
   connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
-  // Serial runs continue on the next job only once this one really left.
-  connect(printer_, &PrinterLink::jobHandedOver, this, [this] {
-    clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
-    apply_advance(form_, inFlightAdvance_);
-    logJobEnd(true, QString(), -1);
-    jobEnded();
-    if (mergeRun_) mergeRecordTaken();
-  });
+  connect(printer_, &PrinterLink::jobHandedOver, this, &MainWindow::jobHandedOver);
   connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
+  connect(printer_, &PrinterLink::jobNotSent, this, &MainWindow::jobNotSent);
+}
+
+namespace {
+
+// "1,623": the figures an operator reads at a glance.
+QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
+
+}  // namespace
+
+// Serial runs continue on the next job only once this one really left:
+// the printer took every byte and closed the connection.
+void MainWindow::jobHandedOver() {
+  clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
+  apply_advance(form_, inFlightAdvance_);
+  const joblog::JobRecord record = recorder_.current();
+  const int logged = logJobEnd(true, QString(), -1);
+  if (!record.reprint_of) {
+    const QString tickets = record.tickets == 1 ? tr("1 ticket") : tr("%1 tickets").arg(grouped(record.tickets));
+    const QString what = tr("printed %1, %2 bytes").arg(tickets, grouped(static_cast<qint64>(record.bytes)));
+    showPrinterStatus(logged ? tr("%1, job %2").arg(what).arg(logged) : what, StatusTopic::note);
+  }
+  jobEnded();
+  if (mergeRun_) mergeRecordTaken();
 }
 
 // An empty text: what was reported about `topic` no longer holds.
@@ -92,6 +118,7 @@ void MainWindow::print() {
   joblog::JobFacts facts = joblog::form_job_facts(form_, advance);
   if (merge_) facts.records = joblog::RecordRange{merge_->current(), merge_->current()};
   inFlightAdvance_ = std::move(advance);
+  if (mergeRun_) session_->writeNow();  // before the first byte: the record may print from here on
 #ifdef KARVEL_WINDOW_WITH_CUPS
   // A queue's job advances the numbers once the spooler reports it completed.
   if (const QString queue = chosenQueue(); !queue.isEmpty()) {
@@ -117,7 +144,18 @@ void MainWindow::notSent() {
     recorder_.cancel();
     return;
   }
-  logJobEnd(false, tr("not connected to the printer at %1").arg(printer_->peerText()), 0);
+  const QString reason = tr("not connected to the printer at %1").arg(printer_->peerText());
+  logJobEnd(false, reason, 0);
+  showPrinterStatus(tr("job not sent: %1").arg(reason));
+}
+
+// A printer reached before could not be reached again for this job: not a
+// byte went.
+void MainWindow::jobNotSent(const QString& reason) {
+  showPrinterStatus(tr("job not sent: %1").arg(reason));
+  logJobEnd(false, reason, 0);
+  jobEnded();
+  if (mergeRun_) finishMergeRun(tr("record %1 not sent (%2)").arg(mergeRun_->next).arg(reason));
 }
 
 JobLogDialog* MainWindow::showJobLog() {
@@ -196,7 +234,7 @@ void MainWindow::queueJobFinished(bool completed, const QString& text) {
   jobEnded();
 }
 
-void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+int MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
   const std::optional<int> reprintOf = recorder_.current().reprint_of;
   QString problem;
   const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
@@ -206,6 +244,7 @@ void MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowle
     showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
   }
   if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
+  return logged;
 }
 
 void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {

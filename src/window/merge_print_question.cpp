@@ -20,16 +20,18 @@ MergePrintChoice askMergePrint(QWidget* parent, int current, int count) {
   return MergePrintChoice::cancel;
 }
 
-MergeCancelChoice askMergeCancel(QWidget* parent, int record) {
+MergeCancelChoice askMergeCancel(QWidget* parent, int record, QDialog* run) {
   QMessageBox box(QMessageBox::Question, QObject::tr("Cancel Printing"),
                   QObject::tr("No further record will be printed. Record %1 is going out now: finish it, or cut it "
                               "off where it stands (the printer may print part of it)?")
                       .arg(record),
                   QMessageBox::NoButton, parent);
+  box.setObjectName(QStringLiteral("merge_cancel_question"));  // for tests
   QPushButton* finish = box.addButton(QObject::tr("Finish Record %1").arg(record), QMessageBox::AcceptRole);
   QPushButton* cut = box.addButton(QObject::tr("Cut It Off"), QMessageBox::DestructiveRole);
   box.setDefaultButton(finish);
   box.setEscapeButton(finish);
+  if (run) QObject::connect(run, &QDialog::finished, &box, &QDialog::reject);
   box.exec();
   return box.clickedButton() == cut ? MergeCancelChoice::cutRecord : MergeCancelChoice::finishRecord;
 }

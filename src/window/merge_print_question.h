@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace karvel {
@@ -20,6 +21,9 @@ MergePrintChoice askMergePrint(QWidget* parent, int current, int count);
 // starts either way; this one is finished or cut off where it stands.
 enum class MergeCancelChoice { finishRecord, cutRecord };
 using MergeCancelQuestion = std::function<MergeCancelChoice(int record)>;
-MergeCancelChoice askMergeCancel(QWidget* parent, int record);
+// The question closes unanswered when `run` (the run's progress dialog)
+// is ended (its `finished`): the run ended while the question was open, and
+// the record it asks about is no longer going out.
+MergeCancelChoice askMergeCancel(QWidget* parent, int record, QDialog* run);
 
 }  // namespace karvel

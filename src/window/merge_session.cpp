@@ -71,6 +71,12 @@ void MergeSession::giveBack(Form& form) const {
   for (std::size_t i = 0; i < original_.size(); ++i) type_value(form, header_.columns()[i], original_[i]);
 }
 
+std::vector<std::pair<std::string, std::string>> MergeSession::givenBack() const {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (std::size_t i = 0; i < original_.size(); ++i) values.emplace_back(header_.names()[i], original_[i]);
+  return values;
+}
+
 bool MergeSession::overwritten(const Form& form) const {
   return !typed_.empty() && valuesOf(form, header_.columns()) != typed_;
 }

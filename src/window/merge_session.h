@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error/result.h"
@@ -35,6 +36,10 @@ class MergeSession {
   // Types back what the controls the source sets held before its first
   // record was typed, so the form is as it was before the merge there.
   void giveBack(Form& form) const;
+
+  // Each control the source sets, by its name, with what it held before
+  // the first record was typed; empty before then.
+  std::vector<std::pair<std::string, std::string>> givenBack() const;
 
   // True when a control the source sets holds something else than after
   // the record was last typed: an edit the record's values must replace.

@@ -6,6 +6,8 @@
 #include <QSpinBox>
 #include <QToolTip>
 
+#include "window/entry_spin_box.h"
+
 namespace karvel {
 
 PositionReadout::PositionReadout(const WindowControls& controls, QLabel* readout, QObject* parent)
@@ -52,7 +54,7 @@ bool PositionReadout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSpinBox* PositionReadout::openEntry(QSlider* slider) {
-  auto* entry = new QSpinBox(slider->parentWidget());
+  auto* entry = new EntrySpinBox(slider->parentWidget());  // Enter applies, never saves
   entry->setObjectName(QStringLiteral("exact_position"));
   entry->setRange(slider->minimum(), slider->maximum());
   entry->setValue(slider->value());

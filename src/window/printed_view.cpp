@@ -303,9 +303,14 @@ std::size_t PrintedView::shownContentKey() const {
 // the settings they leave in force, never drawn.
 void PrintedView::render() {
   copy_ = std::clamp(copy_, 0, std::max(copyCount_ - 1, 0));
-  rendered_ = job_ ? render::render_ticket(*job_, static_cast<std::size_t>(copy_), geometry_) : render::RenderResult{};
+  // A ticket no printer prints (a settings file can ask for 99 inches) is
+  // not drawn: its page alone could take gigabytes, and the checks say why.
+  const bool drawable = !render::size_beyond_printer(geometry_);
+  rendered_ = job_ && drawable ? render::render_ticket(*job_, static_cast<std::size_t>(copy_), geometry_)
+                               : render::RenderResult{};
   if (rendered_.pages.empty()) {
-    page_ = render::Page{geometry_.page_width(), geometry_.page_height(), {}, {}, true, SIZE_MAX, {}};
+    page_ = render::Page{drawable ? geometry_.page_width() : 1, drawable ? geometry_.page_height() : 1, {}, {}, true,
+                         SIZE_MAX, {}};
   } else {
     page_ = std::move(rendered_.pages.front());
     rendered_.pages.clear();

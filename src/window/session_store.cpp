@@ -32,7 +32,8 @@ bool SessionStore::start() {
   if (QFile::exists(sessionPath())) {
     std::string bytes;
     if (readWholeFile(sessionPath(), bytes, largest_form_file).isEmpty()) {
-      if (auto record = decode_session(bytes)) offer = record->unsaved;
+      // A merge that was printing is offered too: what it printed matters.
+      if (auto record = decode_session(bytes)) offer = record->unsaved || record->merge.has_value();
     }
     QFile::remove(lastSessionPath());
     QFile::rename(sessionPath(), lastSessionPath());  // offered once: the next start finds no session file
@@ -55,7 +56,8 @@ void SessionStore::flush() {
 bool SessionStore::writeNow() {
   writeDelay_.stop();
   if (!QDir().mkpath(folder())) return false;
-  const SessionRecord record{take_snapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
+  SessionRecord record{take_snapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
+  if (amend_) amend_(record);
   return writeWholeFile(sessionPath(), encode_session(record)).isEmpty();
 }
 

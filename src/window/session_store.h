@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 #include "files/session_file.h"
@@ -40,6 +41,10 @@ class SessionStore : public QObject {
   // Writes the form now; false when the file could not be written.
   bool writeNow();
 
+  // Adds to each record written what the form alone does not say (how far
+  // a merge printing its records has got).
+  void setAmendment(std::function<void(SessionRecord&)> amend) { amend_ = std::move(amend); }
+
   // The form the last session left, with its file and whether it was saved.
   const std::optional<SessionRecord>& lastSession() const { return last_; }
 
@@ -52,6 +57,7 @@ class SessionStore : public QObject {
   QTimer writeDelay_;
   bool started_ = false;
   std::optional<SessionRecord> last_;
+  std::function<void(SessionRecord&)> amend_;
 };
 
 }  // namespace karvel

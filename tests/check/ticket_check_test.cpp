@@ -34,6 +34,52 @@ TEST(TicketCheck, SymbolWhollyOffThePageIsNamed) {
   EXPECT_EQ(findings[0].message, "lies wholly beyond the ticket's edge");
 }
 
+// A ticket larger than a printer prints is not drawn: one error for the
+// ticket, and the slots' own checks beside it. Settings as a file or a
+// --set could give them; the form's own fields hold at most 9.999 inches.
+TEST(TicketCheck, ATicketNoPrinterPrintsIsNotDrawn) {
+  struct Case {
+    const char* name;
+    const char* dpi;
+    const char* tlength;
+    const char* twidth;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"99 by 99 at 300 dpi", "300", "99", "99", true},
+      {"too long only", "200", "10.5", "3.25", true},
+      {"too wide only", "200", "6.0", "12", true},
+      {"the largest a printer prints", "300", "10", "10", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form form = startup_form();
+    form.set_setting(Setting::dpi, c.dpi);
+    form.set_setting(Setting::tlength, c.tlength);
+    form.set_setting(Setting::twidth, c.twidth);
+    form.set_text(SlotField::font, 0, "EAN13");
+    form.set_text(SlotField::msg, 0, "4006381333937");
+    const auto findings = check_ticket(form);
+    const auto too_large = std::find_if(findings.begin(), findings.end(),
+                                        [](const TicketFinding& f) { return f.code == "ticket_too_large"; });
+    ASSERT_EQ(too_large != findings.end(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(too_large->slot, -1);
+      EXPECT_EQ(too_large->severity, Severity::error);
+      EXPECT_NE(too_large->message.find("beyond what a ticket printer prints"), std::string::npos);
+      EXPECT_NE(too_large->message.find("nothing drawn"), std::string::npos);
+    }
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                            [](const TicketFinding& f) { return f.code == "ean13_check_digit"; }));
+  }
+  render::TicketGeometry huge;
+  huge.dots_per_inch = 305;
+  huge.length_inches = huge.width_inches = 99;
+  const auto job = check_job("<RC10,10><F2>HELLO<p>", huge);
+  ASSERT_EQ(job.size(), 1u);
+  EXPECT_EQ(job[0].code, "ticket_too_large");
+}
+
 // The check draws the ticket as every picture of it is drawn: a character
 // the slot's face lacks is named on its slot.
 TEST(TicketCheck, MissingGlyphIsNamedOnItsSlot) {

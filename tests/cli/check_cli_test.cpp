@@ -89,6 +89,42 @@ TEST(KarvelCheck, JsonNamesEachFindingWithItsCode) {
   EXPECT_EQ(run_karvel({"check", "--json", "--blank"}).out, "[]\n");
 }
 
+// A ticket larger than a printer prints is refused before it is drawn (its
+// page alone would take hundreds of megabytes), by the checks and by the
+// grading alike, and the check fails.
+TEST(KarvelCheck, ATicketNoPrinterPrintsIsRefusedUndrawn) {
+  const Args huge = {"--set", "tlength=99", "--set", "twidth=99", "--set", "dpi=300"};
+  const std::string why = "a ticket of 99 x 99 inches is beyond what a ticket printer prints (at most 10 inches "
+                          "each way): nothing drawn";
+  struct Case {
+    const char* name;
+    Args args;  // before the settings
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"check", {"check"}, "ticket: error: " + why + "\n"},
+      {"check_json", {"check", "--json"},
+       "[\n  {\"slot\": null, \"severity\": \"error\", \"message\": \"" + why +
+           "\", \"code\": \"ticket_too_large\"}\n]\n"},
+      {"grade", {"check", "--grade"}, "ticket: grade F (0.0): not printed: " + why + "\n"},
+      {"grade_passing_f", {"check", "--grade", "--min-grade", "F"}, "ticket: grade F (0.0): not printed: " + why + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args args = c.args;
+    args.insert(args.end(), huge.begin(), huge.end());
+    const CliRun run = run_karvel(args);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "");
+  }
+  // A slot's own faults are still said beside it.
+  const CliRun slots = run_karvel({"check", "--blank", "--set", "font[0]=EAN13", "--set", "msg[0]=4006381333937",
+                                   "--set", "tlength=99"});
+  EXPECT_NE(slots.out.find("slot 0: error: EAN-13 check digit"), std::string::npos) << slots.out;
+  EXPECT_NE(slots.out.find("ticket: error: a ticket of 99 x 3.25 inches"), std::string::npos) << slots.out;
+}
+
 TEST(KarvelCheck, BadInputExitsTwo) {
   const CliRun run = run_karvel({"check", "--set", "row[20]=5"});
   EXPECT_EQ(run.exit_status, 2);

@@ -55,6 +55,54 @@ TEST(KarvelCheckGrade, ALinePerSymbolAndTheExitStatusAgainstTheLeastGrade) {
   }
 }
 
+// A symbol the form asks for that never reaches the dots is no passing
+// symbol: it grades F with the reason, and fails the check whatever grade
+// --min-grade lets pass.
+TEST(KarvelCheckGrade, ASymbolNotPrintedGradesFAndFails) {
+  auto slot0 = [](const std::string& font, const std::string& msg, Args more = {}) {
+    Args args = {"--blank", "--set", "font[0]=" + font, "--set", "msg[0]=" + msg, "--set", "row[0]=50",
+                 "--set", "column[0]=50"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  struct Case {
+    const char* name;
+    Args args;  // after "check --grade"
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"qr_too_long_for_its_version", slot0("QR4", std::string(8000, 'A')),
+       "slot 0: grade F (0.0): not printed: Error 561: Input too long for selected error correction level\n"},
+      {"code128_of_8191_characters", slot0("code128", std::string(8191, 'A')),
+       "slot 0: grade F (0.0): not printed: Error 340: Input too long (160 character maximum)\n"},
+      {"ean13_wholly_off_the_ticket",
+       slot0("EAN13", "4006381333931", {"--set", "row[0]=0", "--set", "column[0]=0", "--set", "rot[0]=180"}),
+       "slot 0: grade F (0.0): not printed: lies wholly beyond the ticket's edge\n"},
+      {"data_the_symbology_refuses", slot0("EAN13", "ABC"),
+       "slot 0: grade F (0.0): not printed: EAN-13 needs 12 or 13 digits\n"},
+      {"no_data_at_all", slot0("EAN13", ""), "slot 0: grade F (0.0): not printed: "},
+  };
+  for (const Case& c : cases) {
+    for (const char* least : {"C", "F"}) {
+      SCOPED_TRACE(std::string(c.name) + " --min-grade " + least);
+      Args args = {"check", "--grade", "--min-grade", least};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const CliRun run = run_karvel(args);
+      EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << run.out;
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  // The JSON names the parameter and keeps the reason.
+  Args args = {"check", "--grade", "--json"};
+  for (const std::string& a : slot0("EAN13", "ABC")) args.push_back(a);
+  const CliRun json = run_karvel(args);
+  EXPECT_NE(json.out.find("\"symbology\": \"EAN-13\", \"grade\": 0.0, \"letter\": \"F\", \"limiting\": \"printed\", "
+                          "\"summary\": \"not printed: EAN-13 needs 12 or 13 digits\""),
+            std::string::npos)
+      << json.out;
+}
+
 TEST(KarvelCheckGrade, WithDataEachRecordIsGraded) {
   // The second record's longer data runs the bars into the quiet zone the
   // ticket's edge leaves.

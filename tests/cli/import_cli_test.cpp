@@ -132,3 +132,39 @@ TEST(KarvelImport, ReadsRegularFilesOnly) {
 
 }  // namespace
 }  // namespace karvel::test
+
+namespace karvel::test {
+namespace {
+
+// A hostile job: its omissions come as a bounded list and a line counting
+// the rest, the JSON says what was not read, and the import is partial.
+TEST(KarvelImport, AHostileJobGivesABoundedReport) {
+  std::string job = "<RC10,10>A";
+  for (int i = 0; i < 20000; ++i) job += "<RL>";
+  job += "<p><RC10,10>B<p>";
+  for (int i = 0; i < 20000; ++i) job += "<p>";
+  TempDir dir;
+  write_bytes(dir.file("job.prn"), job);
+  const CliRun run = run_karvel({"import", dir.file("job.prn"), "-o", "/dev/null"});
+  EXPECT_EQ(run.exit_status, 1);
+  std::size_t lines = 0;
+  for (char c : run.err) lines += c == '\n' ? 1 : 0;
+  EXPECT_LE(lines, 1010u) << run.err.substr(0, 400);
+  EXPECT_NE(run.err.find(" more parts not imported from here on, not listed: the list stops at 1000\n"),
+            std::string::npos);
+  EXPECT_NE(run.err.find("karvel: ticket 1 is longer than the import reads: the imported form prints only its start, "
+                         "not compared dot for dot\n"),
+            std::string::npos);
+
+  const CliRun json = run_karvel({"import", "--json", dir.file("job.prn")});
+  EXPECT_EQ(json.exit_status, 1);
+  const nlohmann::json mapping = nlohmann::json::parse(json.out);
+  EXPECT_EQ(mapping["ticket_read_whole"], false);
+  EXPECT_EQ(mapping["job_read_whole"], false);
+  EXPECT_EQ(mapping["tickets"], 10001);
+  EXPECT_EQ(mapping["omissions"].size(), 1001u);
+  EXPECT_GT(mapping["omissions_not_listed"].get<std::size_t>(), 0u);
+}
+
+}  // namespace
+}  // namespace karvel::test

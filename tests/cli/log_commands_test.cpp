@@ -146,7 +146,7 @@ TEST(KarvelLog, SendDataLogsTheBatchWithItsRecords) {
   EXPECT_TRUE(jobs[0].complete);
   EXPECT_EQ(jobs[0].bytes, job.out.size());
   EXPECT_EQ(jobs[0].tickets, 6);
-  EXPECT_EQ(jobs[0].serials, (std::vector<joblog::SerialRange>{{0, "500", "515"}}));
+  EXPECT_EQ(jobs[0].serials, (std::vector<joblog::SerialRange>{{0, "500", "525"}}));
   EXPECT_EQ(jobs[0].records, (joblog::RecordRange{1, 3}));
   EXPECT_EQ(read_bytes(state.kept(1)), job.out);
   EXPECT_FALSE(jobs[1].complete);
@@ -155,7 +155,7 @@ TEST(KarvelLog, SendDataLogsTheBatchWithItsRecords) {
   EXPECT_EQ(cut.err.rfind("karvel: " + jobs[1].reason + "; ", 0), 0u) << cut.err;
 
   CliRun listing = run_karvel({"log"});
-  EXPECT_NE(listing.out.find("complete; serials slot 0 500 to 515; records 1 to 3\n"), std::string::npos) << listing.out;
+  EXPECT_NE(listing.out.find("complete; serials slot 0 500 to 525; records 1 to 3\n"), std::string::npos) << listing.out;
 }
 
 TEST(KarvelReprint, SendsTheKeptBytesAgainAndLogsTheReprint) {

@@ -33,14 +33,15 @@ const std::string data =
     "a,\"b\r\nc\",2,0,-1\r\n";
 
 // Each record typed in with --set. The counter of slot 2 is typed as the
-// field reads after the records before: 500 up by 5 over three copies ends
-// at 510; one copy moves nothing; then two copies from 510 end at 515.
+// field reads after the records before, one step past the last number
+// printed: 500 up by 5 over three copies prints 500 to 510 and leaves 515;
+// one copy prints 515 and leaves 520; two copies print 520 and 525.
 const std::vector<Args> by_hand = {
     {"--set", "msg[0]=Smith, \"Jo\"", "--set", "msg[1]=Line one\nLine two", "--set", "copies=3", "--set",
      "msg[3]=7", "--set", "inc[3]=2"},
-    {"--set", "msg[2]=510", "--set", "msg[0]=Zo\xC3\xAB", "--set", "msg[1]=\xE2\x82\xAC at the start", "--set",
+    {"--set", "msg[2]=515", "--set", "msg[0]=Zo\xC3\xAB", "--set", "msg[1]=\xE2\x82\xAC at the start", "--set",
      "copies=1", "--set", "msg[3]=40", "--set", "inc[3]=1"},
-    {"--set", "msg[2]=510", "--set", "msg[0]=a", "--set", "msg[1]=b\r\nc", "--set", "copies=2", "--set",
+    {"--set", "msg[2]=520", "--set", "msg[0]=a", "--set", "msg[1]=b\r\nc", "--set", "copies=2", "--set",
      "msg[3]=0", "--set", "inc[3]=-1"},
 };
 
@@ -69,7 +70,7 @@ TEST(KarvelMerge, JobEqualsEachRecordRunByHand) {
 }
 
 // Record 1 is skipped, so slot 2 has not moved: it reads 500 for record 2,
-// and record 2's single copy moves nothing either.
+// whose single copy leaves 505 for record 3.
 TEST(KarvelMerge, SkippedRecordsAreNotPrintedAndAdvanceNothing) {
   TempDir dir;
   write_bytes(dir.file("data.csv"), data);
@@ -78,7 +79,7 @@ TEST(KarvelMerge, SkippedRecordsAreNotPrintedAndAdvanceNothing) {
   Args second = by_hand[1];
   Args third = by_hand[2];
   second[1] = "msg[2]=500";
-  third[1] = "msg[2]=500";
+  third[1] = "msg[2]=505";
   EXPECT_EQ(run.out, job_by_hand({second, third}));
 }
 
@@ -120,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         MergeFault{"copies_past_the_cap", "msg[0],copies\nA,1\nB,200000\n", {},
                    "line 3, column 2 (copies): record 2: copies '200000' is more than the 100000 a job can hold: "
                    "nothing written"},
+        MergeFault{"copies_that_make_no_ticket", "msg[0],copies\nA,1\nB,-1\n", {},
+                   "line 3, column 2 (copies): record 2: copies '-1' makes no ticket: give a number of copies from 1 "
+                   "to 100000: nothing written"},
+        MergeFault{"copies_empty", "msg[0],copies\nA,\n", {},
+                   "line 2, column 2 (copies): record 1: copies '' makes no ticket: give a number of copies from 1 "
+                   "to 100000: nothing written"},
+        MergeFault{"copies_in_hex", "msg[0],copies\nA,0x10\n", {},
+                   "line 2, column 2 (copies): record 1: copies '0x10' makes no ticket: give a number of copies "
+                   "from 1 to 100000: nothing written"},
+        MergeFault{"form_copies_that_make_no_ticket", "msg[0]\nA\n", {"--set", "copies=abc"},
+                   "has no copies column, and the form's copies 'abc' makes no ticket: give a number of copies "
+                   "from 1 to 100000: nothing written"},
         MergeFault{"header_only", "msg[0]\n", {}, "line 1: no records: the data holds a header line and nothing after it"},
         MergeFault{"malformed_range", "msg[0]\nA\n", {"--records", "0"},
                    "!malformed --records '0': expected FIRST-LAST, FIRST- or N, records counted from 1"}));

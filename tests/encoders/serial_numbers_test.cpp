@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
 #include "slot_harness.h"
@@ -81,7 +84,9 @@ TEST(Increments, PassPrintsEachCopyWithoutMovingTheField) {
   EXPECT_EQ(printed(form), (Texts{"500", "505", "510"}));
 }
 
-TEST(Increments, AdvanceMovesTheFieldAsTheJobDid) {
+// A job leaves the field one increment past its last copy, so the next job
+// goes on with the run and no number is printed twice.
+TEST(Increments, AdvanceMovesTheFieldOnePastTheJobsLastCopy) {
   struct Case {
     const char* name;
     const char* msg;
@@ -92,24 +97,66 @@ TEST(Increments, AdvanceMovesTheFieldAsTheJobDid) {
     Texts second_job;
   };
   const Case cases[] = {
-      {"500 by 5", "500", "5", "3", {"500", "505", "510"}, "510", {"510", "515", "520"}},
-      {"counting down", "10", "-1", "3", {"10", "9", "8"}, "8", {"8", "7", "6"}},
-      {"text becomes the increment", "ABC", "1", "2", {"ABC", "1"}, "1", {"1", "2"}},
-      {"empty message", "", "7", "3", {"", "7", "14"}, "14", {"14", "21", "28"}},
-      {"one copy has no effect", "500", "5", "1", {"500"}, "500", {"500"}},
+      {"500 by 5", "500", "5", "3", {"500", "505", "510"}, "515", {"515", "520", "525"}},
+      {"counting down", "10", "-1", "3", {"10", "9", "8"}, "7", {"7", "6", "5"}},
+      {"text becomes the increment", "ABC", "1", "2", {"ABC", "1"}, "2", {"2", "3"}},
+      {"empty message", "", "7", "3", {"", "7", "14"}, "21", {"21", "28", "35"}},
+      {"one copy moves on too", "500", "5", "1", {"500"}, "505", {"505"}},
+      {"one copy of text", "ABC", "1", "1", {"ABC"}, "1", {"1"}},
       {"serial marker ignores the increment", "1000~", "5", "3", {"1000", "1001", "1002"}, "1000~",
        {"1000", "1001", "1002"}},
       {"no increment", "HELLO", "", "2", {"HELLO", "HELLO"}, "HELLO", {"HELLO", "HELLO"}},
-      {"fractional copies", "1", "1", "2.7", {"1", "2"}, "2", {"2", "3"}},
+      {"fractional copies", "1", "1", "2.7", {"1", "2"}, "3", {"3", "4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Form form = testing::form_with({{.msg = c.msg, .inc = c.inc}});
     form.set_setting(Setting::copies, c.copies);
-    EXPECT_EQ(printed(form), c.first_job);
+    const Texts first = printed(form);
+    EXPECT_EQ(first, c.first_job);
     advance_increments(form);
     EXPECT_EQ(form.slot(0).msg, c.after);
-    EXPECT_EQ(printed(form), c.second_job);
+    const Texts second = printed(form);
+    EXPECT_EQ(second, c.second_job);
+    for (const std::string& number : second) {
+      if (number != "HELLO" && !std::string(c.msg).ends_with('~')) {
+        EXPECT_EQ(std::count(first.begin(), first.end(), number), 0) << number << " printed twice";
+      }
+    }
+  }
+}
+
+// What a job records as its range is what it printed; the field is one step on.
+TEST(Increments, RunEndNamesTheLastPrintedAndTheNextNumber) {
+  struct Case {
+    const char* name;
+    const char* msg;
+    const char* inc;
+    int copies;
+    const char* last;  // nullptr when the field does not move
+    const char* next;
+  };
+  const Case cases[] = {
+      {"three copies", "500", "5", 3, "510", "515"},
+      {"one copy prints the message as it is", "0042", "1", 1, "0042", "43"},
+      {"two copies of text", "ABC", "1", 2, "1", "2"},
+      {"counting down past zero", "1", "-1", 3, "-1", "-2"},
+      {"no copies print nothing", "500", "5", 0, nullptr, nullptr},
+      {"serial marker", "7~", "1", 3, nullptr, nullptr},
+      {"no increment", "500", "", 3, nullptr, nullptr},
+      {"increment without a whole part", "500", "0.5", 3, nullptr, nullptr},
+      {"saturates", "9223372036854775806", "1", 2, "9223372036854775807", "9223372036854775807"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RunEnd> end = run_end(c.msg, c.inc, c.copies);
+    if (!c.last) {
+      EXPECT_FALSE(end.has_value());
+      continue;
+    }
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->last, c.last);
+    EXPECT_EQ(end->next, c.next);
   }
 }
 
@@ -119,15 +166,17 @@ TEST(Increments, AdvanceRequestsOneRepaintOnlyWhenAMessageMoved) {
   testing::RepaintCounter repaints;
   repaints.attach(form);
   advance_increments(form);
-  EXPECT_EQ(form.slot(0).msg, "4");
-  EXPECT_EQ(form.slot(1).msg, "16");
+  EXPECT_EQ(form.slot(0).msg, "5");
+  EXPECT_EQ(form.slot(1).msg, "18");
   EXPECT_EQ(form.slot(2).msg, "7~");
   EXPECT_EQ(form.skip, 0);
   EXPECT_EQ(repaints.count, 1);
 
-  form.set_setting(Setting::copies, "1");
+  form.set_text(SlotField::inc, 0, "0");
+  form.set_text(SlotField::inc, 1, "");
+  const int before = repaints.count;
   advance_increments(form);
-  EXPECT_EQ(repaints.count, 1);
+  EXPECT_EQ(repaints.count, before);
 }
 
 TEST(Increments, SlotEighteenNeverMoves) {
@@ -153,7 +202,7 @@ TEST(Increments, AJobCarriesTheAdvanceOfTheFormItWasBuiltFrom) {
   form.set_setting(Setting::copies, "2");  // changed while the job drains
   form.set_text(SlotField::inc, 0, "100");
   apply_advance(form, job);
-  EXPECT_EQ(form.slot(0).msg, "510");
+  EXPECT_EQ(form.slot(0).msg, "515");
 }
 
 TEST(Increments, AnAdvanceLeavesAMessageTheOperatorChanged) {
@@ -165,7 +214,7 @@ TEST(Increments, AnAdvanceLeavesAMessageTheOperatorChanged) {
   repaints.attach(form);
   apply_advance(form, job);
   EXPECT_EQ(form.slot(0).msg, "900");
-  EXPECT_EQ(form.slot(1).msg, "3");
+  EXPECT_EQ(form.slot(1).msg, "4");
   EXPECT_EQ(repaints.count, 1);
 }
 

@@ -96,5 +96,24 @@ TEST(SessionFile, CarriesASnapshotByteForByte) {
   }
 }
 
+// A session written while a merge printed keeps how far it got; the same
+// bytes without it read as a session without a merge.
+TEST(SessionFile, CarriesAMergesProgressAfterTheForm) {
+  SessionRecord record{take_snapshot(worked_form()), true, "/tmp/form.txt"};
+  const std::string without = encode_session(record);
+  record.merge = MergeProgress{"/data/run \xe2\x82\xac.csv", {{"msg[3]", "BEFORE"}, {"copies", "2"}}, 8, 1, 2, 3};
+  const std::string with = encode_session(record);
+  ASSERT_TRUE(with.starts_with(without));
+  const auto back = decode_session(with);
+  ASSERT_TRUE(back.ok());
+  ASSERT_TRUE(back->merge.has_value());
+  EXPECT_EQ(*back->merge, *record.merge);
+  EXPECT_FALSE(decode_session(without)->merge.has_value());
+
+  record.merge->going_out.reset();  // between records
+  EXPECT_FALSE(decode_session(encode_session(record))->merge->going_out.has_value());
+  EXPECT_FALSE(decode_session(with.substr(0, with.size() - 3)).ok());
+}
+
 }  // namespace
 }  // namespace karvel

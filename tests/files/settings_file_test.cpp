@@ -345,6 +345,47 @@ TEST(SettingsRestore, LeavesWhatTheFileDoesNotHold) {
   EXPECT_EQ(form.graphics[19], "spare");
 }
 
+// Two forms compare as the same file exactly when they write the same
+// bytes: every value the file holds tells them apart, none of the others.
+TEST(SettingsFile, SameFileMeansTheSameBytes) {
+  struct Edit {
+    const char* name;
+    std::function<void(Form&)> apply;
+    bool in_the_file;
+  };
+  const Edit edits[] = {
+      {"copies", [](Form& f) { f.set_setting(Setting::copies, "7"); }, false},
+      {"an increment", [](Form& f) { f.set_text(SlotField::inc, 2, "5"); }, false},
+      {"the printer address", [](Form& f) { f.set_setting(Setting::ip_address, "127.0.0.2"); }, false},
+      {"USB", [](Form& f) { f.set_usb(true); }, false},
+      {"the last graphic file read", [](Form& f) { f.file_data = "BM"; f.file_length = 2; f.gwidth = 9; }, false},
+      {"the spare graphic", [](Form& f) { f.graphics[19] = "spare"; }, false},
+      {"a row", [](Form& f) { f.set_row(3, 44); }, true},
+      {"slot 18's column", [](Form& f) { f.set_column(18, 12); }, true},
+      {"a kind", [](Form& f) { f.set_text(SlotField::font, 5, "F3"); }, true},
+      {"a height", [](Form& f) { f.set_text(SlotField::height, 5, "2"); }, true},
+      {"a rotation", [](Form& f) { f.set_text(SlotField::rot, 1, "180"); }, true},
+      {"a message", [](Form& f) { f.set_text(SlotField::msg, 7, "X"); }, true},
+      {"the resolution", [](Form& f) { f.set_setting(Setting::dpi, "300"); }, true},
+      {"the encoding", [](Form& f) { f.set_setting(Setting::encoding, "UTF8"); }, true},
+      {"the ticket length", [](Form& f) { f.set_setting(Setting::tlength, "4.0"); }, true},
+      {"a graphic", [](Form& f) { f.graphics[4] = "<G>"; }, true},
+  };
+  Form base;
+  apply_startup_defaults(base);
+  const FormSnapshot before = take_snapshot(base);
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    Form form = base;
+    edit.apply(form);
+    const FormSnapshot after = take_snapshot(form, &before);
+    EXPECT_FALSE(after == before);  // the form did change
+    EXPECT_EQ(settings_text(form) != settings_text(base), edit.in_the_file);
+    EXPECT_EQ(same_settings_file(after, before), !edit.in_the_file);
+    EXPECT_EQ(same_settings_file(before, after), !edit.in_the_file);
+  }
+}
+
 std::string random_bytes(std::size_t size) {
   std::mt19937 engine(20240613);
   std::uniform_int_distribution<int> byte(0, 255);

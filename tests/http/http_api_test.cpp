@@ -203,6 +203,11 @@ TEST(HttpErrors, EveryEndpointAnswersItsErrorsAsJson) {
       {"no such job's bytes", "GET", "/jobs/7.prn", "", 404, "job_not_found"},
       {"a bad limit", "GET", "/jobs?limit=0", "", 400, "bad_limit"},
       {"an unknown parameter", "GET", "/jobs?x=1", "", 400, "unknown_parameter"},
+      {"a parameter of the page", "GET", "/?x=1", "", 400, "unknown_parameter"},
+      {"a parameter of its script", "GET", "/page.js?v=2", "", 400, "unknown_parameter"},
+      {"a parameter of a job", "GET", "/jobs/1?limit=1", "", 400, "unknown_parameter"},
+      {"a parameter of a job's bytes", "GET", "/jobs/1.prn?download", "", 400, "unknown_parameter"},
+      {"a parameter of a picture", "GET", "/jobs/1/tickets/1.png?dpi=300", "", 400, "unknown_parameter"},
       {"render by GET", "GET", "/render", "", 405, "method_not_allowed"},
       {"post to a job", "POST", "/jobs/1", "x", 405, "method_not_allowed"},
       {"another method", "DELETE", "/jobs/1", "", 405, "method_not_allowed"},
@@ -235,6 +240,12 @@ TEST(HttpErrors, EveryEndpointAnswersItsErrorsAsJson) {
     EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
     EXPECT_EQ(body_of(result)["code"], c.code) << result->body;
     EXPECT_FALSE(body_of(result)["message"].get<std::string>().empty());
+    // A method refused says which ones are taken.
+    if (c.status == 405) {
+      const std::string allow = result->get_header_value("Allow");
+      EXPECT_FALSE(allow.empty());
+      EXPECT_EQ(allow.find(c.method), std::string::npos) << allow;
+    }
   }
   // None of them made a job.
   EXPECT_EQ(job_files(serve), (std::vector<std::string>{"job-1-1.png", "job-1.prn"}));
@@ -418,6 +429,20 @@ TEST(HttpOptions, RefusesPrintingItCannotDo) {
   const CliRun name = run_karvel({"serve", "--out", dir.file(""), "--http", "localhost:0"});
   EXPECT_EQ(name.exit_status, 2);
   EXPECT_NE(name.err.find("not a numeric ADDRESS:PORT"), std::string::npos) << name.err;
+  // A printer named, never looked up, could never be printed to: said at start.
+  write_bytes(dir.file("token"), "0123456789abcdef-secret\n");
+  const CliRun printer_name = run_karvel({"serve", "--out", dir.file(""), "--http", "127.0.0.1:0", "--allow-print",
+                                          "localhost:9100", "--token-file", dir.file("token")});
+  EXPECT_EQ(printer_name.exit_status, 2);
+  EXPECT_NE(printer_name.err.find("--allow-print: 'localhost:9100' names no numeric address"), std::string::npos)
+      << printer_name.err;
+  EXPECT_EQ(printer_name.out, "");
+}
+
+TEST(HttpOptions, AnEmptyGrowthIsNoNumber) {
+  const CliRun run = run_karvel({"check", "--grade", "--growth", ""});
+  EXPECT_EQ(run.exit_status, 2) << run.out;
+  EXPECT_NE(run.err.find("--growth takes a number of dots, not an empty text"), std::string::npos) << run.err;
 }
 
 }  // namespace

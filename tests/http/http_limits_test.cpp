@@ -1,10 +1,12 @@
 // What a client can make the HTTP interface hold: a body beyond the cap is
-// refused before a byte is stored, a slow or silent client is cut off, and
-// many clients at once are each answered or refused cleanly.
+// refused before a byte is stored however its length is written, a slow or
+// silent client is cut off whatever length it declares, and many clients
+// at once are each answered or refused cleanly.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,43 +42,6 @@ bool eventually(Done done) {
   }
   return true;
 }
-
-// A plain loopback connection, for requests no well-behaved client sends.
-class RawClient {
- public:
-  explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawClient() { ::close(fd_); }
-  bool connected() const { return connected_; }
-  bool send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  // Everything until the server closes or `wait` passes without a byte.
-  std::string read_until_closed(std::chrono::milliseconds wait, bool* closed = nullptr) {
-    std::string got;
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) {
-        if (closed) *closed = true;
-        break;
-      }
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
 
 TEST(HttpJobs, AJobStillArrivingIsInProgressUntilItsPeerCloses) {
   HttpServe serve;
@@ -129,6 +94,45 @@ TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
   EXPECT_TRUE(job_files(serve).empty());
 }
 
+// A length is read whole: leading zeros, or more digits than 64 bits hold,
+// do not hide one past the cap; a length beside a chunked body is refused,
+// as a body whose length is no number is. Nothing is stored for any.
+TEST(HttpLimits, LengthsWrittenAnyWayAndMixedFramingAreRefusedBeforeAByteIsStored) {
+  HttpServe serve;
+  struct Framing {
+    const char* what;
+    std::string headers;
+    int status;
+    const char* code;
+  };
+  const Framing framings[] = {
+      {"3 GiB padded to 31 digits", "Content-Length: 0000000000000000000003221225472\r\n", 413, "too_large"},
+      {"1 GiB and a byte behind 40 zeros",
+       "Content-Length: " + std::string(40, '0') + "1073741825\r\n", 413, "too_large"},
+      // The library refuses this one itself, in its own words.
+      {"more digits than 64 bits hold", "Content-Length: 123456789012345678901234567890\r\n", 413, nullptr},
+      {"a length and chunks", "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", 400, "mixed_framing"},
+      {"chunks and a padded length", "Transfer-Encoding: chunked\r\nContent-Length: 00005\r\n", 400, "mixed_framing"},
+  };
+  for (const char* path : {"/jobs", "/render", "/check"}) {
+    for (const Framing& f : framings) {
+      SCOPED_TRACE(std::string(path) + ": " + f.what);
+      RawClient client(serve.http_port());
+      ASSERT_TRUE(client.connected());
+      // Then a body as chunks, which a server that took the chunks would store.
+      ASSERT_TRUE(client.send(std::string("POST ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + f.headers +
+                              "\r\n5\r\nhello\r\n" + std::string(4000, 'x')));
+      const std::string answer = client.read_until_closed(hang_guard);
+      EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(f.status), 0), 0u) << answer;
+      if (f.code != nullptr) {
+        EXPECT_NE(answer.find(std::string("\"code\":\"") + f.code + "\""), std::string::npos) << answer;
+      }
+    }
+  }
+  EXPECT_TRUE(job_files(serve).empty());
+  EXPECT_EQ(serve.process().output().find("job 1 from"), std::string::npos);
+}
+
 TEST(HttpLimits, HeadersBeyondTheirMemoryAreRefused) {
   HttpServe serve;
   RawClient client(serve.http_port());
@@ -151,6 +155,8 @@ TEST(HttpLimits, SlowClientsAreCutOffASilentOneClosedAndTheServerGoesOn) {
       {"headers without end", "GET /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "},
       {"a check's body", "POST /check HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"},
       {"a job's body", "POST /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"},
+      // Declaring a large body earns no time: only bytes that come do.
+      {"a large declared body", "POST /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900000000\r\n\r\n"},
   };
   std::vector<std::unique_ptr<RawClient>> clients;
   for (const Slow& slow : slow_ones) {
@@ -185,12 +191,14 @@ TEST(HttpLimits, SlowClientsAreCutOffASilentOneClosedAndTheServerGoesOn) {
   bool closed = false;
   silent.read_until_closed(hang_guard, &closed);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(serve.process().wait_for("cut off a request from 127.0.0.1:", 3, hang_guard_ms)) << serve.process().output();
+  EXPECT_TRUE(serve.process().wait_for("cut off a request from 127.0.0.1:", 4, hang_guard_ms)) << serve.process().output();
 
-  // The check's body was kept nowhere; the job's is job 1, logged as cut
-  // off, as a raw connection that fails is.
+  // The check's body was kept nowhere; the jobs' are jobs 1 and 2, logged
+  // as cut off, as a raw connection that fails is.
   for (const std::string& name : job_files(serve)) {
-    EXPECT_TRUE(name.rfind("job-1.", 0) == 0 || name.rfind("job-1-", 0) == 0) << name;
+    EXPECT_TRUE(name.rfind("job-1.", 0) == 0 || name.rfind("job-1-", 0) == 0 || name.rfind("job-2.", 0) == 0 ||
+                name.rfind("job-2-", 0) == 0)
+        << name;
   }
   // And the server goes on answering.
   auto client = serve.client();
@@ -198,9 +206,8 @@ TEST(HttpLimits, SlowClientsAreCutOffASilentOneClosedAndTheServerGoesOn) {
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->status, 200);
   const nlohmann::json jobs = nlohmann::json::parse(listing->body)["jobs"];
-  ASSERT_EQ(jobs.size(), 1u) << listing->body;
-  EXPECT_EQ(jobs[0]["number"], 1);
-  EXPECT_EQ(jobs[0]["complete"], false);
+  ASSERT_EQ(jobs.size(), 2u) << listing->body;
+  for (const nlohmann::json& job : jobs) EXPECT_EQ(job["complete"], false);
 }
 
 TEST(HttpLimits, SixtyFourClientsAtOnceAreAnsweredOrRefusedCleanly) {
@@ -232,6 +239,50 @@ TEST(HttpLimits, SixtyFourClientsAtOnceAreAnsweredOrRefusedCleanly) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
   }
+}
+
+// HTTP connections take their descriptors from the budget the raw port's
+// jobs take theirs from: with few descriptors, connections beyond the
+// budget are closed at once, and no job loses a file to them.
+TEST(HttpLimits, ConnectionsShareTheDescriptorBudgetWithTheRawPort) {
+  HttpServe serve;
+  serve.process().limit(RLIMIT_NOFILE, 44);
+  // Jobs begun on the raw port: each holds its socket and its job file.
+  constexpr int jobs = 3;
+  std::vector<std::unique_ptr<RawClient>> printers;
+  for (int i = 0; i < jobs; ++i) {
+    printers.push_back(std::make_unique<RawClient>(serve.raw_port()));
+    ASSERT_TRUE(printers.back()->send("<RC10,10><F2>JOB " + std::to_string(i)));
+  }
+  ASSERT_TRUE(eventually([&] { return !job_files(serve).empty(); }));
+  // Then more HTTP connections than there are descriptors, each with a
+  // request begun and waiting.
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 48; ++i) {
+    clients.push_back(std::make_unique<RawClient>(serve.http_port()));
+    clients.back()->send("GET /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  std::this_thread::sleep_for(300ms);
+  // The jobs end, each with its ticket.
+  for (auto& printer : printers) ASSERT_TRUE(printer->send("<p>"));
+  printers.clear();
+  ASSERT_TRUE(serve.process().wait_for(" from 127.0.0.1:", jobs, hang_guard_ms)) << serve.process().output();
+  clients.clear();
+  const std::string log = read_bytes(serve.out("jobs.log"));
+  for (int i = 1; i <= jobs; ++i) {
+    const std::size_t line = log.find("\tjob-" + std::to_string(i) + ".prn\t");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_NE(log.find("\t1\t0\tcomplete\t\n", line), std::string::npos) << log;
+  }
+  for (const std::string& line : {std::string("not kept whole"), std::string("Too many open files")}) {
+    EXPECT_EQ(serve.process().output().find(line), std::string::npos) << serve.process().output();
+  }
+  // And it answers once they are gone.
+  auto client = serve.client();
+  ASSERT_TRUE(eventually([&] {
+    auto listing = client.Get("/jobs");
+    return listing && listing->status == 200;
+  }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,23 @@ class HttpServe {
   std::optional<std::string> saved_state_;
   std::unique_ptr<ServeProcess> process_;
   std::uint16_t http_port_ = 0;
+};
+
+// A plain loopback connection, for requests no well-behaved client sends.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port);
+  ~RawClient();
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+  bool connected() const { return connected_; }
+  bool send(std::string_view bytes);
+  // Everything until the server closes or `wait` passes without a byte.
+  std::string read_until_closed(std::chrono::milliseconds wait, bool* closed = nullptr);
+
+ private:
+  int fd_;
+  bool connected_ = false;
 };
 
 // The job of the start-up form, as `karvel job` writes it.

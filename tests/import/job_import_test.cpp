@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "files/settings_file.h"
 #include "form/element_catalogue.h"
 #include "import/printed_match.h"
+#include "import/ticket_reader.h"
 #include "pass/paint_pass.h"
 #include "render/test_pictures.h"
 #include "test_form.h"
@@ -308,6 +310,120 @@ TEST(ImportOutsideJobs, ARunOfNumbersBecomesCopies) {
   EXPECT_EQ(result.serials[0].step, -7);
   EXPECT_EQ(result.assignments(), (std::vector<std::pair<std::string, std::string>>{{"copies", "5"}, {"inc[1]", "-7"}}));
   EXPECT_NE(paint_pass(form_from(result)).print_info.find("<RC10,200>42"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace karvel::import
+
+namespace karvel::import {
+namespace {
+
+// Jobs larger than the parser's pieces come back whole: a graphic and a
+// message that straddle the pieces, over copies, byte for byte.
+TEST(ImportLimits, TicketsLongerThanAPieceComeBackWhole) {
+  std::vector<std::string> rows(500, std::string(1100, '.'));
+  for (std::size_t r = 0; r < rows.size(); r += 3) rows[r] = std::string(400, '#');
+  const std::string picture = render::testing::make_bmp(rows, 8, render::testing::BmpLayout::bottom_up);
+  ASSERT_GT(picture.size(), std::size_t{1} << 16);
+  std::string message;
+  for (int i = 0; message.size() < 300000; ++i) message += "word" + std::to_string(i) + " ";
+  expect_round_trip(form_of({.name = "a long message and a large picture",
+                             .copies = "3",
+                             .slots = {{.font = "F2", .row = 10, .column = 10, .msg = message},
+                                       {.font = "BMP", .row = 100},
+                                       {.font = "F3", .row = 200, .msg = "after"}},
+                             .graphics = {{1, picture}}}),
+                    "long");
+}
+
+struct HostileJob {
+  const char* name;
+  std::string job;
+  std::string omission;  // the start of one listed reason
+  bool ticket_whole;
+  bool list_capped;
+};
+
+// Of a hostile ticket the import holds a bounded part and counts the rest;
+// the omissions listed stop at largest_omission_list and a last line counts
+// the others.
+TEST(ImportLimits, AHostileTicketIsHeldWithinBounds) {
+  auto repeat = [](std::string_view piece, std::size_t n) {
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const std::vector<HostileJob> cases = {
+      {"rotation tags", "<RC10,10>A" + repeat("<RL>", 20000) + "<p>",
+       "<RL> is replaced before anything prints with it", false, true},
+      {"commands past the cap", "<RC10,10>A" + repeat("<RC10,10>", largest_ticket_commands + 10) + "<p>",
+       "12 commands from here on not imported: the import reads at most 4096 of a ticket", false, false},
+      {"plain text", "<RC10,10>" + std::string(3 * largest_ticket_text, 'A'),
+       std::to_string(2 * largest_ticket_text) + " bytes of text from here on not imported", false, false},
+      // The parser's findings past the cap are one line, after the first
+      // listed: that line alone is not listed.
+      {"unknown tags", "<RC10,10>A" + repeat("<ZZ>", largest_ticket_findings + 500) + "<p>", "", false, true},
+      {"a designer's ticket", "<RC10,10><F2>HELLO<p>", "", true, false},
+  };
+  for (const HostileJob& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImportResult result = import_of(c.job, "200");
+    EXPECT_EQ(result.ticket_whole, c.ticket_whole);
+    EXPECT_LE(result.omissions.size(), largest_omission_list + 1);
+    EXPECT_EQ(result.omissions_not_listed > 0, c.list_capped);
+    if (std::string_view(c.name) == "unknown tags") EXPECT_EQ(result.omissions_not_listed, 1u);
+    if (c.list_capped) {
+      EXPECT_EQ(result.omissions.back().reason, std::to_string(result.omissions_not_listed) +
+                                                    " more parts not imported from here on, not listed: the list "
+                                                    "stops at " + std::to_string(largest_omission_list));
+    }
+    if (!c.omission.empty()) {
+      EXPECT_TRUE(std::any_of(result.omissions.begin(), result.omissions.end(),
+                              [&c](const Omission& o) { return o.reason.rfind(c.omission, 0) == 0; }));
+    }
+    for (const Omission& o : result.omissions) EXPECT_LE(o.offset, c.job.size());
+    std::size_t held = 0;
+    for (const FieldSlot& slot : result.form_slots) held += slot.msg.size();
+    EXPECT_LE(held, largest_ticket_text);
+    if (!c.ticket_whole) {
+      const Form form = form_from(result);
+      const auto difference = printed_difference(c.job, result, form, render::TicketGeometry{});
+      ASSERT_TRUE(difference.has_value());
+      EXPECT_EQ(difference->message, "ticket 1 is longer than the import reads: the imported form prints only its "
+                                     "start, not compared dot for dot");
+    }
+  }
+}
+
+// Once the tickets after the imported one stop being its copies, nothing
+// more can be imported: the rest is counted for a while, then reading stops.
+TEST(ImportLimits, ReadingStopsOnceNothingMoreCanBeImported) {
+  struct Case {
+    const char* name;
+    std::size_t empty_tickets;
+    std::string left_out;
+    std::size_t tickets;
+    bool read_whole;
+  };
+  const std::vector<Case> cases = {
+      {"a few", 3, "tickets 2 to 5 not imported", 5, true},
+      {"as many as are counted", largest_count_ahead - 1, "tickets 2 to 10001 not imported", 10001, true},
+      {"more", largest_count_ahead + 5000, "tickets 2 onwards (the job read no further than ticket 10001) not imported",
+       10001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string job = "<RC10,10>1<p><RC10,10>X<p>";
+    for (std::size_t i = 0; i < c.empty_tickets; ++i) job += "<p>";
+    const ImportResult result = import_of(job, "200");
+    EXPECT_EQ(result.copies, 1);
+    EXPECT_EQ(result.tickets_in_job, c.tickets);
+    EXPECT_EQ(result.job_read_whole, c.read_whole);
+    ASSERT_EQ(result.omissions.size(), 1u);
+    EXPECT_EQ(result.omissions[0].reason.rfind(c.left_out + ": ticket 2 is no copy of ticket 1", 0), 0u)
+        << result.omissions[0].reason;
+  }
 }
 
 }  // namespace

@@ -56,7 +56,12 @@ TEST(JobFacts, FromTheFormCountCopiesAndSerials) {
   Form form;
   apply_startup_defaults(form);
   form.set_setting(Setting::copies, "3");
-  const IncrementAdvance advance = {{4, "500", "510"}};
+  form.set_text(SlotField::msg, 4, "500");
+  form.set_text(SlotField::inc, 4, "5");
+  // The range is what the job printed, not where the field moves on to.
+  const IncrementAdvance advance = increment_advance(form);
+  ASSERT_EQ(advance.size(), 1u);
+  EXPECT_EQ(advance[0].to, "515");
   const JobFacts facts = form_job_facts(form, advance);
   EXPECT_EQ(facts.tickets, 3);
   ASSERT_EQ(facts.serials.size(), 1u);

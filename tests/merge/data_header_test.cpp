@@ -79,6 +79,19 @@ TEST(DataHeader, RefusesMoreCopiesThanAJobHolds) {
   EXPECT_EQ(fault_of(header.check(at(4, {"a", "100000"}), 3)), "no fault");
 }
 
+// A copies value that makes no ticket would send an empty job: refused as
+// the cap is. A fraction is the pass's whole part, as in the window.
+TEST(DataHeader, RefusesCopiesThatMakeNoTicket) {
+  const DataHeader header = header_of({"msg[0]", "copies"});
+  for (const char* copies : {"-1", "abc", "", "0x10", "0", "0.5", " "}) {
+    SCOPED_TRACE(copies);
+    EXPECT_EQ(fault_of(header.check(at(4, {"a", copies}), 3)),
+              std::string("line 4, column 2 (copies): record 3: copies '") + copies +
+                  "' makes no ticket: give a number of copies from 1 to 100000: nothing written");
+  }
+  for (const char* copies : {"1", "2.7", "100000"}) EXPECT_EQ(fault_of(header.check(at(4, {"a", copies}), 3)), "no fault");
+}
+
 TEST(DataHeader, TypesInColumnOrder) {
   Form form;
   const DataHeader header = header_of({"dpi", "row[0]", "copies", "msg[18]"});

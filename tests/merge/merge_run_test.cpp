@@ -110,12 +110,13 @@ std::vector<std::string> copies_of(const std::string& job) {
 bool prints(const std::string& copy, const std::string& slot_text) { return copy.find(slot_text) != std::string::npos; }
 
 // Written out once, so the rule is plain: slot 2 (set by no record) goes
-// on from where the last job left it; slot 3 starts from each record's value;
+// on one step past the last number the record before printed, so the run
+// never prints a number twice; slot 3 starts from each record's value;
 // the "~" serial of slot 4 counts from its field on every job.
 TEST(MergeRun, CountersContinueUnlessTheRecordTypesThem) {
   std::vector<std::string> copies = copies_of(merged({}));
   ASSERT_EQ(copies.size(), 6u);
-  const char* slot2[] = {"500", "505", "510", "510", "510", "515"};
+  const char* slot2[] = {"500", "505", "510", "515", "520", "525"};
   const char* slot3[] = {"7", "9", "11", "40", "0", "-1"};
   const char* slot4[] = {"1000", "1001", "1002", "1000", "1000", "1001"};
   for (std::size_t i = 0; i < copies.size(); ++i) {

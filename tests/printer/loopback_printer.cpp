@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 LoopbackPrinter::LoopbackPrinter() {
   connect(&server_, &QTcpServer::newConnection, this, &LoopbackPrinter::accept);
   server_.listen(QHostAddress::LocalHost, 0);
@@ -14,9 +16,10 @@ void LoopbackPrinter::reply(const QByteArray& bytes) {
 
 void LoopbackPrinter::hangUp() {
   if (!peer_) return;
-  peer_->abort();
-  peer_->deleteLater();
-  peer_ = nullptr;
+  // Taken first: aborting reports the end at once, and may call back here.
+  QTcpSocket* peer = std::exchange(peer_, nullptr);
+  peer->abort();
+  peer->deleteLater();
 }
 
 void LoopbackPrinter::stopListening() { server_.close(); }
@@ -28,9 +31,14 @@ void LoopbackPrinter::accept() {
     hangUp();
     peer_ = next;
     peer_->setParent(this);
-    received_.clear();
     ++connections_;
     connect(peer_, &QTcpSocket::readyRead, this, &LoopbackPrinter::read);
+    QTcpSocket* peer = peer_;
+    connect(peer, &QTcpSocket::readChannelFinished, this, [this, peer] {
+      if (peer != peer_) return;
+      read();
+      if (peer_ == peer) peer->disconnectFromHost();
+    });
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A printer stand-in on 127.0.0.1, on a port of its own choosing, driven by
-// the test's event loop. It keeps what the latest connection sent and can
-// answer, hang up, or stop listening.
+// the test's event loop. It keeps what every connection sent, in order, and
+// can answer, hang up, or stop listening; a connection whose peer ends its
+// side is closed, as a printer closes one after the job.
 
 #include <QByteArray>
 #include <QObject>

@@ -3,8 +3,14 @@
 // and a missing face named.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "form/form.h"
 #include "form/startup_defaults.h"
@@ -179,6 +185,45 @@ TEST(TextRaster, StartupTicketTextIsReadableGlyphs) {
   }
   EXPECT_GT(text_dots, 0);
   EXPECT_LT(text_dots, cell_dots * 0.5);
+}
+
+// Fonts that could not be set up (no descriptor left when the first ticket
+// was drawn) are set up again for a later ticket, not drawn as boxes for
+// the rest of the process's life. Run in a process of its own, whose fonts
+// were never set up before.
+TEST(TextRaster, FontsAreSetUpAgainAfterTheyCouldNotBe) {
+  constexpr const char* child = "KARVEL_FRESH_FONTS";
+  if (std::getenv(child) == nullptr) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv(child, "1", 1);
+      ::unsetenv("GTEST_TOTAL_SHARDS");
+      ::unsetenv("GTEST_SHARD_INDEX");
+      ::execl("/proc/self/exe", "raster_tests", "--gtest_filter=TextRaster.FontsAreSetUpAgainAfterTheyCouldNotBe",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return;
+  }
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;  // no descriptor can be opened
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const PageRaster starved = rasterise(page_with(run_of("HELLO")));
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  // A set-up that failed is tried again at most once a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const PageRaster fed = rasterise(page_with(run_of("HELLO")));
+  EXPECT_NE(fed.pixels, starved.pixels);
+  // What it draws now is the letters, as any process draws them.
+  const PageRaster again = rasterise(page_with(run_of("HELLO")));
+  EXPECT_EQ(fed.pixels, again.pixels);
+  EXPECT_GT(dark_box(fed).dark, 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A printer stand-in on 127.0.0.1, on a port the system picks, running on
-// its own thread: it accepts one connection and then behaves well or badly
-// as asked. Every wait is bounded, so a test can never hang on it.
+// its own thread: it serves each connection in turn, behaving well or
+// badly on each as asked. Every wait is bounded, so a test can never hang
+// on it.
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,7 @@ class MisbehavingPrinter {
     close_at_once,       // closes as soon as it accepted
     never_read,          // holds the connection open and reads nothing
     read_in_bursts,      // reads `bytes`, pauses `pause`, and again, to the end
+    close_when_idle,     // reads to the end, but closes once nothing came for `pause`
   };
 
   struct Setup {
@@ -38,12 +40,14 @@ class MisbehavingPrinter {
   MisbehavingPrinter& operator=(const MisbehavingPrinter&) = delete;
 
   std::uint16_t port() const { return port_; }
-  // Waits for the connection to end (a never-reading printer: lets it go
-  // first) and returns what was read.
+  // Waits for the connection on hand to end (a never-reading printer: lets
+  // it go first), serves no further one, and returns what every connection
+  // sent, in order.
   std::string received();
 
  private:
   void serve();
+  void serve_one(int client);
   bool wait_readable(int fd, int timeout_ms) const;
 
   Setup setup_;

@@ -164,7 +164,7 @@ TEST(RawSender, APrinterThatDidNotTakeTheJobIsAFailure) {
        quick(milliseconds(300)),
        SendStatus::not_closed,
        "the printer took all 20480 bytes but did not close the connection within 300 ms; it may not have read "
-       "the job (--wait-close 0 skips this wait)"},
+       "the job"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -144,6 +144,50 @@ TEST(KarvelServe, RestartedItNumbersOnWithoutOverwriting) {
   EXPECT_EQ(read_bytes(dir.file("job-2.prn")), "B<p>");
 }
 
+// Numbers go on after the log as well as the files: a folder whose job
+// files were removed lists no number twice.
+TEST(KarvelServe, RestartedOnALogWhoseFilesWereRemovedItNumbersAfterTheLog) {
+  TempDir dir;
+  {
+    ServeProcess server(dir.file(""));
+    exchange(server.port(), "A<p>");
+    exchange(server.port(), "B<p>");
+    EXPECT_TRUE(server.wait_for(" from 127.0.0.1:", 2));
+    EXPECT_EQ(server.stop(), 0);
+  }
+  for (const char* name : {"job-1.prn", "job-1-1.png", "job-2.prn", "job-2-1.png"}) {
+    ASSERT_EQ(::unlink(dir.file(name).c_str()), 0) << name;
+  }
+  ServeProcess server(dir.file(""));
+  exchange(server.port(), "C<p>");
+  EXPECT_TRUE(server.wait_for("job 3 from 127.0.0.1:")) << server.output();
+  EXPECT_EQ(server.stop(), 0);
+  EXPECT_EQ(read_bytes(dir.file("job-3.prn")), "C<p>");
+}
+
+// The HTTP interface reaches jobs by numbers of nine digits at most: a
+// folder whose numbers are used up is refused at start, and the last number
+// is given, the one after it never.
+TEST(KarvelServe, NeverNumbersAJobPastWhatTheInterfaceReaches) {
+  TempDir full;
+  write_bytes(full.file("job-999999999.prn"), "planted");
+  const CliRun refused = run_karvel({"serve", "--listen", "127.0.0.1:0", "--out", full.file("")});
+  EXPECT_EQ(refused.exit_status, 2) << refused.out;
+  EXPECT_NE(refused.err.find("have used every job number up to 999999999"), std::string::npos) << refused.err;
+
+  TempDir last;
+  write_bytes(last.file("jobs.log"), "2026-12-14T10:00:00Z\tjob-999999998.prn\t127.0.0.1:1\t1\t0\t0\tcomplete\t\n");
+  ServeProcess server(last.file(""));
+  exchange(server.port(), "A<p>");
+  EXPECT_TRUE(server.wait_for("job 999999999 from 127.0.0.1:")) << server.output();
+  exchange(server.port(), "B<p>");
+  EXPECT_TRUE(server.wait_for("no job number is left")) << server.output();
+  EXPECT_EQ(server.stop(), 0);
+  EXPECT_EQ(read_bytes(last.file("job-999999999.prn")), "A<p>");
+  EXPECT_EQ(read_bytes(last.file("job-1000000000.prn")), "");
+  EXPECT_EQ(read_bytes(last.file("jobs.log")).find("job-0.prn"), std::string::npos);
+}
+
 TEST(KarvelServe, RefusesBadOptionsWithoutListening) {
   TempDir dir;
   const std::vector<std::pair<Args, std::string>> refused = {

@@ -18,6 +18,7 @@
 #include <csignal>
 
 #include "files/settings_file.h"
+#include "window/field_edit.h"
 #include "window/form_files.h"
 #include "window/form_history.h"
 #include "window/recent_files.h"
@@ -239,6 +240,51 @@ class FormFilesTest : public QObject {
         QCOMPARE(dialogs_->openFilters.size(), 2);  // no file was asked for
         break;
     }
+  }
+
+  // Copies, increments and the printer address are not in the file: they
+  // leave the mark alone (a Save would write the same bytes), Open asks
+  // nothing about them and they stay with the session; the Save dialog
+  // says so. A value the file holds marks the form as before.
+  void onlyWhatTheFileHoldsMarksTheForm_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("marks");
+    QTest::newRow("copies") << "copies" << false;
+    QTest::newRow("increment") << "inc" << false;
+    QTest::newRow("printer address") << "ip_address" << false;
+    QTest::newRow("height, which the file holds") << "height" << true;
+  }
+  void onlyWhatTheFileHoldsMarksTheForm() {
+    QFETCH(QString, control);
+    QFETCH(bool, marks);
+    Form next;
+    next.set_text(SlotField::msg, 3, "NEXT");
+    QVERIFY(writeFile(path("next.txt"), QByteArray::fromStdString(settings_text(next))));
+    dialogs_->answers << path("form.txt");
+    entry("FileSave")->trigger();
+    QCOMPARE(dialogs_->saveCaptions.size(), 1);
+    for (const char* said : {"copies", "increments", "printer address", "not saved"}) {
+      QVERIFY2(dialogs_->saveCaptions.first().contains(QLatin1String(said)), qPrintable(dialogs_->saveCaptions.first()));
+    }
+    const std::string saved = formText();
+    QCOMPARE(fileName(), QStringLiteral("form.txt"));
+
+    QLineEdit* edit = c().copies;
+    if (control == "inc") edit = line(4).inc;
+    if (control == "ip_address") edit = c().ip_address;
+    if (control == "height") edit = line(4).height;
+    const QString typed = control == "ip_address" ? QStringLiteral("127.0.0.2") : QStringLiteral("7");
+    edit->setText(typed);
+    QCOMPARE(formText() != saved, marks);  // what a Save would write differs
+    QCOMPARE(fileName(), marks ? QStringLiteral("form.txt (modified)") : QStringLiteral("form.txt"));
+
+    dialogs_->unsavedAnswers << UnsavedChoice::discard;
+    dialogs_->answers << path("next.txt");
+    entry("FileOpen")->trigger();
+    QCOMPARE(dialogs_->unsavedAsked.size(), marks ? 1 : 0);
+    QCOMPARE(formText(), settings_text(next));
+    QCOMPARE(fileName(), QStringLiteral("next.txt"));
+    if (!marks) QCOMPARE(edit->text(), typed);  // the session's, kept
   }
 
   // An untitled form is saved through Save As…; leaving that dialog keeps the form.

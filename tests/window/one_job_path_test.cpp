@@ -1,12 +1,14 @@
 // One outcome, whatever the path: the same misbehaving printer gives the
 // same verdict, the same job-log line and the same serial advance to every
 // way of printing. Six paths (`karvel send`, `send --data`, `reprint`, and
-// the window's PRINT, merge printing and reprint) against five loopback
+// the window's PRINT, merge printing and reprint) against seven loopback
 // printers (reset after 100 bytes, close at once, never read, read in
-// bursts with pauses, read everything and close). `karvel send` is the
-// reference each cell is held to. The window paths run in this process;
-// the command-line paths run the tool. Each cell logs into a state folder
-// of its own.
+// bursts with pauses, read everything and close, close a connection left
+// idle for a second, and never read a job small enough for its buffers).
+// Every row has its expected outcome, and `karvel send` is the reference
+// each cell is held to as well. The window paths run in this process; the
+// command-line paths run the tool. Each cell logs into a state folder of
+// its own.
 
 #include <QAction>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,31 +36,55 @@ using Behaviour = MisbehavingPrinter::Behaviour;
 
 namespace {
 
-constexpr std::chrono::milliseconds settle{300};  // the window's settle time, shortened
+// How long every sender waits for the printer's close after the last
+// byte, shortened for the printers that never close.
+constexpr std::chrono::milliseconds closeWait{3000};
 // Both senders' stall time, shortened; long enough that a loaded machine
 // (the sanitizers, the fuzz build beside the tests) gets a printer thread
 // to its reset before the sender counts the printer as stalled.
 constexpr std::chrono::milliseconds stall{5000};
 constexpr int generousMs = 30000;
 
+// What a row must give on every path.
+struct Expected {
+  bool printed = false;
+  std::vector<std::string> kinds;  // any of these; empty when printed
+};
+
 struct PrinterCase {
   const char* name;
   MisbehavingPrinter::Setup setup;
+  Expected expected;
+  // The printer drops the window's connection before PRINT: the window
+  // waits to see it go, as an operator would find it.
+  bool dropsIdleConnection = false;
 };
 
 // A receive buffer of 4 KiB: the job, about 100 KB, never fits the
-// printer's buffers, so a printer that reads nothing is seen to stall.
+// printer's buffers, so a printer that reads nothing is seen to stall;
+// with 1 MiB it fits whole, and only the missing close tells.
 // Each printer waits a minute for its window: under the sanitizers, beside
 // the fuzz build, opening a window and loading merge data can take longer
 // than the usual ten seconds, and a printer that gave up would leave the
 // window writing into a connection nobody reads.
 constexpr int peerWaitMs = 60000;
 const std::vector<PrinterCase> printers = {
-    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}, peerWaitMs}},
-    {"close at once", {Behaviour::close_at_once, 0, {}, 4096, {}, peerWaitMs}},
-    {"never read", {Behaviour::never_read, 0, {}, 4096, {}, peerWaitMs}},
-    {"read in bursts", {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}, peerWaitMs}},
-    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}, peerWaitMs}},
+    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}, peerWaitMs}, {false, {"reset"}}},
+    {"close at once",
+     {Behaviour::close_at_once, 0, {}, 4096, {}, peerWaitMs},
+     // Gone before the job or under it: which one depends on timing.
+     {false, {"reset", "closed", "not connected"}},
+     true},
+    {"never read", {Behaviour::never_read, 0, {}, 4096, {}, peerWaitMs}, {false, {"stalled"}}},
+    {"read in bursts",
+     {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}, peerWaitMs},
+     {true, {}}},
+    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}, peerWaitMs}, {true, {}}},
+    {"close after an idle second",
+     {Behaviour::close_when_idle, 0, std::chrono::milliseconds(1000), 0, {}, peerWaitMs},
+     {true, {}},
+     true},
+    {"never read, job fits buffers", {Behaviour::never_read, 0, {}, 1 << 20, {}, peerWaitMs}, {false, {"not closed"}}},
 };
 
 // 200 tickets counting 500 by 5: the same form on every path.
@@ -89,6 +116,8 @@ std::string kindOf(const joblog::JobRecord& job) {
   if (reason.rfind("the printer reset the connection", 0) == 0) return "reset";
   if (reason.rfind("the printer closed the connection", 0) == 0) return "closed";
   if (reason.find(" took no data for ") != std::string::npos) return "stalled";
+  if (reason.find(" did not take the whole job within ") != std::string::npos) return "stalled";
+  if (reason.rfind("the printer took all ", 0) == 0) return "not closed";
   if (reason.rfind("not connected", 0) == 0 || reason.rfind("connection refused", 0) == 0) return "not connected";
   return "other: " + reason;
 }
@@ -113,7 +142,10 @@ void seedReprint(const QTemporaryDir& state, const std::string& bytes) {
 
 std::string where(const MisbehavingPrinter& printer) { return "127.0.0.1:" + std::to_string(printer.port()); }
 
-std::vector<std::string> cliTimeouts() { return {"--stall-timeout", std::to_string(stall.count() / 1000.0)}; }
+std::vector<std::string> cliTimeouts() {
+  return {"--stall-timeout", std::to_string(stall.count() / 1000.0), "--wait-close",
+          std::to_string(closeWait.count() / 1000.0)};
+}
 
 }  // namespace
 
@@ -133,11 +165,14 @@ class OneJobPathTest : public QObject {
 
   void everyPathGivesWhatKarvelSendGives() {
     QStringList table;
-    table << QStringLiteral("%1 | %2 | %3").arg(QStringLiteral("printer"), -26).arg(QStringLiteral("path"), -15).arg(
+    table << QStringLiteral("%1 | %2 | %3").arg(QStringLiteral("printer"), -28).arg(QStringLiteral("path"), -15).arg(
         QStringLiteral("result; log line; advance"));
     for (const PrinterCase& printer : printers) {
       const Outcome reference = cliSend(printer, {});
       table << row(printer.name, "send", reference);
+      const QByteArray referenceCell = QByteArray(printer.name) + " / send: " + QByteArray::fromStdString(reference.reason);
+      QVERIFY2(reference.printed == printer.expected.printed, referenceCell.constData());
+      QVERIFY2(expectedKind(printer, reference), referenceCell.constData());
       const std::vector<std::pair<const char*, std::function<Outcome()>>> paths = {
           {"send --data", [&] { return cliSendData(printer); }},
           {"reprint", [&] { return cliReprint(printer); }},
@@ -149,13 +184,12 @@ class OneJobPathTest : public QObject {
         const Outcome outcome = run();
         table << row(printer.name, path, outcome);
         const QByteArray cell = QByteArray(printer.name) + " / " + path + ": " + QByteArray::fromStdString(outcome.reason);
+        QVERIFY2(outcome.printed == printer.expected.printed, cell.constData());
         QVERIFY2(outcome.printed == reference.printed, cell.constData());
-        if (printer.setup.behaviour == Behaviour::close_at_once) {
-          // Gone before the job or under it: which one depends on timing.
-          QVERIFY2(outcome.kind == "reset" || outcome.kind == "closed" || outcome.kind == "not connected",
-                   cell.constData());
-        } else {
-          QVERIFY2(outcome.kind == reference.kind, cell.constData());
+        QVERIFY2(expectedKind(printer, outcome), cell.constData());
+        if (printer.expected.kinds.size() == 1) QVERIFY2(outcome.kind == reference.kind, cell.constData());
+        if (printer.setup.behaviour == Behaviour::never_read && printer.setup.receive_buffer >= (1 << 20)) {
+          QVERIFY2(outcome.acknowledged == job_.size(), cell.constData());
         }
         // The printer read 100 bytes: some were acknowledged, though the acks
         // of the last ones it read may die with its reset.
@@ -173,6 +207,12 @@ class OneJobPathTest : public QObject {
   }
 
  private:
+  static bool expectedKind(const PrinterCase& printer, const Outcome& outcome) {
+    if (printer.expected.printed) return outcome.kind.empty();
+    const std::vector<std::string>& kinds = printer.expected.kinds;
+    return std::find(kinds.begin(), kinds.end(), outcome.kind) != kinds.end();
+  }
+
   static QString row(const char* printer, const char* path, const Outcome& outcome) {
     const QString result = outcome.printed ? QStringLiteral("printed")
                                            : QStringLiteral("failed (%1, %2 acknowledged)")
@@ -182,7 +222,7 @@ class OneJobPathTest : public QObject {
                             : *outcome.advanced ? QStringLiteral("advanced")
                                                 : QStringLiteral("not advanced");
     return QStringLiteral("%1 | %2 | %3; logged %4; %5")
-        .arg(QString::fromLatin1(printer), -26)
+        .arg(QString::fromLatin1(printer), -28)
         .arg(QString::fromLatin1(path), -15)
         .arg(result, outcome.printed ? QStringLiteral("complete") : QStringLiteral("failed"), advance);
   }
@@ -236,12 +276,11 @@ class OneJobPathTest : public QObject {
   // connected, or already told the printer went.
   std::unique_ptr<MainWindow> openWindow(const MisbehavingPrinter& reader, const PrinterCase& printer) {
     auto window = std::make_unique<MainWindow>(nullptr, reader.port());
-    window->printer()->setJobTimings(settle, stall);
+    window->printer()->setJobTimings(closeWait, stall);
     if (!openAndActivate(*window)) return nullptr;
     if (!QTest::qWaitFor([&] { return window->socketState().connected(); }, generousMs)) return nullptr;
-    if (printer.setup.behaviour == Behaviour::close_at_once) {
-      // Either way the job fails; waiting makes the usual case the one tested.
-      static_cast<void>(QTest::qWaitFor([&] { return !window->socketState().connected(); }, 2000));
+    if (printer.dropsIdleConnection) {
+      static_cast<void>(QTest::qWaitFor([&] { return !window->socketState().connected(); }, 5000));
     }
     typeForm(window->form());
     return window;
@@ -260,7 +299,7 @@ class OneJobPathTest : public QObject {
                  })) >= expected;
         },
         generousMs));
-    QTest::qWait(settle.count() / 2);  // a late verdict would show here
+    QTest::qWait(300);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
     window.printer()->closeSocket();
     return outcome;

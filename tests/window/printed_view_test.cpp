@@ -81,6 +81,22 @@ class PrintedViewTest : public QObject {
     QCOMPARE(window_->surface()->grab().toImage(), layout);
   }
 
+  // A ticket no printer prints, as a settings file can ask for, is not
+  // drawn: its page alone would take hundreds of megabytes. The checks'
+  // error for the ticket says why.
+  void aTicketNoPrinterPrintsIsNotDrawn() {
+    printedTicket()->setChecked(true);
+    window_->form().set_setting(Setting::dpi, "300");
+    window_->form().set_setting(Setting::tlength, "99");
+    window_->form().set_setting(Setting::twidth, "99");
+    window_->form().request_repaint();
+    QCoreApplication::processEvents();
+    const render::Page& page = window_->printedView()->page();
+    QCOMPARE(page.width, 1);
+    QCOMPARE(page.height, 1);
+    QVERIFY(page.items.empty());
+  }
+
   // A serial run checked copy by copy: each step renders the copy the
   // printer would print, and an edit is followed at once.
   void copiesStepAndFollowEdits() {

@@ -46,6 +46,7 @@ class PrintedViewZoomTest : public QObject {
 
  private:
   std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FakeDialogs::Log> dialogs_;
 
   PrintedView* view() const { return window_->printedView(); }
   CopyStepper* stepper() const { return view()->stepper(); }
@@ -70,7 +71,7 @@ class PrintedViewZoomTest : public QObject {
  private slots:
   void init() {
     window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    useFakeDialogs(*window_);
+    dialogs_ = useFakeDialogs(*window_);
     QVERIFY(openAndActivate(*window_));
     QCoreApplication::processEvents();
     window_->menus()->printedTicket()->setChecked(true);
@@ -153,7 +154,8 @@ class PrintedViewZoomTest : public QObject {
   }
 
   // The largest job's caption shows whole, and a typed number goes there,
-  // rendering that copy alone.
+  // rendering that copy alone. Enter is the stepper's own: it never reaches
+  // the window's default button ("save", which would open Save As).
   void typedCopyNumberJumpsThere() {
     const SlotLine& barcode = c().lines[11];
     barcode.inc->setText(QStringLiteral("1"));
@@ -166,6 +168,9 @@ class PrintedViewZoomTest : public QObject {
     QCOMPARE(stepper()->copy(), 0);  // not before Enter
     QTest::keyClick(copyNumber(), Qt::Key_Return);
     QCOMPARE(stepper()->copy(), 4710);
+    QCOMPARE(dialogs_->saveSuggestions, QStringList());
+    QTest::keyClick(copyNumber(), Qt::Key_Enter);  // the keypad's
+    QCOMPARE(dialogs_->saveSuggestions, QStringList());
     QCOMPARE(stepper()->caption(), QStringLiteral("copy 4711 of 100000"));
     QCOMPARE(copyNumber()->text(), QStringLiteral("copy 4711 of 100000"));
     // Whole: the text fits the box it is drawn in.
@@ -176,6 +181,21 @@ class PrintedViewZoomTest : public QObject {
     view()->panTo(QPoint(250, 659));
     QCOMPARE(readSymbol(grabViewport(), ZXing::BarcodeFormat::Code39),
              std::optional<std::string>(std::to_string(12345678 + 4710)));
+  }
+
+  // Copies typed while the view is hidden run no pass; shown again with
+  // Ctrl+T, it steps through the copies typed, not the count of the last
+  // pass it saw.
+  void copiesTypedWhileHiddenAreSteppedThrough() {
+    QCOMPARE(stepper()->caption(), QStringLiteral("copy 1 of 1"));
+    QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!view()->isShown());
+    c().copies->setText(QStringLiteral("6"));
+    QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(view()->isShown());
+    QCOMPARE(stepper()->caption(), QStringLiteral("copy 1 of 6"));
+    stepper()->stepOn();
+    QCOMPARE(stepper()->caption(), QStringLiteral("copy 2 of 6"));
   }
 
   // Nothing of the printed view's controls lies over the drag readout or

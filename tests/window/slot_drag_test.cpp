@@ -27,6 +27,7 @@ class SlotDragTest : public QObject {
 
  private:
   std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FakeDialogs::Log> dialogs_;
 
   const WindowControls& c() const { return window_->controls(); }
   const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
@@ -49,7 +50,7 @@ class SlotDragTest : public QObject {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
     window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    useFakeDialogs(*window_);
+    dialogs_ = useFakeDialogs(*window_);
     QVERIFY(openAndActivate(*window_));
   }
   void cleanup() { window_.reset(); }
@@ -143,6 +144,7 @@ class SlotDragTest : public QObject {
     QCOMPARE(entry->maximum(), line(2).row->maximum());
     entry->setValue(345);
     QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(dialogs_->saveSuggestions, QStringList());  // Enter is the entry's, not "save"'s
     QCOMPARE(window_->form().slot(2).row.value(), 345);
     QCOMPARE(line(2).row->value(), 345);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

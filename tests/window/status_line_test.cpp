@@ -9,6 +9,9 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -143,6 +146,60 @@ class StatusLineTest : public QObject {
     for (int i = 0; i < StatusLine::kept_messages + 5; ++i) line->showMessage(QString::number(i));
     QCOMPARE(static_cast<int>(line->history().size()), StatusLine::kept_messages);
     QCOMPARE(line->history().back().text, QString::number(StatusLine::kept_messages + 4));
+  }
+
+  // A full history of long messages is taller than the room above and
+  // below a line in the middle of the screen: the popup stays on the
+  // screen wherever the line is, and scrolls, the newest message in view.
+  void theHistoryStaysOnTheScreenAndScrolls_data() {
+    QTest::addColumn<double>("where");  // the line's top, as a share of the screen's height
+    QTest::newRow("middle") << 0.45;
+    QTest::newRow("near the top") << 0.05;
+    QTest::newRow("near the bottom") << 0.9;
+  }
+  void theHistoryStaysOnTheScreenAndScrolls() {
+    QFETCH(double, where);
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    const QRect room = window.screen()->availableGeometry();
+    window.setGeometry(room.left(), room.top() + static_cast<int>(room.height() * where), 400, 40);
+    auto* line = new StatusLine(&window);
+    line->setGeometry(50, 10, 300, 18);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString filler = QStringLiteral(" the printer at 127.0.0.1:9100 took part of the job and closed the connection;"
+                                          " it may have printed part of it");
+    for (int i = 0; i < StatusLine::kept_messages; ++i) line->showMessage(QString::number(i) + filler + filler + filler);
+
+    QTest::mouseClick(line, Qt::LeftButton);
+    StatusHistoryPopup* popup = line->historyPopup();
+    QVERIFY(popup);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QVERIFY2(room.contains(popup->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(popup->x()).arg(popup->y()).arg(popup->width()).arg(popup->height())
+                            .arg(room.width()).arg(room.height())));
+    QScrollBar* bar = popup->scrollArea()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(popup->texts().size(), StatusLine::kept_messages);
+    QVERIFY(popup->texts().first().startsWith(QString::number(StatusLine::kept_messages - 1) + ' '));
+    // The newest message is in view, within the scroll area's viewport.
+    const QList<QLabel*> texts = popup->findChildren<QLabel*>(QStringLiteral("status_text"));
+    QLabel* newest = nullptr;
+    for (QLabel* text : texts) {
+      if (text->text() == popup->texts().first()) newest = text;
+    }
+    QVERIFY(newest);
+    QWidget* viewport = popup->scrollArea()->viewport();
+    const QRect shown(newest->mapTo(viewport, QPoint(0, 0)), newest->size());
+    QVERIFY(viewport->rect().contains(shown));
+
+    // A message that comes while it is open keeps it on the screen too.
+    line->showMessage(QStringLiteral("one more") + filler);
+    QTRY_VERIFY(room.contains(popup->geometry()));
+    QVERIFY(popup->texts().first().startsWith(QStringLiteral("one more")));
+    popup->close();
   }
 
   // A message told again while it stands is one message, not one per pass.

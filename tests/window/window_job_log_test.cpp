@@ -57,12 +57,12 @@ class LoopbackPrinter : public QObject {
   bool answered_ = false;
 };
 
-// The connection must stay up this long after a job's last byte was
-// acknowledged for the job to count; the default waits seconds.
-constexpr std::chrono::milliseconds quickSettle{100};
+// How long the printer may take to close after a job's last byte; the
+// default waits longer.
+constexpr std::chrono::milliseconds closeWait{5000};
 
 bool openConnected(MainWindow& window) {
-  window.printer()->setJobTimings(quickSettle, std::chrono::seconds(30));
+  window.printer()->setJobTimings(closeWait, std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
 }
@@ -115,7 +115,7 @@ class WindowJobLogTest : public QObject {
     const QByteArray expected = QByteArray::fromStdString(window.lastPaint().print_info);
     window.controls().BevelButton1->click();
     QTRY_COMPARE(printer.received.size(), expected.size());
-    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
 
     joblog::JobLog log(folder());
     const std::vector<joblog::JobRecord> jobs = log.read()->jobs;
@@ -183,7 +183,8 @@ class WindowJobLogTest : public QObject {
       QVERIFY(!job.complete);
       QCOMPARE(job.reason, resetText(job));
       QVERIFY(job.acknowledged > 0);
-      QCOMPARE(window.controls().printer_status->text(), QString::fromStdString(job.reason));
+      QVERIFY2(window.controls().printer_status->text() == QString::fromStdString(job.reason),
+               qPrintable(QStringLiteral("press %1: %2").arg(press).arg(window.controls().printer_status->text())));
       QCOMPARE(window.form().slot(14).msg, std::string("500"));
     }
   }
@@ -260,19 +261,24 @@ class WindowJobLogTest : public QObject {
     for (const StatusLine::Entry& entry : again.statusLine()->history()) QVERIFY(entry.text != said);
   }
 
-  // Closing the window while a job is still to be judged logs it as cut
-  // off there, with how far it got.
+  // Closing the window while a job is still to be judged (every byte taken
+  // into the printer's buffers, no close yet) logs it as cut off there,
+  // with how far it got.
   void aJobTheWindowClosesOnIsLoggedAsDropped() {
-    LoopbackPrinter printer;
+    using Behaviour = karvel::test::MisbehavingPrinter::Behaviour;
+    karvel::test::MisbehavingPrinter printer({.behaviour = Behaviour::never_read, .bytes = 0, .pause = {},
+                                              .receive_buffer = 1 << 20, .reply = {}});
     qsizetype size = 0;
     {
       MainWindow window(nullptr, printer.port());
-      QVERIFY(openAndActivate(window));  // the default settle time: 2 s
+      QVERIFY(openAndActivate(window));  // the default wait for the close: 10 s
       QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
       window.form().request_repaint();
       size = static_cast<qsizetype>(window.lastPaint().print_info.size());
       window.controls().BevelButton1->click();
-      QTRY_COMPARE(printer.received.size(), size);
+      QVERIFY(window.printer()->busy());
+      QTest::qWait(500);  // loopback acknowledges at once
+      QVERIFY(window.printer()->busy());
     }
     const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
@@ -297,6 +303,11 @@ class WindowJobLogTest : public QObject {
     QCOMPARE(jobs[0].reason, "not connected to the printer at 127.0.0.1:" + std::to_string(port));
     QCOMPARE(jobs[0].acknowledged, std::uint64_t{0});
     QCOMPARE(window.form().slot(14).msg, std::string("500"));
+    // The status line says so, and the refusals of the connection attempts
+    // leave it in view.
+    const QString notSent = QStringLiteral("job not sent: not connected to the printer at 127.0.0.1:%1").arg(port);
+    QTest::qWait(500);
+    QCOMPARE(window.controls().printer_status->text(), notSent);
   }
 
   void reprintSendsTheSameBytesAndAdvancesNothing() {
@@ -305,7 +316,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.controls().BevelButton1->click();
-    QTRY_COMPARE(window.form().slot(14).msg, std::string("510"));
+    QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
     QTRY_VERIFY(endedJobs(folder()).size() == 1);
     const QByteArray first = printer.received;
 
@@ -321,7 +332,7 @@ class WindowJobLogTest : public QObject {
     QTRY_COMPARE(printer.received.size(), 2 * first.size());
     QVERIFY(printer.received == first + first);
     QTRY_COMPARE(dialog->table()->rowCount(), 2);
-    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+    QCOMPARE(window.form().slot(14).msg, std::string("515"));
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("job 1 printed again as job 2; serial numbers not advanced"));
     const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs.at(1);

@@ -3,8 +3,11 @@
 // printer as the core merge would print them, or stopping between records.
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <sstream>
 
+#include "files/session_file.h"
 #include "joblog/job_log.h"
 #include "merge/merge_run.h"
 #include "misbehaving_printer.h"
@@ -76,7 +80,7 @@ CoreMerge coreMerge(const Form& form, const std::string& csv) {
 
 bool openConnected(MainWindow& window) {
   // A job counts once the connection stayed up this long after its last byte.
-  window.printer()->setJobTimings(std::chrono::milliseconds(100), std::chrono::seconds(30));
+  window.printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
 }
@@ -270,7 +274,7 @@ class WindowMergeTest : public QObject {
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("merge stopped, cancelled: record 1 of 3 sent"));
     QCOMPARE(taken, 1);
-    QCOMPARE(window.form().slot(2).msg, std::string("101"));  // two copies of record 1: 100, 101
+    QCOMPARE(window.form().slot(2).msg, std::string("102"));  // record 1 printed 100, 101; 102 is next
     QVERIFY(window.mergeBar()->isEnabled());
 
     // "Only this record" then sends the record shown as one PRINT would.
@@ -346,6 +350,137 @@ class WindowMergeTest : public QObject {
     QVERIFY(received.compare(0, sentWhole.size(), sentWhole) == 0);
     QVERIFY2(received.find("Guest 4") == std::string::npos, "record 4 never starts");
     if (!cut) QCOMPARE(received.size(), sentWhole.size());
+  }
+
+  // The viewer dies while record 3 of 8 goes out. The recovery file it left
+  // says so; the next window gives the form back as it was before the
+  // merge, says what printed and what may have, and goes on from record 4
+  // with the numbers after record 3's, so no number prints twice.
+  void aMergeCutShortByACrashGoesOnAfterTheRecordInDoubt() {
+    QTemporaryDir state;
+    qputenv("KARVEL_STATE_DIR", state.path().toLocal8Bit());
+    const QString sessionPath = state.filePath(QStringLiteral("session.kvs"));
+    QTemporaryDir dir;
+    const QString csv = writeFile(dir, "eight.csv", eightGuests());
+    std::string expectedRest;
+    QByteArray leftBehind;
+    {
+      MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::read_in_bursts, 4096, std::chrono::milliseconds(15),
+                                  4096, {}});
+      MainWindow window(nullptr, printer.port());
+      QVERIFY(openConnected(window));
+      auto dialogs = useFakeDialogs(window);
+      addCounter(window.form());
+      window.form().set_text(SlotField::msg, 0, "BEFORE");
+      window.form().lose_focus(SlotField::msg, 0);
+      const CoreMerge expected = coreMerge(window.form(), eightGuests());
+      for (std::size_t i = 3; i < expected.perRecord.size(); ++i) expectedRest += expected.perRecord[i];
+      dialogs->answers << csv;
+      mergeData(window);
+      window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+      window.controls().BevelButton1->click();
+      QTRY_VERIFY_WITH_TIMEOUT(window.mergeProgress() &&
+                                   window.mergeProgress()->labelText() == QStringLiteral("Printing record 3 of 8") &&
+                                   window.printer()->busy(),
+                               60000);
+      // What a crash now would leave behind: the file written before
+      // record 3's first byte.
+      QFile file(sessionPath);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      leftBehind = file.readAll();
+      window.printer()->closeSocket();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 20000);
+    }
+    const Result<SessionRecord> record = decode_session(std::string_view(leftBehind.constData(), leftBehind.size()));
+    QVERIFY(record.ok());
+    QVERIFY(record->merge.has_value());
+    QCOMPARE(record->merge->printed, std::uint64_t{2});
+    QCOMPARE(record->merge->going_out, std::optional<std::uint64_t>(3));
+    QFile::remove(sessionPath);
+    QFile file(sessionPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(leftBehind);
+    file.close();
+
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::read_all, 0, {}, 0, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    QString summary;
+    int next = 0;
+    std::string shownFirst;
+    window.setMergeResumeQuestion([&](const QString& said, int from) {
+      summary = said;
+      next = from;
+      shownFirst = window.form().slot(0).msg;
+      return true;
+    });
+    QVERIFY(window.recoverLastSession());
+    QCOMPARE(next, 4);
+    QCOMPARE(shownFirst, std::string("BEFORE"));
+    QCOMPARE(summary, QStringLiteral("the merge of %1 stopped when the viewer closed unexpectedly: records 1 to 2 "
+                                     "printed; record 3 was going out and may have printed (see File → Job Log…)")
+                          .arg(QDir::toNativeSeparators(csv)));
+    QTRY_VERIFY_WITH_TIMEOUT(window.mergeProgress() == nullptr, 60000);
+    QCOMPARE(window.controls().printer_status->text(), QStringLiteral("merge: records 4 to 8 of 8 sent"));
+    window.printer()->closeSocket();
+    const std::string received = printer.received();
+    QCOMPARE(received.size(), expectedRest.size());
+    QVERIFY(received == expectedRest);
+    qunsetenv("KARVEL_STATE_DIR");
+  }
+
+  // The real question, left open while record 3 goes out whole: when the
+  // run ends (the status line says the merge stopped), the question closes
+  // with it instead of offering a "Cut It Off" that would do nothing.
+  void theCancelQuestionClosesWhenTheMergeStops() {
+    MisbehavingPrinter printer({MisbehavingPrinter::Behaviour::read_in_bursts, 4096, std::chrono::milliseconds(15),
+                                4096, {}});
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    auto dialogs = useFakeDialogs(window);
+    QTemporaryDir dir;
+    dialogs->answers << writeFile(dir, "eight.csv", eightGuests());
+    mergeData(window);
+    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    const auto question = [&window] {
+      auto* box = window.findChild<QMessageBox*>(QStringLiteral("merge_cancel_question"));
+      return box && box->isVisible() ? box : nullptr;
+    };
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      QProgressDialog* progress = window.mergeProgress();
+      if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
+      if (!window.printer()->busy()) return;
+      watch.stop();
+      progress->findChild<QPushButton*>()->click();  // the question opens, and waits
+    });
+    // Runs inside the question's own event loop.
+    bool asked = false;
+    int ticksOpenAfterStop = 0;
+    QString statusWhileOpen;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+      QMessageBox* box = question();
+      if (box) asked = true;
+      if (!box || window.mergeProgress()) return;
+      statusWhileOpen = window.controls().printer_status->text();
+      if (++ticksOpenAfterStop < 20) return;
+      for (QAbstractButton* button : box->buttons()) {  // what the operator would press
+        if (button->text() == QStringLiteral("Cut It Off")) button->click();
+      }
+    });
+    watch.start(1);
+    look.start(10);
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
+    QTRY_VERIFY(!question());
+    look.stop();
+    QVERIFY(asked);
+    QVERIFY2(ticksOpenAfterStop == 0, qPrintable("open after \"" + statusWhileOpen + "\""));
+    QCOMPARE(window.controls().printer_status->text(),
+             QStringLiteral("merge stopped, cancelled: records 1 to 3 of 8 sent"));
+    window.printer()->closeSocket();
+    QVERIFY2(printer.received().find("Guest 4") == std::string::npos, "record 4 never starts");
   }
 };
 

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -59,7 +61,7 @@ Rgb textColour(const QLineEdit* field) { return field->palette().color(QPalette:
 // up in the background.
 bool openConnected(MainWindow& window) {
   // A job counts once the connection stayed up this long after its last byte.
-  window.printer()->setJobTimings(std::chrono::milliseconds(100), std::chrono::seconds(30));
+  window.printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
   return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
 }
@@ -154,10 +156,16 @@ class WindowPrintingTest : public QObject {
     QCOMPARE(printer.received, QByteArray::fromStdString(expected));
     QVERIFY(window.controls().error->isHidden());
 
-    // Handed over: the next job continues the run, and the field shows it.
-    QTRY_COMPARE(form.slot(14).msg, std::string("510"));
-    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("510"));
+    // Handed over: the field holds the next number to print, one step past
+    // the last copy's 510, so the next job continues the run.
+    QTRY_COMPARE(form.slot(14).msg, std::string("515"));
+    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("515"));
     QCOMPARE(form.slot(13).msg, std::string("7~"));
+    // And the status line says so, with the job's number in the log.
+    const QRegularExpression printed(QStringLiteral("^printed 3 tickets, ([0-9,]+) bytes, job [0-9]+$"));
+    const QRegularExpressionMatch said = printed.match(window.controls().printer_status->text());
+    QVERIFY2(said.hasMatch(), qPrintable(window.controls().printer_status->text()));
+    QCOMPARE(said.captured(1), QLocale(QLocale::English).toString(static_cast<qlonglong>(expected.size())));
   }
 
   void printWhileDisconnectedShowsTheLabelAndSendsNothing() {
@@ -169,13 +177,18 @@ class WindowPrintingTest : public QObject {
     form.set_text(SlotField::inc, 13, "5");
     form.set_setting(Setting::copies, "2");
 
+    const quint16 port = printer.port();
     printer.hangUp();
     QTRY_COMPARE(textColour(window.controls().ip_address), colour_disconnected);
     QVERIFY(!window.controls().printer_status->text().isEmpty());
     QCOMPARE(window.controls().ip_address->toolTip(), window.controls().printer_status->text());
 
+    // The printer was reached before: PRINT tries a new connection, and
+    // only its refusal fails the job.
     window.controls().BevelButton1->click();
-    QVERIFY(window.controls().error->isVisible());
+    QTRY_VERIFY(window.controls().error->isVisible());
+    QTRY_COMPARE(window.controls().printer_status->text(),
+                 QStringLiteral("job not sent: connection refused by 127.0.0.1:%1").arg(port));
     QTest::qWait(100);
     QVERIFY(printer.received.isEmpty());
     QCOMPARE(form.slot(13).msg, std::string("500"));  // nothing printed, nothing advanced
@@ -242,7 +255,7 @@ class WindowPrintingTest : public QObject {
   }
 
   // Two presses while the first job drains print what two presses a
-  // minute apart print: 500/505/510, then 510/515/520.
+  // minute apart print: 500/505/510, then 515/520/525.
   void pressesDuringAJobPrintEachNumberOnce() {
     using karvel::test::MisbehavingPrinter;
     MisbehavingPrinter printer(
@@ -253,16 +266,17 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     Form apart = window.form();
     const QByteArray first = jobFrom(apart);
-    apart.set_text(SlotField::msg, 14, "510");
+    apart.set_text(SlotField::msg, 14, "515");
     const QByteArray second = jobFrom(apart);
     QVERIFY(first.contains("<SD1>505<RC0,0>") && first.contains("<SD1>510<RC0,0>"));
-    QVERIFY(second.contains("<SD1>515<RC0,0>") && second.contains("<SD1>520<RC0,0>"));
+    QVERIFY(second.contains("<SD1>515<RC0,0>") && second.contains("<SD1>525<RC0,0>"));
+    QVERIFY(!second.contains("<SD1>510<RC0,0>"));
 
     window.controls().BevelButton1->click();
     window.controls().BevelButton1->click();
     QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing taken yet
-    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("520"), 30000);
-    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("520"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("530"), 30000);
+    QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("530"));
     window.printer()->closeSocket();
     const std::string received = printer.received();
     QCOMPARE(static_cast<qsizetype>(received.size()), first.size() + second.size());
@@ -279,9 +293,9 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     window.controls().BevelButton1->click();
     window.controls().copies->setText(QStringLiteral("2"));  // before the bytes drain
-    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("510"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("515"), 30000);
     QTest::qWait(100);
-    QCOMPARE(window.form().slot(14).msg, std::string("510"));
+    QCOMPARE(window.form().slot(14).msg, std::string("515"));
   }
 
   void aJobCutOffByThePrinterAdvancesNothing() {
@@ -293,9 +307,9 @@ class WindowPrintingTest : public QObject {
     serial.apply(window.form());
     const qsizetype size = jobFrom(window.form()).size();
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window.controls().printer_status->text().startsWith(
-                                 QStringLiteral("the printer reset the connection after acknowledging ")),
-                             10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window.controls().printer_status->text().startsWith(
+                                  QStringLiteral("the printer reset the connection after acknowledging ")),
+                              qPrintable(window.controls().printer_status->text()), 10000);
     QVERIFY2(window.controls().printer_status->text().contains(QStringLiteral(" of %1 bytes").arg(size)),
              qPrintable(window.controls().printer_status->text()));
     QCOMPARE(window.form().slot(14).msg, std::string("500"));

@@ -66,7 +66,7 @@ class WindowQueueTest : public QObject {
     window.controls().BevelButton1->click();
     QCOMPARE(form.slot(14).msg, std::string("500"));  // not before the spooler says so
     QVERIFY(window.controls().error->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(form.slot(14).msg, std::string("510"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.slot(14).msg, std::string("515"), 60000);
     QVERIFY(window.controls().printer_status->text().startsWith(QStringLiteral("tickets-")));
     QVERIFY(window.controls().printer_status->text().endsWith(QStringLiteral(" completed")));
     QVERIFY(reader.received() == expected);

@@ -23,6 +23,7 @@ struct FakeDialogs : FileDialogs {
     QStringList answers;
     QStringList openFilters;
     QStringList saveSuggestions;
+    QStringList saveCaptions;
     // The question about unsaved changes: answered from its own queue
     // (Cancel once it is empty), with the form's name recorded.
     QList<UnsavedChoice> unsavedAnswers;
@@ -33,8 +34,9 @@ struct FakeDialogs : FileDialogs {
     log_->openFilters << filter;
     return next();
   }
-  QString saveFileName(const QString& suggested) override {
+  QString saveFileName(const QString& suggested, const QString& caption) override {
     log_->saveSuggestions << suggested;
+    log_->saveCaptions << caption;
     return next();
   }
 
