@@ -256,7 +256,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
     if (c.merged) {
       EXPECT_EQ(cut.tickets, 6);
       EXPECT_EQ(cut.records, (joblog::RecordRange{1, 3}));
-      EXPECT_EQ(cut.serials, (std::vector<joblog::SerialRange>{{0, "500", "515"}}));
+      EXPECT_EQ(cut.serials, (std::vector<joblog::SerialRange>{{0, "500", "525"}}));  // six tickets, no number twice
     } else {
       EXPECT_EQ(cut.tickets, 3);
       EXPECT_EQ(cut.serials, (std::vector<joblog::SerialRange>{{0, "500", "510"}}));
