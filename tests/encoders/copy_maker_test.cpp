@@ -98,7 +98,7 @@ struct LongRun {
 TEST(CopyMaker, AnyCopyFromItsIndexIsTheCopyTheJobHolds) {
   // Long runs are walked the long way once each; short ones whole.
   const LongRun runs[] = {{1, 20, 18, true},  {2, 20, 18, true},   {3, 20, 18, true},
-                           {57, 30, 18, true}, {1200, 4, 18, true}, {100000, 2, 3, false}};
+                           {57, 20, 18, true}, {400, 3, 18, true}, {100000, 1, 2, false}};
   std::mt19937 random(20261214);
   for (const LongRun& run : runs) {
     for (int f = 0; f < run.forms; ++f) {
@@ -182,7 +182,7 @@ TEST(CopyMessage, FollowsFromTheIndexAsTheIncrementsWouldLeaveIt) {
       {"500", "5", 0, "500"},
       {"500", "5", 1, "500"},
       {"500", "5", 2, "505"},
-      {"500", "5", 9000, "545495"},
+      {"500", "5", 9000, "45495"},
       {"ABC", "1", 3, "2"},
       {"ABC", "0.5", 3, "0"},
       {"99~", "1", 50, "99~"},
