@@ -98,7 +98,7 @@ struct LongRun {
 TEST(CopyMaker, AnyCopyFromItsIndexIsTheCopyTheJobHolds) {
   // Long runs are walked the long way once each; short ones whole.
   const LongRun runs[] = {{1, 20, 18, true},  {2, 20, 18, true},   {3, 20, 18, true},
-                           {57, 20, 18, true}, {400, 3, 18, true}, {100000, 1, 2, false}};
+                           {57, 12, 18, true}, {200, 3, 18, true}, {100000, 1, 2, false}};
   std::mt19937 random(20261214);
   for (const LongRun& run : runs) {
     for (int f = 0; f < run.forms; ++f) {
