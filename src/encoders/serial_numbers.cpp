@@ -28,7 +28,8 @@ std::int64_t advanced_value(std::int64_t value, std::int64_t step, std::int64_t 
   // Every step has the same sign, so the steps saturate once and stay
   // there: the exact sum, clamped, is what one saturating step at a time
   // gives. 128 bits hold any int64 plus any int64 times any int64 count.
-  const __int128 sum = static_cast<__int128>(value) + static_cast<__int128>(step) * times;
+  __extension__ using Wide = __int128;
+  const Wide sum = static_cast<Wide>(value) + static_cast<Wide>(step) * times;
   if (sum > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
   if (sum < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(sum);
