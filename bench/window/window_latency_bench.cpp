@@ -1,11 +1,18 @@
 // From a keystroke in a `msg` field to the end of the window's repaint:
 // the change rule, the paint pass, `hcode` brought up to date and the
 // preview painted into the window, for the start-up ticket at 1 to 100,000
-// copies. Runs offscreen. The counters give the characters of the ticket
-// code, the characters `hcode` holds, and the peak resident memory of the
+// copies. Runs offscreen. The counters give the characters of ticket code
+// the keystroke's pass made (the first copy's: the pass makes no other),
+// the characters `hcode` holds, and the peak resident memory of the
 // process during the benchmark.
 //
-//   build/release/bench/bench_window_latency
+// The nine cells a keystroke must cost the same in, at 1, 10,000 and
+// 100,000 copies with the printed view off, on copy 1 and on the last copy:
+//
+//   build/release/bench/bench_window_latency --benchmark_repetitions=3 \
+//     --benchmark_report_aggregates_only=true \
+//     --benchmark_filter='BM_KeystrokeToRepaint(PrintedView|PrintedViewLastCopy)?/(1|10000|100000)$'
+
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +84,7 @@ void typeAndDraw(benchmark::State& state, karvel::MainWindow& window, Draw draw)
     draw();
   }
   state.counters["peak_MB"] = peakMegabytes();
-  state.counters["code_chars"] = static_cast<double>(window.lastPaint().ticket_code.size());
+  state.counters["pass_code_chars"] = static_cast<double>(window.lastPaint().ticket_code.size());
   state.counters["hcode_held"] = static_cast<double>(window.controls().hcode->heldCharacters());
 }
 
@@ -110,7 +117,7 @@ void BM_KeystrokeToRepaintPrintedView(benchmark::State& state) {
   QApplication::processEvents();
   typeAndDraw(state, *window, [&window] { window->repaint(); });
 }
-BENCHMARK(BM_KeystrokeToRepaintPrintedView)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToRepaintPrintedView)->Arg(1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same showing the last copy: each keystroke changes that copy too, so
 // the view renders it and grades its symbols for the finding markers as
@@ -142,7 +149,12 @@ void BM_KeystrokeToRepaintPrintedViewLastCopy(benchmark::State& state) {
                                                         benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_KeystrokeToRepaintPrintedViewLastCopy)->Arg(2)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeToRepaintPrintedViewLastCopy)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -241,7 +241,7 @@ int run(int argc, char** argv) {
     throw CliError("the print text would pass 1 GiB: " + std::to_string(result.copies_left_out) +
                    " copies left out, nothing written");
   };
-  if (render->parsed()) return run_render(form, run_pass(form, form_options), render_options);
+  if (render->parsed()) return run_render(form, form_options, render_options);
   if (code->parsed()) {
     PaintResult result = run_pass(form, form_options);
     require_whole_job(result);

@@ -213,8 +213,10 @@ class TicketFiles {
   std::size_t count_ = 0;
 };
 
+// `shift` moves the findings' offsets from `job` to where they lie in the
+// whole job when `job` holds a copy by itself.
 void render_and_write(std::string_view job, const render::TicketGeometry& geometry,
-                      const RenderCommandOptions& options) {
+                      const RenderCommandOptions& options, std::int64_t shift = 0) {
   require_drawable(geometry);
   if (!options.all) {
     // Read piece by piece up to the wanted ticket: only that one is kept,
@@ -230,8 +232,10 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
         if (index + 1 == wanted) wanted_start = page.end;
         if (index == wanted) kept = std::move(page);
       }
-      for (const render::Finding& f : result.findings) {
-        if (f.offset >= wanted_start && (!kept || f.offset < kept->end)) lines.add(f);
+      for (render::Finding& f : result.findings) {
+        if (f.offset < wanted_start || (kept && f.offset >= kept->end)) continue;
+        f.offset = static_cast<std::size_t>(static_cast<std::int64_t>(f.offset) + shift);
+        lines.add(f);
       }
     };
     render::TicketStream stream(geometry);
@@ -290,12 +294,34 @@ std::optional<int> run_render_job(const RenderCommandOptions& options) {
   return 0;
 }
 
-int run_render(const Form& form, const PaintResult& pass, const RenderCommandOptions& options) {
-  if (pass.copies_left_out > 0) {
+int run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options) {
+  auto require_whole_job = [](const PaintResult& pass) {
+    if (pass.copies_left_out == 0) return;
     throw CliError("the print text would pass 1 GiB: " + std::to_string(pass.copies_left_out) +
                    " copies left out, nothing written");
+  };
+  if (options.all) {
+    const PaintResult pass = run_pass(form, form_options);
+    require_whole_job(pass);
+    render_and_write(pass.print_info, render::geometry_of(form), options);
+    return 0;
   }
-  render_and_write(pass.print_info, render::geometry_of(form), options);
+  // One ticket: made by itself, after the copies whose printer state it
+  // inherits, never after all the copies before it.
+  PaintResult first;
+  paint_first_copy_into(form, SocketState{form_options.connected, form.setting(Setting::ip_address)}, first);
+  apply_writes(form, first.writes);
+  require_whole_job(first);
+  const render::TicketGeometry geometry = render::geometry_of(form);
+  require_drawable(geometry);
+  const int wanted = options.copy.value_or(1) - 1;
+  const int copies = first.print_info.empty() ? 0 : copy_count(form.setting(Setting::copies));
+  if (wanted >= copies) throw CliError("the job has no ticket " + std::to_string(wanted + 1) + ": nothing written");
+  const CopyJob copy = copy_job(form, wanted);
+  RenderCommandOptions alone = options;
+  alone.copy = static_cast<int>(copy.ticket) + 1;
+  render_and_write(copy.bytes, geometry, alone,
+                   static_cast<std::int64_t>(copy.job_offset) - static_cast<std::int64_t>(copy.start));
   return 0;
 }
 

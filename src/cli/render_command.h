@@ -13,7 +13,6 @@
 
 namespace karvel {
 class Form;
-struct PaintResult;
 }  // namespace karvel
 
 namespace karvel::cli {
@@ -38,9 +37,11 @@ void add_render_options(CLI::App& render, RenderCommandOptions& options);
 // Without --job, nothing.
 std::optional<int> run_render_job(const RenderCommandOptions& options);
 
-// Renders the form's print text. Findings go to standard error, one line
+// Renders the form's print text: every ticket with --all, else the one
+// asked for, made by itself from its number. Findings go to standard error, one line
 // each, and do not change the exit status; input that cannot be read, a
 // ticket too large to draw or a file that cannot be written throws CliError.
-int run_render(const Form& form, const PaintResult& pass, const RenderCommandOptions& options);
+struct FormOptions;
+int run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options);
 
 }  // namespace karvel::cli

@@ -94,8 +94,37 @@ class RunSink final : public PrintSink {
 
 // `repeat_code`: whether the repeated-copy shortcut writes the repeated
 // copies' ticket code too, or leaves the code at the copies made one by one.
+// The copies of the job that fit within `print_limit`, the first of them
+// `first_size` bytes with its <p>, known without making the job: only when
+// the largest a later copy can be may not fit are the copies' sizes added
+// up one by one.
+int copies_within(CopyMaker& maker, const Form& form, int copies, std::size_t first_size, std::size_t print_limit) {
+  if (first_size > print_limit) return 0;
+  if (copies <= 1) return copies;
+  EncodedCopy copy;
+  auto size_of = [&](int k) {
+    maker.encode(k, false, copy);
+    return copy.size + 3;
+  };
+  // A later copy differs from copy 2 only in its numbers: each of at most
+  // 20 characters, written at most twice in a slot's code.
+  std::size_t varying = 0;
+  for (int i = 0; i < Form::encoded_slot_count; ++i) varying += varies_by_copy(form.slot(i).msg, form.slot(i).inc);
+  std::size_t largest = std::max(size_of(1), size_of(copies - 1));
+  if (copies > 2) largest = std::max(largest, size_of(2));
+  largest += 64 * varying;
+  if (largest <= (print_limit - first_size) / static_cast<std::size_t>(copies - 1)) return copies;
+  std::size_t printed = first_size;
+  for (int k = 1; k < copies; ++k) {
+    const std::size_t size = size_of(k);
+    if (printed + size > print_limit) return k;
+    printed += size;
+  }
+  return copies;
+}
+
 void run_pass(const Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit, PrintSink& sink,
-              bool repeat_code) {
+              bool repeat_code, bool first_only = false) {
   result.ticket_code.clear();
   result.print_info.clear();
   result.preview.clear();
@@ -108,27 +137,25 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
   if (form.updates_silenced()) return;
   result.drawn = true;
 
-  const PassSettings settings = pass_settings(form);
-  CarriedState carry;
-  carry.surface.colour = 0x000000;
-
-  // Each copy may start from an incremented message of the copy before.
-  CopyMessages messages = field_messages(form);
+  // Every copy is made from its index alone, as a copy shown or rendered
+  // by itself is.
+  CopyMaker maker(form);
+  Surface last_surface = maker.start_state(0).surface;
 
   // When nothing counts with the copy, a copy that starts from the same
   // encoder state as the one before produces the same text, so the rest of
   // the run is that text repeated.
   bool copies_can_repeat = !any_slot_varies_by_copy(form);
   EncodedCopy copy_text;
+  CarriedState carry;
   std::size_t printed = 0;  // bytes of print text so far
   std::size_t last_copy_size = 0;
   std::size_t code_before_copy = 0;
-  EncoderState state_before_previous_copy;
-  bool have_previous = false;
 
   // `copies` is read again before every copy.
   for (int copy = 0; copy < copy_count(form.setting(Setting::copies)); ++copy) {
-    if (copies_can_repeat && have_previous && carry.state == state_before_previous_copy) {
+    if (copies_can_repeat && copy > 0 && maker.start_state(copy).state == maker.start_state(copy - 1).state) {
+      last_surface = maker.start_state(copy).surface;
       int remaining = copy_count(form.setting(Setting::copies)) - copy;
       std::size_t room = (print_limit - printed) / last_copy_size;
       std::size_t count = std::min(static_cast<std::size_t>(remaining), room);
@@ -141,11 +168,10 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
       if (count > 0) sink.repeat_last(count);
       break;
     }
-    state_before_previous_copy = carry.state;
-    have_previous = true;
     code_before_copy = result.ticket_code.size();
 
-    encode_copy(form, settings, copy, copy == 0, messages, carry, copy_text);
+    maker.encode(copy, copy == 0, copy_text, &carry);
+    last_surface = carry.surface;
     result.ticket_code.append(copy_text.ticket_code);
     if (copy == 0) {
       // Only the first copy is drawn; its writes stand for every copy's.
@@ -160,7 +186,7 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
     if (copy == 0) {
       std::size_t copies = static_cast<std::size_t>(copy_count(form.setting(Setting::copies)));
       copies = std::min(copies, print_limit / (copy_text.size + 3));
-      sink.first_copy(copy_text.size + 3, copies);
+      sink.first_copy(copy_text.size + 3, first_only ? 1 : copies);
       result.first_copy_slots = copy_text.slot_ranges;
       result.first_copy_size = copy_text.size + 3;
       if (repeat_code) result.ticket_code.reserve(result.ticket_code.size() * copies);
@@ -170,10 +196,17 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
     printed += last_copy_size;
     sink.copy(copy_text);
     copy_text.clear();
-    carry.state.reset_copy();
+    if (first_only) {
+      const int copies = copy_count(form.setting(Setting::copies));
+      const int made = copies_within(maker, form, copies, last_copy_size, print_limit);
+      result.copies_left_out = copies - made;
+      // As the last copy made leaves the surface, or the one that did not fit.
+      last_surface = maker.start_state(made < copies ? made + 1 : made).surface;
+      break;
+    }
   }
 
-  result.preview.push_back(ticket_outline(form, carry.surface));
+  result.preview.push_back(ticket_outline(form, last_surface));
 }
 
 }  // namespace
@@ -181,6 +214,43 @@ void run_pass(const Form& form, const SocketState& socket, PaintResult& result, 
 void paint_pass_into(const Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
   AppendingSink sink(result.print_info);
   run_pass(form, socket, result, print_limit, sink, true);
+}
+
+void paint_first_copy_into(const Form& form, const SocketState& socket, PaintResult& result, std::size_t print_limit) {
+  AppendingSink sink(result.print_info);
+  run_pass(form, socket, result, print_limit, sink, false, true);
+}
+
+CopyJob copy_job(const Form& form, int copy_index) {
+  CopyMaker maker(form);
+  CopyJob job;
+  EncodedCopy copy;
+  const int k = std::max(copy_index, 0);
+  std::vector<int> tickets;
+  for (int before : {0, 1, k - 1}) {
+    if (before < k && (tickets.empty() || before > tickets.back())) tickets.push_back(before);
+  }
+  tickets.push_back(k);
+  for (int ticket : tickets) {
+    if (ticket == k) job.start = job.bytes.size();
+    maker.encode(ticket, false, copy);
+    for (const CopyPiece& piece : copy.pieces) job.bytes.append(piece.bytes());
+    job.bytes.append(copy.tail);
+    job.bytes.append("<p>");
+  }
+  job.ticket = tickets.size() - 1;
+  job.job_offset = maker.job_offset(k);
+  return job;
+}
+
+JobCode::JobCode(const Form& form, int copies) : maker_(form), copies_(copies) {}
+
+bool JobCode::next(std::string& out) {
+  if (at_end()) return false;
+  maker_.encode(next_, next_ == 0, copy_);
+  ++next_;
+  out.append(copy_.ticket_code);
+  return true;
 }
 
 std::size_t CopyRun::copy_size() const {

@@ -58,6 +58,46 @@ void apply_writes(Form& form, const std::vector<FieldWrite>& writes);
 void paint_pass_into(const Form& form, const SocketState& socket, PaintResult& result,
                      std::size_t print_limit = max_print_bytes);
 
+// The pass a window runs on every keystroke, whose cost does not grow with
+// the copies: the same result as paint_pass_into but that `print_info` and
+// `ticket_code` hold the first copy alone (its print text closed by <p>).
+// `copies_left_out` is the whole job's, so the job has
+// copy_count - copies_left_out copies; any of them is made by itself with
+// a CopyMaker, the whole code read with JobCode, the whole print text
+// built with paint_pass when it is sent.
+void paint_first_copy_into(const Form& form, const SocketState& socket, PaintResult& result,
+                           std::size_t print_limit = max_print_bytes);
+
+// The ticket code of every copy of a job back to back, made copy by copy
+// as it is read: what paint_pass's `ticket_code` holds, read a copy at a
+// time. `form` must outlive the reader unchanged.
+class JobCode {
+ public:
+  JobCode(const Form& form, int copies);
+  // Appends the next copy's code to `out`; false once every copy was read.
+  bool next(std::string& out);
+  bool at_end() const { return next_ >= copies_; }
+
+ private:
+  CopyMaker maker_;
+  EncodedCopy copy_;
+  int copies_ = 0;
+  int next_ = 0;
+};
+
+// Copy `copy_index` (from 0) as a job the printer can be shown by itself:
+// the copy, after the copies whose printer state it inherits. Copies from
+// the second on differ only in their numbers, which set no printer state,
+// so the first copy, the second and the one just before stand for all the
+// copies before; none of the others is made.
+struct CopyJob {
+  std::string bytes;
+  std::size_t ticket = 0;       // the copy's place among the tickets of `bytes`
+  std::size_t start = 0;        // where it starts in `bytes`
+  std::uint64_t job_offset = 0; // and in the whole job
+};
+CopyJob copy_job(const Form& form, int copy_index);
+
 // Copies of the print text that are alike, held once with how often they
 // repeat.
 struct CopyRun {

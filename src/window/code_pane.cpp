@@ -35,26 +35,54 @@ CodePane::CodePane(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, &CodePane::noteChange);
 }
 
-void CodePane::showCode(const std::string& code) {
-  code_ = &code;
-  taken_ = pieceEnd(code, 0, first_bytes);
+void CodePane::showCode(CodeSource more) {
+  more_ = std::move(more);
+  code_.clear();
+  taken_ = 0;
+  readAhead(first_bytes);
+  taken_ = pieceEnd(code_, 0, first_bytes);
   {
     QSignalBlocker blocker(this);
     filling_ = true;
-    setPlainText(fieldText(std::string_view(code).substr(0, taken_)));
+    setPlainText(fieldText(std::string_view(code_).substr(0, taken_)));
     filling_ = false;
   }
   edited_ = false;
 }
 
+void CodePane::showCode(const std::string& code) {
+  showCode([code, given = false](std::string& out) mutable {
+    if (given) return false;
+    out.append(code);
+    given = true;
+    return true;
+  });
+}
+
 void CodePane::forgetCode() {
-  code_ = nullptr;
+  more_ = nullptr;
+  code_.clear();
+  code_.shrink_to_fit();
   taken_ = 0;
+}
+
+void CodePane::readAhead(std::size_t bytes) {
+  while (more_ && code_.size() <= taken_ + bytes) {
+    if (!more_(code_)) more_ = nullptr;
+  }
+}
+
+// Read to the end once asked for: the source reads only forwards.
+std::string CodePane::rest() const {
+  while (more_) {
+    if (!more_(code_)) more_ = nullptr;
+  }
+  return code_.substr(std::min(taken_, code_.size()));
 }
 
 QString CodePane::text() const {
   QString held = toPlainText();
-  if (restSize() > 0) held += fieldText(std::string_view(*code_).substr(taken_));
+  if (hasRest()) held += fieldText(rest());
   return held;
 }
 
@@ -62,15 +90,16 @@ QString CodePane::text() const {
 QMimeData* CodePane::createMimeDataFromSelection() const {
   QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
   const QTextCursor cursor = textCursor();
-  if (restSize() > 0 && cursor.hasSelection() && cursor.selectionEnd() == document()->characterCount() - 1) {
-    data->setText(data->text() + fieldText(std::string_view(*code_).substr(taken_)));
+  if (hasRest() && cursor.hasSelection() && cursor.selectionEnd() == document()->characterCount() - 1) {
+    data->setText(data->text() + fieldText(rest()));
   }
   return data;
 }
 
 void CodePane::takeInMore() {
-  const std::size_t end = pieceEnd(*code_, taken_, more_bytes);
-  const QString piece = fieldText(std::string_view(*code_).substr(taken_, end - taken_));
+  readAhead(more_bytes);
+  const std::size_t end = pieceEnd(code_, taken_, more_bytes);
+  const QString piece = fieldText(std::string_view(code_).substr(taken_, end - taken_));
   taken_ = end;
   // Taken in behind the operator's back: the cursor and the selection stay
   // where they are, and undo never takes the code back out.
@@ -92,7 +121,7 @@ void CodePane::takeInMore() {
 
 // Scrolled to the last screen, or a bare cursor at the end: more code.
 void CodePane::takeInIfNearTheEnd() {
-  if (filling_ || restSize() == 0) return;
+  if (filling_ || !hasRest()) return;
   const QScrollBar* bar = verticalScrollBar();
   const bool lastScreen = bar->maximum() > 0 && bar->value() >= bar->maximum() - bar->pageStep();
   const QTextCursor cursor = textCursor();
@@ -106,7 +135,10 @@ void CodePane::noteChange(int position, int removed, int added) {
   if (filling_) return;
   edited_ = true;
   const int heldBefore = document()->characterCount() - 1 - added + removed;
-  if (removed > 0 && position + removed >= heldBefore && code_) taken_ = code_->size();
+  if (removed > 0 && position + removed >= heldBefore) {
+    more_ = nullptr;
+    taken_ = code_.size();
+  }
 }
 
 }  // namespace karvel

@@ -1,8 +1,9 @@
 #pragma once
-// The ticket code pane `hcode`. Each repaint may hand it megabytes of code
-// (every copy back to back), so it never lays out more than the operator
-// can reach: it holds the start of the code and takes in more as the
-// operator scrolls or moves the cursor towards the end.
+// The ticket code pane `hcode`. The code is every copy back to back,
+// megabytes of it for a long run, so the pane is handed where to read it
+// rather than the code itself: it reads and lays out the start of the
+// code, and takes in more as the operator scrolls or moves the cursor
+// towards the end. The code beyond is never made until it is reached.
 //
 // For the operator it is the whole code: editable, Tab types a tab, and a
 // selection that reaches the end of what is held reaches the end of the
@@ -14,6 +15,7 @@
 
 #include <QPlainTextEdit>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace karvel {
@@ -24,10 +26,15 @@ class CodePane : public QPlainTextEdit {
  public:
   explicit CodePane(QWidget* parent = nullptr);
 
-  // Shows `code`, which must stay alive and unchanged until the next call
-  // or `forgetCode`.
+  // Appends the next piece of the code to `out`; false when there is no more.
+  using CodeSource = std::function<bool(std::string& out)>;
+
+  // Shows the code `more` gives, read as far as it is shown; `more` must
+  // give the same code until the next call or `forgetCode`.
+  void showCode(CodeSource more);
+  // Shows `code`, as a source of one piece.
   void showCode(const std::string& code);
-  // `code` is about to change: hold on to what is shown, read no more of it.
+  // The code is about to change: hold on to what is shown, read no more of it.
   void forgetCode();
 
   // The pane's whole text: what it holds, then the code not yet taken in.
@@ -41,12 +48,17 @@ class CodePane : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override;
 
  private:
-  std::size_t restSize() const { return code_ ? code_->size() - taken_ : 0; }
+  bool hasRest() const { return taken_ < code_.size() || more_; }
+  // Reads from the source until `code_` holds `bytes` past what is taken,
+  // and one more, or the source ends.
+  void readAhead(std::size_t bytes);
+  std::string rest() const;  // the code not yet taken in, read to its end
   void takeInMore();
   void takeInIfNearTheEnd();
   void noteChange(int position, int removed, int added);
 
-  const std::string* code_ = nullptr;
+  mutable CodeSource more_;   // empty once the source has given all
+  mutable std::string code_;  // the code read from the source so far
   std::size_t taken_ = 0;  // bytes of `code_` held by the document
   bool filling_ = false;   // the pane's own writes, not the operator's
   bool edited_ = false;

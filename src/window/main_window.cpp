@@ -12,9 +12,11 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "check/ticket_check.h"
+#include "encoders/serial_numbers.h"
 #include "files/graphic_import.h"
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
@@ -337,7 +339,8 @@ void MainWindow::repaintRequest() {
 
 void MainWindow::runPaintPass() {
   ++passCount_;
-  paint_pass_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
+  // The first copy alone: no keystroke makes every copy.
+  paint_first_copy_into(form_, socketState(), lastPaint_);  // reuses the buffers of the last pass
   // Applied once the pass is over; the one write (a scalable font's empty
   // height) fires no rule of its own.
   apply_writes(form_, lastPaint_.writes);
@@ -349,7 +352,7 @@ void MainWindow::runPaintPass() {
   showCopiesCap();
   // `hcode` follows when the code changed, or when the operator typed into
   // the pane since; until then it reads nothing of the new code.
-  const CodeKey key = codeKey(lastPaint_.ticket_code);
+  const CodeKey key = codeKey();
   if (key == shownCode_ && !controls_.hcode->edited() && !codeRefresh_.isActive()) return;
   shownCode_ = key;
   controls_.hcode->forgetCode();
@@ -395,12 +398,52 @@ void MainWindow::showMarkers() {
                                 printedView_->isShown() ? printedView_->shownCopy() + 1 : 1);
 }
 
-// Identifies a ticket code without keeping a copy of it.
-MainWindow::CodeKey MainWindow::codeKey(const std::string& code) {
-  return {qHash(QByteArrayView(code.data(), static_cast<qsizetype>(code.size()))), code.size()};
+int MainWindow::copiesMade() const {
+  if (!lastPaint_.drawn || lastPaint_.print_info.empty()) return 0;
+  return std::max(copy_count(form_.setting(Setting::copies)) - lastPaint_.copies_left_out, 0);
 }
 
-void MainWindow::refreshCodePane() { controls_.hcode->showCode(lastPaint_.ticket_code); }
+// Identifies the whole ticket code without making it: any copy's code
+// follows from the form's slots and the copy's number, so the first
+// copies, the last, the count and what counts with the copy tell it.
+MainWindow::CodeKey MainWindow::codeKey() const {
+  const std::string& first = lastPaint_.ticket_code;
+  std::size_t hash = qHash(QByteArrayView(first.data(), static_cast<qsizetype>(first.size())));
+  const int copies = copiesMade();
+  if (copies > 1) {
+    CopyMaker maker(form_);
+    EncodedCopy copy;
+    for (int k : {1, 2, copies - 1}) {
+      if (k >= copies) continue;
+      maker.encode(k, false, copy);
+      hash = qHashMulti(hash, k, QByteArrayView(copy.ticket_code.data(), static_cast<qsizetype>(copy.ticket_code.size())));
+    }
+    for (int i = 0; i < Form::encoded_slot_count; ++i) {
+      const FieldSlot& slot = form_.slot(i);
+      if (!varies_by_copy(slot.msg, slot.inc)) continue;
+      hash = qHashMulti(hash, i, QByteArrayView(slot.msg.data(), static_cast<qsizetype>(slot.msg.size())),
+                        QByteArrayView(slot.inc.data(), static_cast<qsizetype>(slot.inc.size())));
+    }
+  }
+  return {hash, static_cast<std::size_t>(copies)};
+}
+
+std::string MainWindow::ticketCode() const {
+  JobCode code(form_, copiesMade());
+  std::string text;
+  while (code.next(text)) {
+  }
+  return text;
+}
+
+PaintResult MainWindow::wholePrintText() const { return paint_pass(form_, socketState()); }
+
+// `hcode` reads the code copy by copy from the form, which every change
+// repaints, so the pane is handed a new code before it could read a stale one.
+void MainWindow::refreshCodePane() {
+  auto code = std::make_shared<JobCode>(form_, copiesMade());
+  controls_.hcode->showCode([code](std::string& out) { return code->next(out); });
+}
 
 // A pass makes at most max_copies copies; more asked for are left out, and
 // the status line says so for as long as they are.

@@ -62,7 +62,13 @@ class MainWindow : public QMainWindow {
 
   Form& form() { return form_; }
   const Form& form() const { return form_; }
+  // The last pass: the first copy's print text and ticket code, and how
+  // many copies the job has (see paint_first_copy_into).
   const PaintResult& lastPaint() const { return lastPaint_; }
+  // The whole ticket code and print text of the form as it is now, every
+  // copy, built when asked: PRINT's bytes, what `hcode` shows in full.
+  std::string ticketCode() const;
+  PaintResult wholePrintText() const;
   const WindowControls& controls() const { return controls_; }
   MenuBar* menus() const { return menuBar_; }
   TicketSurface* surface() const { return surface_; }
@@ -207,14 +213,17 @@ class MainWindow : public QMainWindow {
   SessionStore* session_ = nullptr;
   FindingMarkers* findingMarkers_ = nullptr;
 
-  // The ticket code `hcode` was last given, known by hash and size: the
-  // code itself is kept once, in lastPaint_.
+  // The ticket code `hcode` was last given, known without making it: the
+  // code of the first two copies and the last, the number of copies and
+  // the numbers that change from copy to copy. `hcode` reads the rest of
+  // the code from the form, copy by copy, as it is scrolled to.
   struct CodeKey {
     std::size_t hash = 0;
     std::size_t size = 0;
     bool operator==(const CodeKey&) const = default;
   };
-  static CodeKey codeKey(const std::string& code);
+  CodeKey codeKey() const;
+  int copiesMade() const;
   CodeKey shownCode_;
   // The symbols of copy 1 as last graded, and what they were graded from:
   // a pass that leaves copy 1 as it was grades nothing again.

@@ -97,15 +97,16 @@ void MainWindow::printPressed() {
 // with the advance that pass's copies used.
 void MainWindow::print() {
   form_.request_repaint();
-  if (lastPaint_.copies_left_out > 0) {  // never print a cut job as if it were whole
-    showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(lastPaint_.copies_left_out));
+  // The pass made the first copy alone: the whole print text is built here.
+  PaintResult whole = wholePrintText();
+  if (whole.copies_left_out > 0) {  // never print a cut job as if it were whole
+    showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(whole.copies_left_out));
     return;
   }
   // The job takes the print text over instead of copying it: the array
   // reads the string in place, and the writer holds the string until the
-  // job ends. The next pass builds its own.
-  auto job = std::make_shared<const std::string>(std::move(lastPaint_.print_info));
-  lastPaint_.print_info.clear();
+  // job ends.
+  auto job = std::make_shared<const std::string>(std::move(whole.print_info));
   const QByteArray bytes = QByteArray::fromRawData(job->data(), static_cast<qsizetype>(job->size()));
   IncrementAdvance advance = increment_advance(form_);
   if (form_.usb()) {

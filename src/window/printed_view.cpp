@@ -95,7 +95,7 @@ double PrintedView::devicePixelsPerDot() const {
 }
 
 void PrintedView::follow(const PaintResult& pass, const Form& form) {
-  job_ = &pass.print_info;
+  form_ = &form;
   geometry_ = render::geometry_of(form);
   copyCount_ = pass.print_info.empty() ? 0 : std::max(copy_count(form.setting(Setting::copies)) - pass.copies_left_out, 0);
   if (shown_) render();
@@ -299,15 +299,28 @@ std::size_t PrintedView::shownContentKey() const {
   return key;
 }
 
-// Only the copy on show is rendered; the tickets before it are read for
-// the settings they leave in force, never drawn.
+// Only the copy on show is made and rendered, after the copies that stand
+// for the settings the tickets before it leave in force (copy_job). Its
+// offsets are moved to where it lies in the whole job.
 void PrintedView::render() {
   copy_ = std::clamp(copy_, 0, std::max(copyCount_ - 1, 0));
+  rendered_ = {};
   // A ticket no printer prints (a settings file can ask for 99 inches) is
   // not drawn: its page alone could take gigabytes, and the checks say why.
   const bool drawable = !render::size_beyond_printer(geometry_);
-  rendered_ = job_ && drawable ? render::render_ticket(*job_, static_cast<std::size_t>(copy_), geometry_)
-                               : render::RenderResult{};
+  if (form_ && copyCount_ > 0 && drawable) {
+    const CopyJob job = copy_job(*form_, copy_);
+    rendered_ = render::render_ticket(job.bytes, job.ticket, geometry_);
+    auto moved = [&job](std::size_t& offset) {
+      if (offset != SIZE_MAX) offset = offset + static_cast<std::size_t>(job.job_offset) - job.start;
+    };
+    for (render::Page& page : rendered_.pages) {
+      moved(page.end);
+      for (std::size_t& offset : page.item_offsets) moved(offset);
+      for (render::PlacedSymbol& symbol : page.symbols) moved(symbol.offset);
+    }
+    for (render::Finding& finding : rendered_.findings) moved(finding.offset);
+  }
   if (rendered_.pages.empty()) {
     page_ = render::Page{drawable ? geometry_.page_width() : 1, drawable ? geometry_.page_height() : 1, {}, {}, true,
                          SIZE_MAX, {}};

@@ -5,7 +5,8 @@
 // place and size; "100 %" gives one printer dot one device pixel, and the
 // larger steps more, the ticket then panned within the preview's area. It
 // follows every paint pass while shown, keeping its zoom and place, and
-// renders only the copy on show.
+// renders only the copy on show, made by itself from its number: showing
+// the last of 100,000 copies costs what showing the first does.
 
 #include <QComboBox>
 #include <QImage>
@@ -106,7 +107,7 @@ class PrintedView : public QObject {
   TicketSurface* surface_ = nullptr;
   CopyStepper* stepper_ = nullptr;
   QComboBox* zoomChoice_ = nullptr;
-  const std::string* job_ = nullptr;  // the last pass's print_info
+  const Form* form_ = nullptr;  // the form of the last pass, whose copy on show is made alone
   render::TicketGeometry geometry_;
   render::RenderResult rendered_;
   render::Page page_;

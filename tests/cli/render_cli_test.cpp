@@ -111,6 +111,31 @@ TEST(KarvelRender, CopiesAndTheirFiles) {
   }
 }
 
+// A copy rendered from the form is made by itself, not read out of the
+// whole job, yet prints and reports as the same ticket of the job does:
+// the same picture, the same findings at the same bytes of the job.
+TEST(KarvelRender, ACopyByItselfIsThatTicketOfTheJob) {
+  const Args form = {"--set", "copies=300", "--set", "inc[11]=7", "--set", "msg[0]=<ZZ>", "--set", "msg[1]=98~"};
+  TempDir dir;
+  Args job = {"job"};
+  job.insert(job.end(), form.begin(), form.end());
+  CliRun whole = run_karvel(job);
+  ASSERT_EQ(whole.exit_status, 0) << whole.err;
+  write_bytes(dir.file("job"), whole.out);
+  // The first, the two either side of the serial's carry, and the last.
+  for (const char* copy : {"1", "2", "3", "300"}) {
+    Args alone = {"render", "--copy", copy, "-o", dir.file("alone.png")};
+    alone.insert(alone.end(), form.begin(), form.end());
+    CliRun made = run_karvel(alone);
+    CliRun read = run_karvel({"render", "--job", dir.file("job"), "--copy", copy, "-o", dir.file("read.png")});
+    ASSERT_EQ(made.exit_status, 0) << copy << ": " << made.err;
+    ASSERT_EQ(read.exit_status, 0) << copy << ": " << read.err;
+    EXPECT_EQ(made.err, read.err) << copy;
+    EXPECT_NE(made.err.find("unknown or malformed tag <ZZ>"), std::string::npos) << copy;
+    EXPECT_TRUE(read_bytes(dir.file("alone.png")) == read_bytes(dir.file("read.png"))) << copy;
+  }
+}
+
 TEST(KarvelRender, JobFromStandardInput) {
   TempDir dir;
   write_bytes(dir.file("job"), "<RC100,100><X2><nP80>*HELLO*<p>");

@@ -229,8 +229,8 @@ class FindingMarkersTest : public QObject {
   void printTextUnchanged() {
     window_->controls().lines[2].font->setCurrentText(QStringLiteral("EAN13"));
     typeMessage(2, QStringLiteral("4006381333937"));
-    QVERIFY(window_->lastPaint().print_info.find("<e") != std::string::npos);
-    QVERIFY(window_->lastPaint().print_info.find("4J006381K333937L") != std::string::npos);
+    QVERIFY(window_->wholePrintText().print_info.find("<e") != std::string::npos);
+    QVERIFY(window_->wholePrintText().print_info.find("4J006381K333937L") != std::string::npos);
   }
 };
 

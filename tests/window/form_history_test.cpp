@@ -82,7 +82,7 @@ class FormHistoryTest : public QObject {
     trigger("EditUndoForm");
     QVERIFY(now() == start);
     QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slot_values[2].msg));
-    QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code),
+    QCOMPARE(QString::fromStdString(window_->ticketCode()),
              QString::fromStdString(paint_pass(window_->form()).ticket_code));
   }
 

@@ -80,8 +80,8 @@ class MainWindowTest : public QObject {
   // Start-up.
   void startsWithTheDemonstrationTicket() {
     QVERIFY(hcode().toStdString().starts_with(demo_start));
-    QCOMPARE(QString::fromStdString(window_->lastPaint().ticket_code), hcode());
-    QVERIFY(window_->lastPaint().print_info.ends_with("<p>"));
+    QCOMPARE(QString::fromStdString(window_->ticketCode()), hcode());
+    QVERIFY(window_->wholePrintText().print_info.ends_with("<p>"));
     QCOMPARE(line(7).font->currentText(), QStringLiteral("RTF1"));
     QCOMPARE(line(7).height->text(), QStringLiteral("12"));
     QCOMPARE(line(11).font->currentText(), QStringLiteral("code39"));
@@ -103,7 +103,7 @@ class MainWindowTest : public QObject {
     Form expected;
     apply_startup_defaults(expected);
     const PaintResult reference = paint_pass(expected);
-    QCOMPARE(window_->lastPaint().ticket_code, reference.ticket_code);
+    QCOMPARE(window_->ticketCode(), reference.ticket_code);
     QVERIFY(window_->lastPaint().preview == reference.preview);
   }
 
@@ -129,7 +129,7 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(line(12).msg, "HI");
     QCOMPARE(window_->form().slot(12).msg, std::string("HI"));
     QVERIFY(hcode().contains("<RC0,0><HW1,1><SD1>HI<RC0,0><SD1>"));
-    QVERIFY(window_->lastPaint().print_info.find("HI<RC0,0>") != std::string::npos);
+    QVERIFY(window_->wholePrintText().print_info.find("HI<RC0,0>") != std::string::npos);
   }
 
   void aTrailingCharacterAbove127IsStrippedInAResidentFontSlot() {
@@ -254,7 +254,7 @@ class MainWindowTest : public QObject {
     menuEntry("EditSelectAll")->trigger();
     menuEntry("EditCut")->trigger();
     QCOMPARE(hcode(), QString());
-    QVERIFY(!window_->lastPaint().ticket_code.empty());
+    QVERIFY(!window_->ticketCode().empty());
     line(12).row->setValue(5);
     QVERIFY(hcode().toStdString().starts_with(demo_start));
   }
@@ -276,12 +276,12 @@ class MainWindowTest : public QObject {
   }
 
   void printInvoiceInventoryAndCtrlPDoNothing() {
-    const std::string code = window_->lastPaint().ticket_code;
+    const std::string code = window_->ticketCode();
     const QString shown = hcode();
     for (const char* name : {"FilePrint", "ReportsInvoice", "ReportsInventory"}) menuEntry(name)->trigger();
     line(12).msg->setFocus();
     QTest::keyClick(line(12).msg, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(window_->lastPaint().ticket_code, code);
+    QCOMPARE(window_->ticketCode(), code);
     QCOMPARE(hcode(), shown);
     QCOMPARE(window_->form().slot(12).msg, std::string());
     QVERIFY(window_->isVisible());
@@ -456,7 +456,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.gheight, 100);
     QCOMPARE(std::string(form.graphics[13].view()), "<bmp><G62>" + bmpFile(200, 100).toStdString());
     QCOMPARE(line(13).msg->text(), QDir::toNativeSeparators(path("logo.bmp")));
-    QVERIFY(window_->lastPaint().print_info.find("<bmp><G62>BM") != std::string::npos);
+    QVERIFY(window_->wholePrintText().print_info.find("<bmp><G62>BM") != std::string::npos);
   }
 
   void getGraphicsWithAFileShorterThanItsHeader() {
@@ -580,7 +580,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->form().slot(12).msg, value + "Z");
     QTest::keyClick(line(12).msg, Qt::Key_Backspace);
     QCOMPARE(window_->form().slot(12).msg, value);
-    QVERIFY(window_->lastPaint().ticket_code.find(value + "<RC") != std::string::npos);
+    QVERIFY(window_->ticketCode().find(value + "<RC") != std::string::npos);
   }
 
   void bytesThatAreNotUtf8AreMarked() {
@@ -600,11 +600,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(line(12).font->currentText(), QString("F") + QChar(0xE0B2));
   }
 
+  // A keystroke makes the first copy alone, however many copies there are:
+  // the rest of the job is made when PRINT is pressed, the rest of the code
+  // as the pane is scrolled to it.
+  void aKeystrokeMakesTheFirstCopyAlone() {
+    c().copies->setText("100000");
+    window_->form().set_text(SlotField::inc, 11, "1");
+    window_->form().request_repaint();
+    const PaintResult& pass = window_->lastPaint();
+    QCOMPARE(pass.copies_left_out, 0);
+    QCOMPARE(pass.print_info.size(), pass.first_copy_size);
+    QVERIFY(pass.print_info.ends_with("<p>"));
+    QCoreApplication::processEvents();
+    QVERIFY(c().hcode->heldCharacters() < 20000);
+    QVERIFY(c().hcode->toPlainText().startsWith(QString::fromStdString(pass.ticket_code)));
+    c().copies->setText("1");
+    window_->form().set_text(SlotField::inc, 11, "");
+    window_->form().request_repaint();
+  }
+
   void copiesAboveTheCapAreReported() {
-    const std::size_t oneCopy = window_->lastPaint().ticket_code.size();
+    const std::size_t oneCopy = window_->ticketCode().size();
     c().copies->setText("100001");  // `copies` has no rule of its own: read by the next pass
     window_->form().request_repaint();
-    QCOMPARE(window_->lastPaint().ticket_code.size(), 100000 * oneCopy);
+    QCOMPARE(window_->ticketCode().size(), 100000 * oneCopy);
     QVERIFY2(c().printer_status->text().contains("at most 100000"), qPrintable(c().printer_status->text()));
     c().copies->setText("100000");
     window_->form().request_repaint();
@@ -616,7 +635,7 @@ class MainWindowTest : public QObject {
   void theWholeCodeIsCopiedFromALongPane() {
     c().copies->setText("50");
     window_->form().request_repaint();
-    const QString code = QString::fromStdString(window_->lastPaint().ticket_code);
+    const QString code = QString::fromStdString(window_->ticketCode());
     QCOMPARE(hcode(), code);
     QVERIFY(c().hcode->heldCharacters() < code.size());
     c().hcode->setFocus();
@@ -626,13 +645,13 @@ class MainWindowTest : public QObject {
     menuEntry("EditCut")->trigger();
     QCOMPARE(hcode(), QString());
     line(12).row->setValue(5);
-    QCOMPARE(hcode(), QString::fromStdString(window_->lastPaint().ticket_code));
+    QCOMPARE(hcode(), QString::fromStdString(window_->ticketCode()));
   }
 
   void theEndOfALongCodeIsReachedWithTheKeyboard() {
     c().copies->setText("400");
     window_->form().request_repaint();
-    const QString code = QString::fromStdString(window_->lastPaint().ticket_code);
+    const QString code = QString::fromStdString(window_->ticketCode());
     QCOMPARE(hcode(), code);
     c().hcode->setFocus();
     const qsizetype held = c().hcode->heldCharacters();

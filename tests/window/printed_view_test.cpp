@@ -137,6 +137,18 @@ class PrintedViewTest : public QObject {
     QCOMPARE(stepper()->caption(), QStringLiteral("copy 1 of 1"));
     QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("777"));
   }
+
+  // The last of a long run is made by itself: its number as the job has it.
+  void theLastOfALongRunIsShown() {
+    printedTicket()->setChecked(true);
+    window_->form().set_text(SlotField::inc, 11, "1");
+    window_->controls().copies->setText(QStringLiteral("100000"));
+    window_->printedView()->showCopy(99999);
+    QCOMPARE(stepper()->caption(), QStringLiteral("copy 100000 of 100000"));
+    QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("12445677"));
+    window_->printedView()->showCopy(0);
+    QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("12345678"));
+  }
 };
 
 // On a screen of two device pixels per pixel, as most are now: at one, the

@@ -175,7 +175,7 @@ class SessionStoreTest : public QObject {
     QVERIFY(take_snapshot(second->form()) == expected);
     first->form().request_repaint();
     second->form().request_repaint();
-    QCOMPARE(second->lastPaint().print_info, first->lastPaint().print_info);
+    QCOMPARE(second->wholePrintText().print_info, first->wholePrintText().print_info);
     QCOMPARE(second->controls().lines[2].msg->text(), QString::fromUtf8("zw\xC3\xB6lf"));
     QVERIFY(!second->controls().lines[13].get_file->isHidden());
     second.reset();

@@ -80,12 +80,12 @@ class SlotDragTest : public QObject {
     QCOMPARE(line(0).column->value(), 110);
     QCOMPARE(line(0).row->value(), 60);
     QVERIFY(window_->passCount() > passes);
-    QVERIFY(window_->lastPaint().ticket_code.starts_with("<RC60,110>"));
+    QVERIFY(window_->ticketCode().starts_with("<RC60,110>"));
     // One step: one undo puts the slot back.
     QVERIFY(window_->history()->undo());
     QCOMPARE(window_->form().slot(0).row.value(), 10);
     QCOMPARE(window_->form().slot(0).column.value(), 10);
-    QVERIFY(window_->lastPaint().ticket_code.starts_with("<RC10,10>"));
+    QVERIFY(window_->ticketCode().starts_with("<RC10,10>"));
   }
 
   // After a drag the preview keeps the focus, and Ctrl+Z (Edit → Undo)

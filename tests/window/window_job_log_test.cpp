@@ -112,7 +112,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.form().request_repaint();
-    const QByteArray expected = QByteArray::fromStdString(window.lastPaint().print_info);
+    const QByteArray expected = QByteArray::fromStdString(window.wholePrintText().print_info);
     window.controls().BevelButton1->click();
     QTRY_COMPARE(printer.received.size(), expected.size());
     QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
@@ -274,7 +274,7 @@ class WindowJobLogTest : public QObject {
       QVERIFY(openAndActivate(window));  // the default wait for the close: 10 s
       QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
       window.form().request_repaint();
-      size = static_cast<qsizetype>(window.lastPaint().print_info.size());
+      size = static_cast<qsizetype>(window.wholePrintText().print_info.size());
       window.controls().BevelButton1->click();
       QVERIFY(window.printer()->busy());
       QTest::qWait(500);  // loopback acknowledges at once

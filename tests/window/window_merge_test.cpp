@@ -157,7 +157,7 @@ class WindowMergeTest : public QObject {
       QCOMPARE(window.controls().lines[0].msg->text(), fieldText(step.msg0));
       QCOMPARE(window.controls().copies->text(), QString::fromLatin1(step.copies));
       // The preview and the ticket code come from a pass over the record.
-      QVERIFY(window.lastPaint().ticket_code.find(step.msg0) != std::string::npos);
+      QVERIFY(window.ticketCode().find(step.msg0) != std::string::npos);
       QCOMPARE(bar->previousButton()->isEnabled(), step.record > 1);
       QCOMPARE(bar->nextButton()->isEnabled(), step.record < 3);
     }
@@ -199,7 +199,7 @@ class WindowMergeTest : public QObject {
     QCOMPARE(window.controls().lines[0].msg->text(), fieldText(before));
     QCOMPARE(window.controls().copies->text(), QString::fromStdString(copiesBefore));
     QCOMPARE(window.form().slot(5).msg, std::string("typed"));
-    QVERIFY(window.lastPaint().ticket_code.find("Lee") == std::string::npos);
+    QVERIFY(window.ticketCode().find("Lee") == std::string::npos);
     QVERIFY(window.history()->undo());
     QCOMPARE(window.form().slot(0).msg, std::string("Lee"));
   }

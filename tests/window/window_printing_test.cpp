@@ -148,7 +148,7 @@ class WindowPrintingTest : public QObject {
     form.lose_focus(SlotField::inc, 14);
 
     form.request_repaint();
-    const std::string expected = window.lastPaint().print_info;
+    const std::string expected = window.wholePrintText().print_info;
     window.controls().BevelButton1->click();
     QVERIFY(expected.find("<RC0,0><SD1>7<RC0,0><SD1>500") != std::string::npos);
     QVERIFY(expected.find("<RC0,0><SD1>9<RC0,0><SD1>510") != std::string::npos);
@@ -322,7 +322,7 @@ class WindowPrintingTest : public QObject {
     MainWindow window(nullptr, silent.port());
     QTimer::singleShot(0, &window, [&] { window.controls().lines[0].msg->setText(QStringLiteral("TYPED")); });
     window.open();
-    QVERIFY(!window.lastPaint().ticket_code.empty());
+    QVERIFY(!window.ticketCode().empty());
     QCOMPARE(window.form().slot(11).msg, std::string("12345678"));
     QTRY_COMPARE(window.form().slot(0).msg, std::string("TYPED"));
     QTest::qWait(100);

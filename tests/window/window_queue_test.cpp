@@ -62,7 +62,7 @@ class WindowQueueTest : public QObject {
     QCOMPARE(window.printTarget()->queue(), QStringLiteral("tickets"));
 
     form.request_repaint();
-    const std::string expected = window.lastPaint().print_info;
+    const std::string expected = window.wholePrintText().print_info;
     window.controls().BevelButton1->click();
     QCOMPARE(form.slot(14).msg, std::string("500"));  // not before the spooler says so
     QVERIFY(window.controls().error->isHidden());

@@ -34,7 +34,7 @@ class WindowServeTest : public QObject {
       form.set_text(SlotField::msg, 11, "WINDOW7");
       form.set_setting(Setting::copies, "2");
       form.request_repaint();
-      expected = window.lastPaint().print_info;
+      expected = window.wholePrintText().print_info;
       QSignalSpy handedOver(window.printer(), &PrinterLink::jobHandedOver);
       window.controls().BevelButton1->click();
       // The job is handed over once the printer acknowledged it all.
