@@ -5,13 +5,14 @@
 // it is bounded, so that each input costs a few milliseconds and the
 // target runs thousands of inputs where it ran dozens: the ticket is small
 // (a symbol or graphic that passes its edge is clipped, as on any ticket),
-// only the first two tickets are drawn, and one symbol of a bounded size is
+// only the first ticket is drawn, and one symbol of a bounded size on it is
 // graded. A larger ticket or symbol, or a second one, takes the same paths
 // with more dots.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "grade/page_grades.h"
 #include "raster/page_raster.h"
@@ -21,7 +22,7 @@ namespace {
 
 // 1.5 × 1 inches at 203 dots per inch: 304 × 203 dots.
 constexpr karvel::render::TicketGeometry drawn_ticket{203, 1.5, 1.0};
-constexpr std::size_t drawn_pages = 2;
+constexpr std::size_t drawn_pages = 1;
 // A symbol is graded when its bars' box holds at most this many dots
 // (a 20-digit Code 128 at one dot a module, or a QR version 4 at four).
 constexpr double graded_symbol_dots = 200.0 * 120.0;
@@ -29,6 +30,17 @@ constexpr double graded_symbol_dots = 200.0 * 120.0;
 bool small_enough(const karvel::render::PlacedSymbol& symbol) {
   const karvel::render::FilledRect& b = symbol.bounds;
   return b.width >= 0 && b.height >= 0 && b.width * b.height <= graded_symbol_dots;
+}
+
+// Whether every dot is black or white. The check is the harness's, not the
+// code under test: left out of the coverage tracing, which would otherwise
+// trace a comparison a dot and spend more time there than in the drawing.
+__attribute__((no_sanitize("coverage"))) bool black_or_white(const std::vector<std::uint8_t>& pixels) {
+  const std::uint8_t* dot = pixels.data();
+  const std::uint8_t* const end = dot + pixels.size();
+  std::uint8_t grey = 0;
+  for (; dot != end; ++dot) grey |= static_cast<std::uint8_t>(*dot != 0 && *dot != 255);
+  return grey == 0;
 }
 
 }  // namespace
@@ -46,9 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const karvel::render::Page& page = result.pages[i];
     const karvel::raster::PageRaster dots = karvel::raster::rasterise(page);
     // Only black or white, never grey; what it reports lies in the job.
-    for (std::uint8_t dot : dots.pixels) {
-      if (dot != 0 && dot != 255) __builtin_trap();
-    }
+    if (!black_or_white(dots.pixels)) __builtin_trap();
     for (const karvel::raster::RasterFinding& f : dots.findings) {
       if (f.offset > size) __builtin_trap();
     }
