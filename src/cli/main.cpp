@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/check_command.h"
 #include "cli/cli_error.h"
 #include "cli/drawing_commands.h"
 #include "cli/drawing_handoff.h"
@@ -16,15 +15,13 @@
 #include "cli/form_options.h"
 #include "cli/guarded_main.h"
 #include "cli/send_interrupt.h"
-#include "cli/import_command.h"
 #include "cli/log_commands.h"
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
 #include "cli/parse_command_line.h"
 #include "cli/printer_address.h"
+#include "cli/raster_handoff.h"
 #include "cli/run_pieces.h"
-#include "cli/render_command.h"
-#include "cli/serve_command.h"
 #include "cli/tool_handoff.h"
 #include "files/settings_file.h"
 #include "joblog/job_facts.h"
@@ -33,6 +30,14 @@
 #include "pass/advance_increments.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
+#endif
+// karvel-raster and karvel-spool run the commands that rasterise, grade or
+// serve HTTP; karvel hands those to karvel-raster (raster_handoff.h).
+#ifdef KARVEL_CLI_RASTER_HERE
+#include "cli/check_command.h"
+#include "cli/import_command.h"
+#include "cli/render_command.h"
+#include "cli/serve_command.h"
 #endif
 
 namespace {
@@ -56,6 +61,7 @@ constexpr const char* footer =
     "'check' exits 0 when it finds no error (warnings alone pass), 1 with an error;\n"
     "'check --grade' exits 1 when a symbol grades below --min-grade (default C).\n";
 
+#ifdef KARVEL_CLI_RASTER_HERE
 // `check`: the findings, or with --grade every symbol's grade, a record at
 // a time with --data.
 int run_check_command(Form& form, const FormOptions& form_options, const DataOptions& data_options,
@@ -77,6 +83,7 @@ int run_check_command(Form& form, const FormOptions& form_options, const DataOpt
   }
   return report_grades(records, json, least);
 }
+#endif
 
 int write_stdout(const std::string& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
@@ -88,6 +95,11 @@ int write_stdout(const std::string& bytes) {
 
 int run(int argc, char** argv) {
   remember_command_line(argv);
+#ifndef KARVEL_CLI_RASTER_HERE
+  // check, render, serve and import run in karvel-raster, which alone loads
+  // the rasteriser's, the grader's and the HTTP server's libraries.
+  if (argc > 1 && is_raster_command(argv[1])) return hand_to_raster_tool(argv);
+#endif
 #ifdef KARVEL_CLI_WITH_DRAWING
   // Drawing commands run in karvel-draw, which alone loads Qt.
   if (argc > 1 && is_drawing_command(argv[1])) return hand_to_drawing_tool(argv);
@@ -108,20 +120,27 @@ int run(int argc, char** argv) {
       app.add_subcommand("job", "Write the print text (every copy closed by <p>, graphics raw) to standard output");
   CLI::App* save = app.add_subcommand("save", "Write the settings file of the resulting form");
   save->add_option("-o,--output", output, "Settings file to write")->required()->option_text("FILE");
+#ifdef KARVEL_CLI_RASTER_HERE
   bool json = false;
-  CLI::App* check = app.add_subcommand(
-      "check", "List what would not print as laid out, one finding a line (exit 1 when there is an error)");
+  CLI::App* check = app.add_subcommand("check", std::string(raster_command_summary("check")));
   check->add_flag("--json", json, "Print the findings as a JSON array of {slot, severity, message, code}");
   GradeCommandOptions grade_options;
   add_grade_options(*check, grade_options);
   for (CLI::App* command : {code, job, save, check}) add_form_options(*command, form_options);
+#else
+  // Listed for --help only, in its place: `check` never reaches this parser.
+  app.add_subcommand("check", std::string(raster_command_summary("check")));
+  for (CLI::App* command : {code, job, save}) add_form_options(*command, form_options);
+#endif
 #ifdef KARVEL_CLI_WITH_CUPS
   CLI::App* queues = app.add_subcommand(
       "queues", "List the print spooler's queues: name, state, accepting/rejecting, default/-, message (tab-separated)");
 #endif
   DataOptions data_options;
   add_data_options(*job, data_options);
+#ifdef KARVEL_CLI_RASTER_HERE
   add_data_options(*check, data_options);
+#endif
 
 #ifdef KARVEL_CLI_WITH_DRAWING
   // Listed for --help only: a drawing command never reaches the parser.
@@ -155,23 +174,28 @@ int run(int argc, char** argv) {
   LogCommands log_commands;
   log_commands.add_to(app);
 
+#ifdef KARVEL_CLI_RASTER_HERE
   RenderCommandOptions render_options;
-  CLI::App* render = app.add_subcommand(
-      "render", "Render the print text as the printer would print it: PNG at printer resolution, or PDF at true size");
+  CLI::App* render = app.add_subcommand("render", std::string(raster_command_summary("render")));
   add_render_options(*render, render_options);
   add_form_options(*render, form_options);
 
   ServeCommandOptions serve_options;
-  CLI::App* serve = app.add_subcommand(
-      "serve", "Act as a printer on a raw port: keep each job, a PNG of every ticket and a log line, until SIGINT/SIGTERM");
+  CLI::App* serve = app.add_subcommand("serve", std::string(raster_command_summary("serve")));
   add_serve_options(*serve, serve_options);
 
   ImportCommandOptions import_options;
-  CLI::App* import = app.add_subcommand(
-      "import", "Turn a job's ticket back into a settings file (exit 0 when the form prints it as the job does)");
+  CLI::App* import = app.add_subcommand("import", std::string(raster_command_summary("import")));
   add_import_options(*import, import_options);
+#else
+  // Listed for --help only, in their places.
+  for (std::string_view name : {"render", "serve", "import"}) {
+    app.add_subcommand(std::string(name), std::string(raster_command_summary(name)));
+  }
+#endif
 
   if (std::optional<int> status = parse_command_line(app, argc, argv)) return *status;
+#ifdef KARVEL_CLI_RASTER_HERE
   if (import->parsed()) return run_import(import_options);
 
   if (serve->parsed()) {
@@ -191,6 +215,7 @@ int run(int argc, char** argv) {
   if (render->parsed()) {
     if (std::optional<int> status = run_render_job(render_options)) return *status;
   }
+#endif
 
   std::optional<PrinterAddress> printer;
   if (!printer_text.empty()) printer = value_or_stop(parse_printer_address(printer_text));
@@ -215,7 +240,9 @@ int run(int argc, char** argv) {
     form_options.graphics_sent_from_file = joblog::KeepLimits{}.largest_job + 1;
   }
   Form form = build_form(form_options);
+#ifdef KARVEL_CLI_RASTER_HERE
   if (check->parsed()) return run_check_command(form, form_options, data_options, grade_options, json);
+#endif
   if (!data_options.file.empty()) {
     RecordRange range = check_data_options(data_options);
     if (job->parsed()) return write_merged_job(form, form_options, data_options, range);
@@ -241,7 +268,9 @@ int run(int argc, char** argv) {
     throw CliError("the print text would pass 1 GiB: " + std::to_string(result.copies_left_out) +
                    " copies left out, nothing written");
   };
+#ifdef KARVEL_CLI_RASTER_HERE
   if (render->parsed()) return run_render(form, form_options, render_options);
+#endif
   if (code->parsed()) {
     PaintResult result = run_pass(form, form_options);
     require_whole_job(result);

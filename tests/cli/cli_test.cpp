@@ -617,5 +617,64 @@ TEST(KarvelQueues, WithoutTheSpoolerToolSaysWhereItLooked) {
 }
 #endif
 
+// check, render, serve and import run in karvel-raster beside karvel, which
+// karvel hands the command line to before reading anything; it says where
+// it looked when the tool is missing.
+TEST(KarvelRasterCommands, WithoutTheRasterToolSaysWhereItLooked) {
+  TempDir dir;
+  const std::string alone = dir.file("karvel");
+  write_bytes(dir.file("job"), "<RC10,10>A<p>");
+  for (const Args& args : {Args{"check", "--blank"}, Args{"check", "--grade", "--set", "copies=1e9"},
+                           Args{"render", "-o", dir.file("t.png")}, Args{"serve", "--directory", dir.file("s")},
+                           Args{"import", "--job", dir.file("job")}, Args{"render", "--no-such-option"}}) {
+    CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"", args);
+    EXPECT_EQ(run.exit_status, 2) << args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "karvel: cannot run '" + dir.file("karvel-raster") + "' for the command '" + args[0] +
+                           "': No such file or directory (it is installed beside karvel)\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("t.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("s")));
+}
+
+// Both tools list every command alike, whichever of them runs it.
+TEST(KarvelHelp, BothToolsListEveryCommand) {
+  CliRun light = run_karvel({"--help"});
+  CliRun raster = run_karvel_after("exec \"$(dirname \"$0\")/karvel-raster\" --help", {});
+  EXPECT_EQ(light.exit_status, 0);
+  EXPECT_EQ(raster.exit_status, 0);
+  EXPECT_EQ(light.out, raster.out);
+  for (const char* command : {"code", "job", "save", "check", "send", "log", "render", "serve", "import"}) {
+    EXPECT_NE(light.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+  }
+}
+
+// karvel loads only what code, job, send, save and log need: none of the
+// rasteriser's, the grader's, the HTTP server's, the spooler's or Qt's
+// libraries, nor what those pull in.
+TEST(KarvelStart, LoadsOnlyTheLibrariesOfTheLightCommands) {
+  CliRun ldd = run_karvel_after("exec ldd \"$0\"", {});
+  ASSERT_EQ(ldd.exit_status, 0) << ldd.err;
+  const std::vector<std::string> needed = {"linux-vdso", "libstdc++", "libm.", "libgcc_s", "libc.", "ld-linux",
+                                           "libcsv", "libasan", "libubsan"};
+  std::size_t start = 0;
+  int libraries = 0;
+  while (start < ldd.out.size()) {
+    std::size_t end = ldd.out.find('\n', start);
+    if (end == std::string::npos) end = ldd.out.size();
+    std::string line = ldd.out.substr(start, end - start);
+    start = end + 1;
+    line.erase(0, line.find_first_not_of(" \t"));
+    if (line.empty()) continue;
+    const std::string name = line.substr(0, line.find_first_of(" \t"));
+    const std::string file = name.substr(name.rfind('/') + 1);
+    ++libraries;
+    EXPECT_TRUE(std::any_of(needed.begin(), needed.end(),
+                            [&](const std::string& known) { return file.rfind(known, 0) == 0; }))
+        << "karvel loads " << line;
+  }
+  EXPECT_GE(libraries, 3);
+}
+
 }  // namespace
 }  // namespace karvel::test

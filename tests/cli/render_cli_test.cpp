@@ -61,11 +61,13 @@ TEST(KarvelRender, StartupTicketPngHasAReadableCode39) {
   EXPECT_EQ(png[25], 0) << "grayscale";
 }
 
-// render draws without Qt: karvel alone, with no karvel-draw beside it.
+// render draws without Qt: karvel and karvel-raster, with no karvel-draw
+// beside them.
 TEST(KarvelRender, RendersWithoutTheDrawingTool) {
   TempDir dir;
   const std::string alone = dir.file("karvel");
-  CliRun run = run_karvel_after("cp \"$0\" '" + alone + "' && exec '" + alone + "' \"$@\"",
+  CliRun run = run_karvel_after("cp \"$0\" \"$(dirname \"$0\")/karvel-raster\" '" + dir.file("") + "' && exec '" +
+                                    alone + "' \"$@\"",
                                 {"render", "-o", dir.file("t.png")});
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(read_code39(dir.file("t.png")), "12345678");

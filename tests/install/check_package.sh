@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The files every install carries; the desktop ones come with the viewer.
-expected=(bin/karvel share/man/man1/karvel.1 share/man/man1/karvel-viewer.1
+expected=(bin/karvel bin/karvel-raster share/man/man1/karvel.1 share/man/man1/karvel-viewer.1
           share/bash-completion/completions/karvel share/bash-completion/completions/karvel-viewer)
 with_viewer=(bin/karvel-viewer share/applications/karvel-viewer.desktop
              share/icons/hicolor/scalable/apps/karvel-viewer.svg)
@@ -41,6 +41,11 @@ check_tree() {
   local code
   code=$("$root/bin/karvel" code --blank --set 'row[0]=10' --set 'column[0]=20' --set 'msg[0]=HELLO')
   [[ $code == "<RC10,20><F2><SD1>HELLO"* ]] || fail "karvel code from $root wrote: ${code:0:80}"
+  # check, render, serve and import run in karvel-raster, beside karvel.
+  "$root/bin/karvel" check --blank >/dev/null || fail "karvel check from $root"
+  "$root/bin/karvel" render --blank -o "$scratch/render.png" || fail "karvel render from $root"
+  [[ $(head -c 4 "$scratch/render.png" | od -An -c | tr -d ' ') == '211PNG' ]] ||
+    fail "karvel render from $root wrote no PNG"
   if [[ -f $root/bin/karvel-draw ]]; then
     "$root/bin/karvel" preview --blank --size 40x30 -o "$scratch/preview.png" || fail "karvel preview from $root"
     [[ $(head -c 4 "$scratch/preview.png" | od -An -c | tr -d ' ') == '211PNG' ]] ||
