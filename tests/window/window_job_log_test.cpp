@@ -198,7 +198,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.form().request_repaint();
-    const auto size = static_cast<std::uint64_t>(window.lastPaint().print_info.size());
+    const auto size = static_cast<std::uint64_t>(window.wholePrintText().print_info.size());
     printer.beforeReading = [&] {
       if (atFirstByte) return;
       const Result<joblog::LogReading> reading = joblog::JobLog(folder()).read();
