@@ -156,6 +156,12 @@ Routed HttpApi::route(const Request& request) {
     return error(421, "wrong_host", "this server answers for the addresses it listens on, not for '" +
                                         host->substr(0, 200) + "'");
   }
+  // A body past the largest any route takes is refused whatever the
+  // method: a GET that declares one would otherwise be read to its end.
+  if (request.content_length && *request.content_length > options_.largest_job) {
+    return error(413, "too_large", "the body of " + std::to_string(*request.content_length) +
+                                       " bytes is larger than any this server takes: nothing stored");
+  }
   if (request.method == "OPTIONS") {
     const std::optional<std::string> origin = request.header("origin");
     if (!options_.allow_origin || !origin || *origin != *options_.allow_origin) {

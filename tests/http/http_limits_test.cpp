@@ -78,11 +78,8 @@ TEST(HttpLimits, ABodyBeyondTheCapGets413AndNothingIsStored) {
                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1073741825\r\n\r\n" +
                             std::string(1000, 'x')));
     const std::string answer = client.read_until_closed(hang_guard);
-    if (std::string(path) == "/print") {
-      // Printing is off: refused before its body is looked at.
-      EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
-      continue;
-    }
+    // Past the largest body any route takes: refused for its size before
+    // anything else, /print (printing off here) too.
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
     EXPECT_NE(answer.find("\"code\":\"too_large\""), std::string::npos) << answer;
   }
@@ -131,6 +128,22 @@ TEST(HttpLimits, LengthsWrittenAnyWayAndMixedFramingAreRefusedBeforeAByteIsStore
   }
   EXPECT_TRUE(job_files(serve).empty());
   EXPECT_EQ(serve.process().output().find("job 1 from"), std::string::npos);
+}
+
+// A GET or HEAD that declares a body past the cap is refused too: the
+// server would otherwise read that body to its end.
+TEST(HttpLimits, ALengthPastTheCapIsRefusedWhateverTheMethod) {
+  HttpServe serve;
+  for (const char* method : {"GET", "HEAD"}) {
+    SCOPED_TRACE(method);
+    RawClient client(serve.http_port());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(std::string(method) +
+                            " /jobs HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0003221225472\r\n\r\n" +
+                            std::string(4000, 'x')));
+    const std::string answer = client.read_until_closed(hang_guard);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+  }
 }
 
 TEST(HttpLimits, HeadersBeyondTheirMemoryAreRefused) {
