@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "state_folder.h"
 #include "joblog/job_record.h"
 #include "loopback_server.h"
 #include "misbehaving_printer.h"
@@ -26,28 +27,6 @@ using Behaviour = MisbehavingPrinter::Behaviour;
 
 const Args counting_form = {"--blank", "--set", "row[0]=10", "--set", "msg[0]=500",
                             "--set",   "inc[0]=5", "--set", "copies=3"};
-
-// Points the tool's state folder at a scratch directory for one test.
-class StateFolder {
- public:
-  StateFolder() {
-    if (const char* old = ::getenv("XDG_STATE_HOME")) saved_ = old;
-    ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
-  }
-  ~StateFolder() {
-    if (saved_) {
-      ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  std::string log() const { return dir_.file("state/karvel/jobs.log"); }
-  std::string kept(int job) const { return dir_.file("state/karvel/jobs/" + std::to_string(job) + ".job"); }
-
- private:
-  TempDir dir_;
-  std::optional<std::string> saved_;
-};
 
 Args args_with(Args args, const Args& more) {
   args.insert(args.end(), more.begin(), more.end());

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "state_folder.h"
 #include "joblog/job_record.h"
 #include "loopback_server.h"
 
@@ -45,28 +46,6 @@ using Clock = std::chrono::steady_clock;
 
 const Args counting_form = {"--blank", "--set", "row[0]=10", "--set", "msg[0]=500",
                             "--set",   "inc[0]=5", "--set", "copies=3"};
-
-class StateHome {
- public:
-  StateHome() {
-    if (const char* old = ::getenv("XDG_STATE_HOME")) saved_ = old;
-    ::setenv("XDG_STATE_HOME", dir_.file("state").c_str(), 1);
-  }
-  ~StateHome() {
-    if (saved_) {
-      ::setenv("XDG_STATE_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  std::string folder() const { return dir_.file("state/karvel"); }
-  std::string log() const { return dir_.file("state/karvel/jobs.log"); }
-  const TempDir& dir() const { return dir_; }
-
- private:
-  TempDir dir_;
-  std::optional<std::string> saved_;
-};
 
 // A printer on 127.0.0.1 that, once a sender connects, notes what the job
 // log holds before it reads a byte, then reads the whole job and keeps the
@@ -215,7 +194,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StateHome state;
+    StateFolder state;
     write_bytes(state.dir().file("data.csv"), "msg[1],copies\nA,3\nB,1\nC,2\n");
     const Args form = c.merged ? with(counting_form, {"--data", state.dir().file("data.csv"), "--records", "1-3"})
                                : counting_form;
@@ -279,7 +258,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
 // A process stopped while it holds the log's lock: the job goes, `send`
 // answers its outcome and says it is not logged, within the bounded wait.
 TEST(SendOnRecord, ALockHeldByAStoppedProcessDoesNotHoldTheSend) {
-  StateHome state;
+  StateFolder state;
   std::filesystem::create_directories(state.folder());
   const pid_t holder = ::fork();
   ASSERT_GE(holder, 0);

@@ -16,27 +16,12 @@
 
 #include "joblog/job_log.h"
 #include "log_answers.h"
+#include "scratch_folder.h"
 
 namespace karvel::joblog {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "karvel-joblog-hostile-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 JobRecord sent_job() {
   JobRecord record;
@@ -97,7 +82,7 @@ TEST(JobLogHostile, NumbersOutOfRangeMakeALineDamaged) {
 }
 
 TEST(JobLogHostile, AHugeNumberNeitherOverflowsNorStopsLogging) {
-  Scratch scratch;
+  ScratchFolder scratch;
   JobLog log(scratch.path());
   append_raw_text(scratch.path() / "jobs.log", line_for("4") + "\n" + line_for("2147483647") + "\n");
   const JobRecord next = appended(log.append(sent_job(), "x"));
@@ -108,7 +93,7 @@ TEST(JobLogHostile, AHugeNumberNeitherOverflowsNorStopsLogging) {
 }
 
 TEST(JobLogHostile, ARecordGluedOntoACutLineKeepsItsNumber) {
-  Scratch scratch;
+  ScratchFolder scratch;
   JobLog log(scratch.path());
   appended(log.append(sent_job(), "one"));
   // Another process appended job 2 without the lock, onto a line cut short.
@@ -139,7 +124,7 @@ TEST(JobLogHostile, ALogThatIsNoRegularFileIsRefusedWithoutHanging) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch scratch;
+    ScratchFolder scratch;
     c.plant(scratch.path());
     within_five_seconds([&] {
       const Result<LogReading> reading = JobLog(scratch.path()).read();
@@ -154,7 +139,7 @@ TEST(JobLogHostile, ALogThatIsNoRegularFileIsRefusedWithoutHanging) {
 }
 
 TEST(JobLogHostile, ALockFileThatIsAFifoIsRefusedWithoutHanging) {
-  Scratch scratch;
+  ScratchFolder scratch;
   ASSERT_EQ(mkfifo((scratch.path() / "jobs.lock").c_str(), 0600), 0);
   within_five_seconds([&] {
     const Result<JobRecord> logged = JobLog(scratch.path()).append(sent_job(), "x");

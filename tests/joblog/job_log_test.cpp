@@ -9,27 +9,12 @@
 #include <functional>
 
 #include "log_answers.h"
+#include "scratch_folder.h"
 
 namespace karvel::joblog {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "karvel-joblog-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 JobRecord job_to(std::string printer, bool complete = true) {
   JobRecord record;

@@ -18,27 +18,12 @@
 
 #include "joblog/job_log.h"
 #include "log_answers.h"
+#include "scratch_folder.h"
 
 namespace karvel::joblog {
 namespace on_record {
 
 namespace fs = std::filesystem;
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "karvel-joblog-record-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A merged job with serials, as the window or `send --data` starts one.
 JobRecord merged_job() {
@@ -95,7 +80,7 @@ class Child {
 };
 
 TEST(JobOnRecord, AJobIsOnItsWayBeforeItsFirstByteAndEndsUnderItsNumber) {
-  Scratch scratch;
+  ScratchFolder scratch;
   JobLog log(scratch.path());
   appended(log.append(ended(true), "earlier"));
 
@@ -143,7 +128,7 @@ TEST(JobOnRecord, AJobIsOnItsWayBeforeItsFirstByteAndEndsUnderItsNumber) {
 // A job that never went ends "not sent", never left on its way; a job whose
 // start could not be written is logged whole when it ends.
 TEST(JobOnRecord, AJobNeverSentEndsNotSent) {
-  Scratch scratch;
+  ScratchFolder scratch;
   JobLog log(scratch.path());
   Result<OpenJob> started = log.start(merged_job());
   ASSERT_TRUE(started.ok());
@@ -162,7 +147,7 @@ TEST(JobOnRecord, AJobNeverSentEndsNotSent) {
 }
 
 TEST(JobOnRecord, AJobLeftOnItsWayByAProcessThatEndedReadsInterrupted) {
-  Scratch scratch;
+  ScratchFolder scratch;
   JobLog log(scratch.path());
   int started_id = 0;
   {
@@ -212,7 +197,7 @@ TEST(JobOnRecord, AJobLeftOnItsWayByAProcessThatEndedReadsInterrupted) {
 // A process stopped while it holds the log's lock: every change gives up
 // after the bounded wait and says why, instead of waiting for good.
 TEST(JobOnRecord, ALockHeldByAStoppedProcessCostsABoundedWait) {
-  Scratch scratch;
+  ScratchFolder scratch;
   fs::create_directories(scratch.path());
   Child holder([&] {
     const int fd = ::open((scratch.path() / "jobs.lock").c_str(), O_RDWR | O_CREAT, 0600);
@@ -253,7 +238,7 @@ TEST(JobOnRecord, ALockHeldByAStoppedProcessCostsABoundedWait) {
 // The log moves to jobs.log.1 once full; numbering goes on, readers find the
 // rotated lines, and a job ended after a rotation keeps its one record.
 TEST(JobOnRecord, TheLogRotatesAndKeepsItsNumbering) {
-  Scratch scratch;
+  ScratchFolder scratch;
   KeepLimits limits;
   limits.log_bytes = 2000;  // some ten lines
   JobLog log(scratch.path(), limits);
@@ -288,7 +273,7 @@ TEST(JobOnRecord, TheLogRotatesAndKeepsItsNumbering) {
 // it aside and goes on with the next number; readers still read the fresh
 // log and say why the old one is not read.
 TEST(JobOnRecord, ALogPastTheBoundStillTakesJobs) {
-  Scratch scratch;
+  ScratchFolder scratch;
   const fs::path path = scratch.path() / "jobs.log";
   { std::ofstream create(path); }
   fs::resize_file(path, largest_log_bytes + 1);  // sparse: takes no room
@@ -329,7 +314,7 @@ TEST(JobOnRecord, NumbersNeverRepeatWithoutAWholeRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch scratch;
+    ScratchFolder scratch;
     { std::ofstream(scratch.path() / "jobs.log", std::ios::binary) << c.log; }
     if (c.counter) std::ofstream(scratch.path() / "jobs.number", std::ios::binary) << *c.counter;
     JobLog log(scratch.path());
