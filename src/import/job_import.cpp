@@ -252,7 +252,12 @@ ImportResult import_job(std::string_view job, const ImportOptions& options) {
     }
   }
   result.tickets_in_job = index;
-  if (!base) return result;
+  if (!base) {
+    // Asked for a ticket past the job's last: what was said about the
+    // bytes after the last <p> still keeps to the list's length.
+    cap_omissions(result, options.omission_list);
+    return result;
+  }
 
   result.ticket_whole = base->whole;
   if (unclosed && unclosed_at == result.ticket_begin) {

@@ -396,6 +396,19 @@ TEST(ImportLimits, AHostileTicketIsHeldWithinBounds) {
   }
 }
 
+// A ticket asked for past the job's last: what is said of the job keeps to
+// the list's length as on every other path.
+TEST(ImportLimits, TheListStaysCappedWhenTheTicketAskedForIsNotInTheJob) {
+  ImportOptions options;
+  options.ticket = 2;
+  options.omission_list = 0;
+  const ImportResult result = import_job("<RC10,10>A<p>  \r\n", options);
+  EXPECT_EQ(result.tickets_in_job, 1u);
+  ASSERT_EQ(result.omissions.size(), 1u);
+  EXPECT_EQ(result.omissions_not_listed, 1u);
+  EXPECT_EQ(result.omissions.back().reason, "1 more parts not imported from here on, not listed: the list stops at 0");
+}
+
 // Once the tickets after the imported one stop being its copies, nothing
 // more can be imported: the rest is counted for a while, then reading stops.
 TEST(ImportLimits, ReadingStopsOnceNothingMoreCanBeImported) {
