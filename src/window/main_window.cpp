@@ -191,9 +191,10 @@ MainWindow::~MainWindow() {
   printedView_->disconnect(this);
   // A job still on its way ends with the window: logged as cut off here,
   // with how far it got, never left out of the log.
-  connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
+  connect(printer_, &PrinterLink::jobFailed, this,
+          [this](const QString& reason, qint64 acknowledged, qint64, JobOutcome outcome) {
     QString problem;
-    recorder_.finish(false, reason, acknowledged, &problem);
+    recorder_.finish(outcome, reason, acknowledged, &problem);
   });
   printer_->closeSocket();
   controls_.hcode->forgetCode();  // the code it reads goes with this window

@@ -172,9 +172,9 @@ class MainWindow : public QMainWindow {
   void print();
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
-  void jobFailed(const QString& reason, qint64 acknowledged);
+  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total, JobOutcome outcome);
   void jobHandedOver();
-  void jobNotSent(const QString& reason);
+  void jobNotSent(const QString& reason, JobOutcome outcome);
   void notSent();
   void createDocumentParts();
   void historyStep(const std::function<void()>& change);
@@ -193,10 +193,10 @@ class MainWindow : public QMainWindow {
   void mergeCancelPressed();
   void finishMergeRun(const QString& why);
   QString mergeSentText() const;
-  int logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
+  int logJobEnd(JobOutcome outcome, const QString& reason, qint64 acknowledged);
   void createPrintTarget();
   QString chosenQueue() const;
-  void queueJobFinished(bool completed, const QString& text);
+  void queueJobFinished(JobOutcome outcome, const QString& text);
 
   Form form_;
   PaintResult lastPaint_;

@@ -58,7 +58,7 @@ void MainWindow::jobHandedOver() {
   clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
   apply_advance(form_, inFlightAdvance_);
   const joblog::JobRecord record = recorder_.current();
-  const int logged = logJobEnd(true, QString(), -1);
+  const int logged = logJobEnd(JobOutcome::printed, QString(), -1);
   if (!record.reprint_of) {
     const QString tickets = record.tickets == 1 ? tr("1 ticket") : tr("%1 tickets").arg(grouped(record.tickets));
     const QString what = tr("printed %1, %2 bytes").arg(tickets, grouped(static_cast<qint64>(record.bytes)));
@@ -146,15 +146,15 @@ void MainWindow::notSent() {
     return;
   }
   const QString reason = tr("not connected to the printer at %1").arg(printer_->peerText());
-  logJobEnd(false, reason, 0);
+  logJobEnd(JobOutcome::not_connected, reason, 0);
   showPrinterStatus(tr("job not sent: %1").arg(reason));
 }
 
 // A printer reached before could not be reached again for this job: not a
 // byte went.
-void MainWindow::jobNotSent(const QString& reason) {
+void MainWindow::jobNotSent(const QString& reason, JobOutcome outcome) {
   showPrinterStatus(tr("job not sent: %1").arg(reason));
-  logJobEnd(false, reason, 0);
+  logJobEnd(outcome, reason, 0);
   jobEnded();
   if (mergeRun_) finishMergeRun(tr("record %1 not sent (%2)").arg(mergeRun_->next).arg(reason));
 }
@@ -228,20 +228,20 @@ void MainWindow::createPrintTarget() {
 
 QString MainWindow::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
 
-void MainWindow::queueJobFinished(bool completed, const QString& text) {
-  if (completed) apply_advance(form_, inFlightAdvance_);
+void MainWindow::queueJobFinished(JobOutcome outcome, const QString& text) {
+  if (printed(outcome)) apply_advance(form_, inFlightAdvance_);
   showPrinterStatus(text);
-  logJobEnd(completed, text, 0);
+  logJobEnd(outcome, text, 0);
   jobEnded();
 }
 
-int MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+int MainWindow::logJobEnd(JobOutcome outcome, const QString& reason, qint64 acknowledged) {
   const std::optional<int> reprintOf = recorder_.current().reprint_of;
   QString problem;
-  const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
+  const int logged = recorder_.finish(outcome, reason, acknowledged, &problem);
   if (!problem.isEmpty()) {
     showPrinterStatus(tr("%1; the job is not logged").arg(problem));
-  } else if (complete && reprintOf && logged) {
+  } else if (printed(outcome) && reprintOf && logged) {
     showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
   }
   if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
@@ -254,9 +254,9 @@ void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance
   if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
 }
 
-void MainWindow::jobFailed(const QString& reason, qint64 acknowledged) {
+void MainWindow::jobFailed(const QString& reason, qint64 acknowledged, qint64, JobOutcome outcome) {
   showPrinterStatus(reason);
-  logJobEnd(false, reason, acknowledged);
+  logJobEnd(outcome, reason, acknowledged);
   jobEnded();
   if (mergeRun_) {
     finishMergeRun(mergeRun_->cut ? tr("cancelled, record %1 cut off").arg(mergeRun_->next)
