@@ -38,9 +38,10 @@ PrintingFeature::PrintingFeature(WindowParts& parts, quint16 printerPort, QObjec
 
 PrintingFeature::~PrintingFeature() {
   printer_->disconnect(this);
-  connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
+  connect(printer_, &PrinterLink::jobFailed, this,
+          [this](const QString& reason, qint64 acknowledged, qint64, JobOutcome outcome) {
     QString problem;
-    recorder_.finish(false, reason, acknowledged, &problem);
+    recorder_.finish(outcome, reason, acknowledged, &problem);
   });
   printer_->closeSocket();
 }
@@ -91,7 +92,7 @@ void PrintingFeature::jobHandedOver() {
   parts_.clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
   apply_advance(form_, inFlightAdvance_);
   const joblog::JobRecord record = recorder_.current();
-  const int logged = logJobEnd(true, QString(), -1);
+  const int logged = logJobEnd(JobOutcome::printed, QString(), -1);
   if (!record.reprint_of) {
     const QString tickets = record.tickets == 1 ? tr("1 ticket") : tr("%1 tickets").arg(grouped(record.tickets));
     const QString what = tr("printed %1, %2 bytes").arg(tickets, grouped(static_cast<qint64>(record.bytes)));
@@ -184,15 +185,15 @@ void PrintingFeature::notSent() {
     return;
   }
   const QString reason = tr("not connected to the printer at %1").arg(printer_->peerText());
-  logJobEnd(false, reason, 0);
+  logJobEnd(JobOutcome::not_connected, reason, 0);
   showPrinterStatus(tr("job not sent: %1").arg(reason));
 }
 
 // A printer reached before could not be reached again for this job: not a
 // byte went.
-void PrintingFeature::linkJobNotSent(const QString& reason) {
+void PrintingFeature::linkJobNotSent(const QString& reason, JobOutcome outcome) {
   showPrinterStatus(tr("job not sent: %1").arg(reason));
-  logJobEnd(false, reason, 0);
+  logJobEnd(outcome, reason, 0);
   jobEnded();
   emit jobNotSent(reason);
 }
@@ -266,20 +267,20 @@ void PrintingFeature::createPrintTarget() {
 
 QString PrintingFeature::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
 
-void PrintingFeature::queueJobFinished(bool completed, const QString& text) {
-  if (completed) apply_advance(form_, inFlightAdvance_);
+void PrintingFeature::queueJobFinished(JobOutcome outcome, const QString& text) {
+  if (printed(outcome)) apply_advance(form_, inFlightAdvance_);
   showPrinterStatus(text);
-  logJobEnd(completed, text, 0);
+  logJobEnd(outcome, text, 0);
   jobEnded();
 }
 
-int PrintingFeature::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+int PrintingFeature::logJobEnd(JobOutcome outcome, const QString& reason, qint64 acknowledged) {
   const std::optional<int> reprintOf = recorder_.current().reprint_of;
   QString problem;
-  const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
+  const int logged = recorder_.finish(outcome, reason, acknowledged, &problem);
   if (!problem.isEmpty()) {
     showPrinterStatus(tr("%1; the job is not logged").arg(problem));
-  } else if (complete && reprintOf && logged) {
+  } else if (printed(outcome) && reprintOf && logged) {
     showPrinterStatus(tr("job %1 printed again as job %2; serial numbers not advanced").arg(*reprintOf).arg(logged));
   }
   if (jobLog_ && jobLog_->isVisible()) jobLog_->reload();
@@ -292,9 +293,9 @@ void PrintingFeature::printOnPage(const QByteArray& printInfo, const IncrementAd
   if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
 }
 
-void PrintingFeature::jobFailed(const QString& reason, qint64 acknowledged) {
+void PrintingFeature::jobFailed(const QString& reason, qint64 acknowledged, qint64, JobOutcome outcome) {
   showPrinterStatus(reason);
-  logJobEnd(false, reason, acknowledged);
+  logJobEnd(outcome, reason, acknowledged);
   jobEnded();
   emit jobCutOff();
 }

@@ -101,13 +101,13 @@ class PrintingFeature : public QObject {
   void showPrinterStatus(const QString& text, StatusTopic topic = StatusTopic::printing);
   void printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance);
   void jobEnded();
-  void jobFailed(const QString& reason, qint64 acknowledged);
+  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total, JobOutcome outcome);
   void jobHandedOver();
-  void linkJobNotSent(const QString& reason);
+  void linkJobNotSent(const QString& reason, JobOutcome outcome);
   void notSent();
-  int logJobEnd(bool complete, const QString& reason, qint64 acknowledged);
+  int logJobEnd(JobOutcome outcome, const QString& reason, qint64 acknowledged);
   QString chosenQueue() const;
-  void queueJobFinished(bool completed, const QString& text);
+  void queueJobFinished(JobOutcome outcome, const QString& text);
 
   WindowParts& parts_;
   Form& form_;

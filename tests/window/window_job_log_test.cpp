@@ -129,16 +129,22 @@ class WindowJobLogTest : public QObject {
   }
 
   void repliesThatArriveWithTheJobAreLogged() {
-    LoopbackPrinter printer(QByteArray("\x06\x00", 2));
+    // The printer answers once it has read the whole job, before it closes:
+    // the answer always comes while the job is still on its way.
+    karvel::test::MisbehavingPrinter printer(
+        {.behaviour = karvel::test::MisbehavingPrinter::Behaviour::read_all_and_reply,
+         .bytes = 0,
+         .pause = {},
+         .receive_buffer = 0,
+         .reply = std::string("\x06\x00", 2)});
     MainWindow window(nullptr, printer.port());
     QVERIFY(openConnected(window));
-    // The printer answers while a big job is still on its way.
     window.form().set_setting(Setting::copies, "2000");
     window.controls().BevelButton1->click();
     QTRY_VERIFY_WITH_TIMEOUT(endedJobs(folder()).size() == 1, 10000);
     const joblog::JobRecord job = joblog::JobLog(folder()).read()->jobs[0];
     QVERIFY(job.complete);
-    if (job.replies.empty()) QSKIP("the answer came after the job was taken");
+    QCOMPARE(job.outcome, std::optional<JobOutcome>(JobOutcome::printed));
     QCOMPARE(job.replies, std::string("6 0"));
   }
 
