@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "files/settings_file.h"
+#include "window/files_feature.h"
 #include "window/form_files.h"
 #include "window/main_window.h"
 #include "window/preview_feature.h"

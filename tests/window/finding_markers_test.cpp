@@ -84,7 +84,7 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
                    .arg(QLatin1Char(r.grades[0].grade.letter()))
                    .arg(static_cast<int>(r.grades[0].grade.grade)));
     }
-    markers()->showFindings({{4, check::Severity::warning, "overlap", "overlaps slot 3"}}, graded(4.0, "decode"));
+    markers()->showFindings({{4, check::FindingKind::overlap, "overlaps slot 3"}}, graded(4.0, "decode"));
     QCOMPARE(markers()->marker(4)->toolTip(), QStringLiteral("grade A (4.0): Code 128\nwarning: overlaps slot 3"));
   }
 
