@@ -11,7 +11,7 @@ allowed() {
     posix) echo "error posix" ;;
     form) echo "error form" ;;
     encoders) echo "error form encoders" ;;
-    files) echo "error form files" ;;
+    files) echo "error posix form files" ;;
     pass) echo "error form encoders pass" ;;
     painter) echo "error form encoders files pass render raster painter" ;;
     render) echo "error form render" ;;

@@ -124,13 +124,13 @@ void MainWindow::showFileNotice(const QString& notice) { showStatus(notice, Stat
 // The file's bytes; nullopt once its error is in the status line. A file
 // read clears the last file error.
 std::optional<std::string> MainWindow::readFile(const QString& path, std::uint64_t largest) {
-  std::string bytes;
-  if (const QString problem = readWholeFile(path, bytes, largest); !problem.isEmpty()) {
-    showFileNotice(problem);
+  Result<std::string> bytes = readWholeFile(path, largest);
+  if (!bytes) {
+    showFileNotice(QString::fromStdString(bytes.error().message));
     return std::nullopt;
   }
   clearStatus(StatusTopic::file);
-  return bytes;
+  return std::move(bytes).value();
 }
 
 void MainWindow::restorePressed() {
