@@ -226,9 +226,10 @@ class CheckCommand final : public Command {
     } else {
       const Result<RecordRange> range = check_data_options(data_options_);
       if (!range) return range.error();
-      Result<void> merged = for_each_record(form, form_options_, data_options_, *range, [&](const MergedRecord& record) {
+      const auto grade_record = [&](const MergedRecord& record) {
         records.push_back({record.number, grade::grade_ticket(form, *options)});
-      });
+      };
+      Result<void> merged = for_each_record(form, form_options_, data_options_, *range, grade_record);
       if (!merged) return merged.error();
     }
     return report_grades(records, json_, least);

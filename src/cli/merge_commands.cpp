@@ -146,7 +146,8 @@ Result<MergedBatch> build_merged_batch(Form& form, const FormOptions& form_optio
       batch.tickets += copy_count(form.setting(Setting::copies));
       for (const joblog::SerialRange& range : joblog::serial_ranges(increment_advance(form))) {
         auto same_slot = [&range](const joblog::SerialRange& known) { return known.slot == range.slot; };
-        if (auto known = std::find_if(batch.serials.begin(), batch.serials.end(), same_slot); known != batch.serials.end()) {
+        if (auto known = std::find_if(batch.serials.begin(), batch.serials.end(), same_slot);
+            known != batch.serials.end()) {
           known->last = range.last;
         } else {
           batch.serials.push_back(range);
