@@ -1,41 +1,52 @@
 #!/bin/sh
 # Every include must point down: a folder of src/ may include only itself and
-# the folders below it. Prints each include that runs back up and fails if
-# there is one. Folders not named here are not checked.
+# the folders src/layers.txt lets it, directly or through them. Prints each
+# include that runs back up and fails if there is one. Folders the list does
+# not name are not checked; an include of a folder the list does not name
+# is not checked either.
+#   check-layers.sh [SRC [LAYERS]]
 set -eu
 src="${1:-$(dirname "$0")/../src}"
+layers="${2:-$src/layers.txt}"
+[ -f "$layers" ] || { echo "no layer list at $layers" >&2; exit 2; }
 
-allowed() {
-  case "$1" in
-    error) echo "error" ;;
-    posix) echo "error posix" ;;
-    form) echo "error form" ;;
-    encoders) echo "error form encoders" ;;
-    files) echo "error posix form files" ;;
-    pass) echo "error form encoders pass" ;;
-    painter) echo "error form encoders files pass render raster painter" ;;
-    render) echo "error form render" ;;
-    raster) echo "error form render raster" ;;
-    check) echo "error form encoders pass render raster check" ;;
-    grade) echo "error form encoders pass render raster grade" ;;
-    import) echo "error form encoders files pass render raster import" ;;
-    merge) echo "error form encoders files pass merge" ;;
-    rawsend) echo "error posix rawsend" ;;
-    serve) echo "error posix form render raster serve" ;;
-    http) echo "error posix form encoders pass render raster check grade serve http" ;;
-    spool) echo "error spool" ;;
-    joblog) echo "error posix form encoders pass joblog" ;;
-    printer) echo "error posix form encoders files pass rawsend printer" ;;
-    window) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
-    cli) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
-  esac
-}
-known="error posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
+# "folder allowed..." per line: each folder with every folder below it.
+closure=$(awk '
+  /^[[:space:]]*(#|$)/ { next }
+  {
+    name = $1; sub(/:$/, "", name)
+    order[++n] = name
+    deps[name] = ""
+    for (i = 2; i <= NF; i++) deps[name] = deps[name] " " $i
+  }
+  END {
+    for (k = 1; k <= n; k++) {
+      f = order[k]
+      delete seen
+      todo = deps[f]
+      all = ""
+      while (todo != "") {
+        split(todo, parts, " ")
+        todo = ""
+        for (p in parts) {
+          d = parts[p]
+          if (d == "" || (d in seen)) continue
+          if (!(d in deps)) { print "layers: " f " names " d ", which the list does not" > "/dev/stderr"; bad = 1 }
+          seen[d] = 1
+          all = all " " d
+          todo = todo " " deps[d]
+        }
+      }
+      print f " " f all
+    }
+    exit bad
+  }' "$layers") || exit 2
+known=$(printf '%s\n' "$closure" | awk '{ printf "%s ", $1 }')
 
 status=0
 for folder in $known; do
   [ -d "$src/$folder" ] || continue
-  ok=$(allowed "$folder")
+  ok=$(printf '%s\n' "$closure" | awk -v f="$folder" '$1 == f { $1 = ""; print }')
   for file in $(find "$src/$folder" -name '*.h' -o -name '*.cpp' | sort); do
     for target in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u); do
       case " $known " in *" $target "*) ;; *) continue ;; esac

@@ -5,27 +5,33 @@
 namespace karvel::check {
 
 TicketFinding from_render_finding(const render::Finding& found, int slot) {
-  using render::FindingKind;
+  using Rendered = render::FindingKind;
   switch (found.kind) {
-    case FindingKind::beyond_edge:
-      return {slot, Severity::warning, "beyond_ticket", found.message};
-    case FindingKind::symbol_refused:
-      return {slot, Severity::error, "symbol_refused", "the symbol cannot be made: " + found.cause};
-    case FindingKind::symbol_data_too_long:
-      return {slot, Severity::error, "data_too_long", "data too long for the symbol: " + found.cause};
-    case FindingKind::graphic_undecodable:
-      return {slot, Severity::error, "graphic_undecodable", "the graphic cannot be decoded: " + found.cause};
-    case FindingKind::malformed_tag:
-    case FindingKind::job_cut_short:
-    case FindingKind::unframed_symbol:
-    case FindingKind::graphic_too_large:
-    case FindingKind::unknown_font:
-    case FindingKind::value_ignored:
-    case FindingKind::ticket_overfull:
-    case FindingKind::unclosed_ticket:
+    case Rendered::beyond_edge:
+      return {slot, FindingKind::beyond_ticket, found.message};
+    case Rendered::symbol_refused:
+      return {slot, FindingKind::symbol_refused, "the symbol cannot be made: " + found.cause};
+    case Rendered::symbol_data_too_long:
+      return {slot, FindingKind::data_too_long, "data too long for the symbol: " + found.cause};
+    case Rendered::graphic_undecodable:
+      return {slot, FindingKind::graphic_undecodable, "the graphic cannot be decoded: " + found.cause};
+    case Rendered::missing_glyph:
+      return {slot, FindingKind::missing_glyph, found.message};
+    case Rendered::face_not_found:
+      return {slot, FindingKind::font_not_installed, found.message};
+    case Rendered::text_too_large:
+      return {slot, FindingKind::text_too_large, found.message};
+    case Rendered::malformed_tag:
+    case Rendered::job_cut_short:
+    case Rendered::unframed_symbol:
+    case Rendered::graphic_too_large:
+    case Rendered::unknown_font:
+    case Rendered::value_ignored:
+    case Rendered::ticket_overfull:
+    case Rendered::unclosed_ticket:
       break;
   }
-  return {slot, Severity::warning, "printer_command", found.message};
+  return {slot, FindingKind::printer_command, found.message};
 }
 
 }  // namespace karvel::check

@@ -1,6 +1,7 @@
 #pragma once
-// The renderer's findings as the checks report them: each kind of finding
-// has its code and severity here, so the renderer may reword a message
+// The renderer's and the rasteriser's findings as the checks report them:
+// each of their kinds maps to one of the checks' kinds (whose code and
+// severity ticket_finding.h says), so the renderer may reword a message
 // without changing what the checks say about it.
 
 #include "check/ticket_finding.h"

@@ -30,8 +30,8 @@ std::string unicode_name(std::uint32_t code) {
   return hex;
 }
 
-void add(std::vector<TicketFinding>& findings, int slot, Severity severity, std::string code, std::string message) {
-  findings.push_back({slot, severity, std::move(code), std::move(message)});
+void add(std::vector<TicketFinding>& findings, int slot, FindingKind kind, std::string message) {
+  findings.push_back({slot, kind, std::move(message)});
 }
 
 // The modulo-10 check digit of UPC and EAN: weight 3 on the digit next to
@@ -55,38 +55,44 @@ std::optional<std::uint32_t> first_non_digit(std::string_view data) {
 }
 
 // UPC-A (12 digits) and EAN-13 (13 digits), the last one the check digit.
-void check_upc_ean(const SlotFacts& f, std::string_view name, std::string_view code, std::size_t digits,
+// Each symbology's finding kinds for its length and its check digit.
+struct CheckDigitKinds {
+  FindingKind length;
+  FindingKind check_digit;
+};
+
+void check_upc_ean(const SlotFacts& f, std::string_view name, CheckDigitKinds kinds, std::size_t digits,
                    std::vector<TicketFinding>& out) {
   if (auto bad = first_non_digit(f.data)) {
-    add(out, f.slot, Severity::error, "barcode_not_digits",
+    add(out, f.slot, FindingKind::barcode_not_digits,
         std::string(name) + " takes digits only, message has " + quoted(*bad));
     return;
   }
   if (f.data.size() == digits - 1) {
-    add(out, f.slot, Severity::error, std::string(code) + "_length",
+    add(out, f.slot, kinds.length,
         std::string(name) + " needs " + std::to_string(digits) + " digits, message has " +
             std::to_string(f.data.size()) + ": add the check digit " + check_digit(f.data));
     return;
   }
   if (f.data.size() != digits) {
-    add(out, f.slot, Severity::error, std::string(code) + "_length",
+    add(out, f.slot, kinds.length,
         std::string(name) + " needs " + std::to_string(digits) + " digits, message has " +
             std::to_string(f.data.size()));
     return;
   }
   const char expected = check_digit(f.data.substr(0, digits - 1));
   if (f.data.back() != expected) {
-    add(out, f.slot, Severity::error, std::string(code) + "_check_digit",
+    add(out, f.slot, kinds.check_digit,
         std::string(name) + " check digit should be " + expected + ", message ends in " + f.data.back());
   }
 }
 
 void check_interleaved(const SlotFacts& f, std::vector<TicketFinding>& out) {
   if (auto bad = first_non_digit(f.data)) {
-    add(out, f.slot, Severity::error, "barcode_not_digits",
+    add(out, f.slot, FindingKind::barcode_not_digits,
         "Interleaved 2 of 5 takes digits only, message has " + quoted(*bad));
   } else if (f.data.size() % 2 != 0) {
-    add(out, f.slot, Severity::error, "i25_odd_length",
+    add(out, f.slot, FindingKind::i25_odd_length,
         "Interleaved 2 of 5 needs an even number of digits, message has " + std::to_string(f.data.size()) +
             ": add a leading 0");
   }
@@ -104,7 +110,7 @@ void check_code_39(const SlotFacts& f, std::vector<TicketFinding>& out) {
     std::string message = "Code 39 cannot encode " + quoted(c);
     if (c >= 'a' && c <= 'z') message += ": type " + quoted(c - 'a' + 'A');
     if (c == '*') message += ": it starts and stops the symbol";
-    add(out, f.slot, Severity::error, "code39_character", std::move(message));
+    add(out, f.slot, FindingKind::code39_character, std::move(message));
     return;
   }
 }
@@ -113,11 +119,11 @@ void check_code_128(const SlotFacts& f, std::vector<TicketFinding>& out) {
   for (std::size_t pos = 0; pos < f.data.size();) {
     const std::uint32_t c = utf8::decode_next(f.data, pos);
     if (c == '^') {
-      add(out, f.slot, Severity::error, "code128_character", "'^' ends the Code 128 data early");
+      add(out, f.slot, FindingKind::code128_character, "'^' ends the Code 128 data early");
       return;
     }
     if (c > 0x7F) {
-      add(out, f.slot, Severity::error, "code128_character", "Code 128 cannot encode " + quoted(c));
+      add(out, f.slot, FindingKind::code128_character, "Code 128 cannot encode " + quoted(c));
       return;
     }
   }
@@ -127,7 +133,7 @@ void check_code_128(const SlotFacts& f, std::vector<TicketFinding>& out) {
 // closing brace is caught here.
 void check_qr(const SlotFacts& f, std::vector<TicketFinding>& out) {
   if (f.data.find('}') != std::string_view::npos) {
-    add(out, f.slot, Severity::error, "qr_brace", "'}' ends the QR data early");
+    add(out, f.slot, FindingKind::qr_brace, "'}' ends the QR data early");
   }
 }
 
@@ -148,10 +154,10 @@ void check_text(const SlotFacts& f, const ElementKind* kind, std::vector<TicketF
       }
     }
     if (outside) {
-      add(out, f.slot, Severity::error, "not_in_windows_1252",
+      add(out, f.slot, FindingKind::not_in_windows_1252,
           quoted(*outside) + " (" + unicode_name(*outside) + ") is not in Windows-1252, which the ANSI printer reads");
     } else if (doubled) {
-      add(out, f.slot, Severity::warning, "utf8_on_ansi",
+      add(out, f.slot, FindingKind::utf8_on_ansi,
           quoted(*doubled) + " is sent as UTF-8 and prints as " + std::to_string(utf8::encode(*doubled).size()) +
               " characters on an ANSI printer");
     }
@@ -159,7 +165,7 @@ void check_text(const SlotFacts& f, const ElementKind* kind, std::vector<TicketF
   // The message field's rule cuts such characters from the end of the message.
   if (kind == nullptr || !kind->ascii_only) return;
   if (utf8::last_code(f.message) > 127) {
-    add(out, f.slot, Severity::warning, "resident_font_cut",
+    add(out, f.slot, FindingKind::resident_font_cut,
         std::string(f.kind) + " cannot print " + quoted(static_cast<std::uint32_t>(utf8::last_code(f.message))) +
             ": the next edit of the message cuts it from the end");
     return;
@@ -167,7 +173,7 @@ void check_text(const SlotFacts& f, const ElementKind* kind, std::vector<TicketF
   for (std::size_t pos = 0; pos < f.data.size();) {
     const std::uint32_t c = utf8::decode_next(f.data, pos);
     if (c > 127) {
-      add(out, f.slot, Severity::warning, "resident_font_non_ascii",
+      add(out, f.slot, FindingKind::resident_font_non_ascii,
           std::string(f.kind) + " cannot print " + quoted(c) + ": F13 or a scalable font can");
       return;
     }
@@ -176,20 +182,20 @@ void check_text(const SlotFacts& f, const ElementKind* kind, std::vector<TicketF
 
 void check_symbol_data(const SlotFacts& f, Symbology symbology, std::vector<TicketFinding>& out) {
   if (f.data.empty()) {
-    add(out, f.slot, Severity::error, "empty_data", "no data: the symbol cannot print");
+    add(out, f.slot, FindingKind::empty_data, "no data: the symbol cannot print");
     return;
   }
   // Data the printer does not read as a symbol's; zint's own limits,
   // below this, come from the renderer.
   if (f.data.size() >= render::longest_symbol_data) {
-    add(out, f.slot, Severity::error, "data_too_long",
+    add(out, f.slot, FindingKind::data_too_long,
         "data too long for the symbol: " + std::to_string(f.data.size()) + " bytes, the printer reads at most " +
             std::to_string(render::longest_symbol_data - 1));
     return;
   }
   switch (symbology) {
-    case Symbology::upc_a: check_upc_ean(f, "UPC-A", "upc", 12, out); break;
-    case Symbology::ean_13: check_upc_ean(f, "EAN-13", "ean13", 13, out); break;
+    case Symbology::upc_a: check_upc_ean(f, "UPC-A", {FindingKind::upc_length, FindingKind::upc_check_digit}, 12, out); break;
+    case Symbology::ean_13: check_upc_ean(f, "EAN-13", {FindingKind::ean13_length, FindingKind::ean13_check_digit}, 13, out); break;
     case Symbology::interleaved_2_of_5: check_interleaved(f, out); break;
     case Symbology::code_39: check_code_39(f, out); break;
     case Symbology::code_128: check_code_128(f, out); break;
@@ -205,7 +211,7 @@ void check_slot(const SlotFacts& f, std::vector<TicketFinding>& out) {
   switch (element_class) {
     case ElementClass::graphic:
       if (f.graphic.empty()) {
-        add(out, f.slot, Severity::warning, "graphic_missing", "no graphic loaded: the slot prints no picture");
+        add(out, f.slot, FindingKind::graphic_missing, "no graphic loaded: the slot prints no picture");
       }
       return;
     case ElementClass::barcode:

@@ -72,7 +72,7 @@ std::optional<int> slot_at(const FirstCopyView& copy, std::size_t offset) {
 
 bool has_error_for(const std::vector<TicketFinding>& findings, int slot) {
   return std::any_of(findings.begin(), findings.end(),
-                     [slot](const TicketFinding& f) { return f.slot == slot && f.severity == Severity::error; });
+                     [slot](const TicketFinding& f) { return f.slot == slot && f.severity() == Severity::error; });
 }
 
 using SlotFlags = std::array<bool, Form::encoded_slot_count>;
@@ -103,19 +103,8 @@ void take_render_findings(const render::RenderResult& rendered, const FirstCopyV
 void take_raster_findings(const render::RenderResult& rendered, const FirstCopyView& copy,
                           std::vector<TicketFinding>& findings) {
   if (rendered.pages.empty()) return;
-  for (const raster::RasterFinding& f : raster::rasterise(rendered.pages.front()).findings) {
-    const int slot = slot_at(copy, f.offset).value_or(-1);
-    switch (f.kind) {
-      case raster::RasterFinding::Kind::missing_glyph:
-        findings.push_back({slot, Severity::warning, "missing_glyph", f.message});
-        break;
-      case raster::RasterFinding::Kind::face_not_found:
-        findings.push_back({slot, Severity::warning, "font_not_installed", f.message});
-        break;
-      case raster::RasterFinding::Kind::text_too_large:
-        findings.push_back({slot, Severity::warning, "text_too_large", f.message});
-        break;
-    }
+  for (const render::Finding& f : raster::rasterise(rendered.pages.front()).findings) {
+    findings.push_back(from_render_finding(f, slot_at(copy, f.offset).value_or(-1)));
   }
 }
 
@@ -160,12 +149,12 @@ void check_geometry(const render::RenderResult& rendered, const FirstCopyView& c
     if (!beyond && cut_off[static_cast<std::size_t>(s)]) {
       beyond = box ? "extends beyond the ticket's edge and is cut off" : "lies wholly beyond the ticket's edge";
     }
-    if (beyond) findings.push_back({s, Severity::warning, "beyond_ticket", *beyond});
+    if (beyond) findings.push_back({s, FindingKind::beyond_ticket, *beyond});
     if (!box) continue;
     for (int earlier = 0; earlier < s; ++earlier) {
       const auto& other = boxes[static_cast<std::size_t>(earlier)];
       if (other && box->overlaps(*other)) {
-        findings.push_back({s, Severity::warning, "overlap", "overlaps slot " + std::to_string(earlier)});
+        findings.push_back({s, FindingKind::overlap, "overlaps slot " + std::to_string(earlier)});
       }
     }
   }
@@ -176,7 +165,7 @@ void check_geometry(const render::RenderResult& rendered, const FirstCopyView& c
 std::optional<TicketFinding> ticket_not_drawn(const render::TicketGeometry& geometry) {
   const std::optional<std::string> beyond = render::size_beyond_printer(geometry);
   if (!beyond) return std::nullopt;
-  return TicketFinding{-1, Severity::error, "ticket_too_large", *beyond + ": nothing drawn"};
+  return TicketFinding{-1, FindingKind::ticket_too_large, *beyond + ": nothing drawn"};
 }
 
 }  // namespace
@@ -212,7 +201,7 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
   }
   std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
     if (a.slot != b.slot) return a.slot < b.slot;
-    return a.severity == Severity::error && b.severity == Severity::warning;
+    return a.severity() == Severity::error && b.severity() == Severity::warning;
   });
   return findings;
 }
@@ -235,21 +224,21 @@ std::vector<TicketFinding> check_job(std::string_view job, const render::TicketG
   // Without slots the edge is said as the renderer says it.
   for (const render::Finding& f : kept.findings) {
     if (f.kind == render::FindingKind::beyond_edge) {
-      findings.push_back({-1, Severity::warning, "beyond_ticket", f.message});
+      findings.push_back({-1, FindingKind::beyond_ticket, f.message});
     }
   }
   SlotFlags cut_off{};
   take_render_findings(kept, copy, findings, cut_off);
   take_raster_findings(kept, copy, findings);
   std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
-    return a.severity == Severity::error && b.severity == Severity::warning;
+    return a.severity() == Severity::error && b.severity() == Severity::warning;
   });
   return findings;
 }
 
 bool has_errors(const std::vector<TicketFinding>& findings) {
   return std::any_of(findings.begin(), findings.end(),
-                     [](const TicketFinding& f) { return f.severity == Severity::error; });
+                     [](const TicketFinding& f) { return f.severity() == Severity::error; });
 }
 
 }  // namespace karvel::check

@@ -72,7 +72,7 @@ std::string findings_as_lines(const std::vector<check::TicketFinding>& findings)
     std::string message = f.message;
     // One finding, one line, whatever a quoted text holds.
     std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    out += where(f) + ": " + std::string(check::severity_name(f.severity)) + ": " + message + "\n";
+    out += where(f) + ": " + std::string(check::severity_name(f.severity())) + ": " + message + "\n";
   }
   return out;
 }
@@ -83,9 +83,9 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
     const check::TicketFinding& f = findings[i];
     out += i == 0 ? "\n  " : ",\n  ";
     out += "{\"slot\": " + (f.slot < 0 ? std::string("null") : std::to_string(f.slot));
-    out += ", \"severity\": " + json_string(check::severity_name(f.severity));
+    out += ", \"severity\": " + json_string(check::severity_name(f.severity()));
     out += ", \"message\": " + json_string(f.message);
-    out += ", \"code\": " + json_string(f.code) + "}";
+    out += ", \"code\": " + json_string(f.code()) + "}";
   }
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }

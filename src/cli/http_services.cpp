@@ -52,6 +52,7 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
   outcome.status = status == 0 ? 200 : 502;
   if (status != 0) outcome.code = "print_failed";
   outcome.message = status == 0 ? "the printer took all " + std::to_string(job.size()) + " bytes" : report.record.reason;
+  outcome.outcome = report.record.outcome;
   outcome.record = joblog::to_json_line(report.record);
   if (report.log_failure) outcome.log_failure = report.log_failure->message;
   return outcome;
@@ -75,18 +76,19 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
   const int status = targets.send_to_queue(job, queue, timeouts, facts_of_posted(job), &report);
   const QueueOutcome& spooled = report.outcome;
   http::PrintOutcome outcome;
-  if (status == 0 && !spooled.handed_over) {
+  if (printed(spooled.outcome)) {
     outcome.status = 200;
     outcome.message = "the spooler completed job " + spooled.job;
-  } else if (spooled.handed_over || spooled.still_queued) {
+  } else if (spooled.outcome == JobOutcome::not_followed || spooled.outcome == JobOutcome::still_queued) {
     outcome.status = 202;
-    outcome.code = spooled.handed_over ? "not_followed" : "still_queued";
+    outcome.code = outcome_code(spooled.outcome);
     outcome.message = report.sent.record.reason;
   } else {
     outcome.status = 502;
     outcome.code = "print_failed";
     outcome.message = report.sent.record.reason;
   }
+  outcome.outcome = spooled.outcome;
   outcome.record = joblog::to_json_line(report.sent.record);
   if (report.sent.log_failure) outcome.log_failure = report.sent.log_failure->message;
   outcome.spooler_job = spooled.job;

@@ -150,13 +150,12 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   std::optional<InterruptibleJob> interruptible;
   if (on_record.open()) {
     interruptible.emplace(log, on_record, [&](int signal) {
-      joblog::JobRecord record = joblog::job_record(
+      return joblog::job_record(
           facts, job_size, target,
-          {false, std::string("stopped by ") + signal_name(signal) + " with " + std::to_string(handed.load()) + " of " +
-                      std::to_string(job_size) + " bytes handed to the connection; it may have printed",
+          {JobOutcome::interrupted,
+           std::string("stopped by ") + signal_name(signal) + " with " + std::to_string(handed.load()) + " of " +
+               std::to_string(job_size) + " bytes handed to the connection; it may have printed",
            0, {}});
-      record.state = joblog::JobState::interrupted;
-      return record;
     });
   }
   const rawsend::ChunkSource source = pieces();
@@ -192,11 +191,12 @@ int send_logged(std::uint64_t job_size, const std::function<rawsend::ChunkSource
   // mixed bytes: the job is not logged as complete.
   const std::optional<std::string> changed = changed_graphic_file();
   if (changed) std::fprintf(stderr, "karvel: %s\n", changed->c_str());
-  const bool complete = result.ok() && !changed;
+  const JobOutcome outcome = !result.ok() ? result.outcome() : changed ? JobOutcome::file_changed : JobOutcome::printed;
+  const bool complete = printed(outcome);
 
   joblog::JobRecord record = joblog::job_record(
       facts, job_size, target,
-      {complete, !result.ok() ? result.message : changed.value_or(std::string()), result.acknowledged,
+      {outcome, !result.ok() ? result.message : changed.value_or(std::string()), result.acknowledged,
        joblog::decimal_bytes(result.replies)});
   if (report) report->record = record;
   if (interruptible) interruptible->claim();
@@ -227,12 +227,11 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
   std::optional<InterruptibleJob> interruptible;
   if (on_record) {
     interruptible.emplace(log, *on_record, [&](int signal) {
-      joblog::JobRecord record = joblog::job_record(
+      return joblog::job_record(
           facts, job.size(), target,
-          {false, std::string("stopped by ") + signal_name(signal) + " while it was handed to the spooler; it may have printed",
+          {JobOutcome::interrupted,
+           std::string("stopped by ") + signal_name(signal) + " while it was handed to the spooler; it may have printed",
            0, {}});
-      record.state = joblog::JobState::interrupted;
-      return record;
     });
   }
   const QueueOutcome outcome =
@@ -240,9 +239,10 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
                               report ? QueueStep() : QueueStep(write_queue_step));
   // Handed over and not followed: nobody knows yet whether it printed.
   joblog::JobEnd end;
-  end.complete = outcome.exit_status == 0 && !outcome.handed_over;
-  end.reason = outcome.handed_over ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
-                                   : outcome.failure;
+  end.outcome = outcome.outcome;
+  end.reason = outcome.outcome == JobOutcome::not_followed
+                   ? "handed to the spooler as job " + outcome.job + " and not followed (--wait 0)"
+                   : outcome.failure;
   joblog::JobRecord record = joblog::job_record(facts, job.size(), target, end);
   if (report) {
     report->outcome = outcome;

@@ -31,7 +31,7 @@ QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& qu
   };
   const auto failed = [](const Error& failure) -> QueueOutcome {
     say_spooler_failure(failure);
-    return {exit_not_printed, failure.message, false, ""};
+    return {exit_not_printed, failure.message, "", spool::job_outcome(failure)};
   };
   const Result<spool::SpoolConnection> spooler = spool::SpoolConnection::connect();
   if (!spooler) return failed(spooler.error());
@@ -40,17 +40,18 @@ QueueOutcome send_to_queue_reporting(std::string_view job, const std::string& qu
   std::string name = queue + "-" + std::to_string(*id);
   // Told at once, so the job can be found while it is followed.
   tell(name + " submitted");
-  if (wait.count() == 0) return {0, "", true, name};
+  if (wait.count() == 0) return {0, "", name, JobOutcome::not_followed};
   spool::FollowLimits limits;
   limits.wait = wait;
   limits.on_message = [&name, &tell](const std::string& message) { tell(name + ": " + message); };
   const Result<spool::JobOutcome> outcome = spool::follow_job(*spooler, *id, limits);
   if (!outcome) return failed(outcome.error());
   tell(name + " " + std::string(spool::job_end_name(outcome->end)));
-  if (outcome->end == spool::JobEnd::completed) return {0, "", false, name};
+  const JobOutcome kind = spool::job_outcome(outcome->end);
+  if (printed(kind)) return {0, "", name, kind};
   std::string failure = spool::outcome_text(name, *outcome, wait);
   std::fprintf(stderr, "karvel: %s\n", failure.c_str());
-  return {exit_not_printed, failure, false, name, outcome->end == spool::JobEnd::still_queued};
+  return {exit_not_printed, failure, name, kind};
 }
 
 std::optional<int> hand_to_spooler_tool() { return std::nullopt; }  // this is the tool

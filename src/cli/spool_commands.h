@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "error/job_outcome.h"
+
 namespace karvel::cli {
 
 // Submits the job to the spooler queue as a raw document and waits until
@@ -21,9 +23,11 @@ namespace karvel::cli {
 struct QueueOutcome {
   int exit_status = 0;
   std::string failure;       // as on standard error; empty when completed or handed over
-  bool handed_over = false;  // given to the queue and not followed (a wait of zero)
   std::string job;           // "QUEUE-ID"; empty when the spooler took no job
-  bool still_queued = false;  // followed until the wait ran out, and not done
+  // printed (completed), not_followed (handed over with a wait of zero),
+  // still_queued (followed until the wait ran out), the spooler's other
+  // ends, or refused or unreachable when it took no job.
+  JobOutcome outcome = JobOutcome::printed;
 };
 using QueueStep = std::function<void(const std::string& line)>;
 // The command line's: each step a line of standard output, at once.

@@ -435,6 +435,7 @@ Routed HttpApi::print(const Request& request) {
     nlohmann::json body;
     if (!outcome.code.empty()) body["code"] = outcome.code;
     body["message"] = outcome.message;
+    if (outcome.outcome) body["outcome"] = std::string(outcome_code(*outcome.outcome));
     if (!outcome.record.empty()) body["job"] = nlohmann::json::parse(outcome.record, nullptr, false);
     if (!outcome.spooler_job.empty()) body["spooler_job"] = outcome.spooler_job;
     if (!outcome.log_failure.empty()) body["log_error"] = outcome.log_failure;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/ticket_finding.h"
+#include "error/job_outcome.h"
 #include "error/result.h"
 #include "http/http_daemon.h"
 #include "serve/job_server.h"
@@ -24,6 +25,9 @@ struct PrintOutcome {
   int status = 200;       // 200 printed; 202 in a spooler queue, not known yet; else the error's status
   std::string code;       // empty when printed
   std::string message;    // the sender's line, or why it was refused
+  // What became of the job, once it was handed to a printer or a spooler;
+  // unset when the request was refused before that.
+  std::optional<JobOutcome> outcome;
   std::string record;     // the job log's record as a JSON line; empty when nothing was sent
   std::string log_failure;  // why the record is not in the job log
   std::string spooler_job;  // "QUEUE-ID" of the job a spooler queue took; empty otherwise

@@ -27,8 +27,11 @@ JobRecord job_record(const JobFacts& facts, std::uint64_t bytes, const JobTarget
   record.serials = facts.serials;
   record.records = facts.records;
   record.reprint_of = facts.reprint_of;
-  record.complete = end.complete;
-  if (!end.complete) record.reason = end.reason;
+  record.outcome = end.outcome;
+  record.complete = end.complete();
+  if (!record.complete) record.reason = end.reason;
+  if (end.outcome == JobOutcome::interrupted) record.state = JobState::interrupted;
+  if (end.outcome == JobOutcome::not_sent) record.state = JobState::not_sent;
   record.acknowledged = end.acknowledged;
   record.replies = end.replies;
   return record;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error/job_outcome.h"
 #include "form/form.h"
 #include "joblog/job_record.h"
 #include "pass/advance_increments.h"
@@ -28,12 +29,15 @@ struct JobTarget {
   std::string queue;
 };
 
-// How a job ended.
+// How a job ended: its outcome's kind (unset while it is on its way), and
+// the words for people.
 struct JobEnd {
-  bool complete = false;
+  std::optional<JobOutcome> outcome;
   std::string reason;  // why it did not complete
   std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
   std::string replies;             // what the printer answered, as decimal byte values
+
+  bool complete() const { return outcome && printed(*outcome); }
 };
 
 // The first and last number of every slot the job's increments moved:
@@ -46,7 +50,8 @@ std::vector<SerialRange> serial_ranges(const IncrementAdvance& advance);
 JobFacts form_job_facts(const Form& form, const IncrementAdvance& advance);
 
 // The record of a job of `bytes` bytes, not yet numbered or timed (the log
-// does that). A complete job keeps no reason.
+// does that). A complete job keeps no reason; an interrupted job's record
+// is in the interrupted state, a job that never left in the not-sent one.
 JobRecord job_record(const JobFacts& facts, std::uint64_t bytes, const JobTarget& target, const JobEnd& end);
 
 }  // namespace karvel::joblog

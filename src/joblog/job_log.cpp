@@ -372,6 +372,7 @@ Result<OpenJob> JobLog::start(JobRecord record) {
   std::error_code error;
   record.state = JobState::on_its_way;
   record.complete = false;
+  record.outcome.reset();
 
   // The sender's lock is taken before the line is out, so that no reader
   // ever finds the line without it.
@@ -424,6 +425,7 @@ Result<JobRecord> JobLog::end_line(OpenJob& job, JobRecord end, KeptBytesWriter*
   end.time = job.record_.time;
   if (end.state == JobState::on_its_way) end.state = JobState::ended;
   if (end.state != JobState::ended) end.complete = false;
+  end.outcome = ended_as(end);
   if (kept) {
     fs::remove(bytes_path(end.id), error);
     if (Result<void> kept_now = kept->keep_as(bytes_path(end.id)); !kept_now) return kept_now.error();
@@ -461,6 +463,7 @@ Result<JobRecord> JobLog::append(JobRecord record, KeptBytesWriter& kept) {
   if (Result<void> numbered = number(record); !numbered) return numbered.error();
   std::error_code error;
   if (record.state == JobState::on_its_way) record.state = JobState::ended;
+  record.outcome = ended_as(record);
 
   // Bytes left behind by a job whose line was lost would stand for this one.
   fs::remove(bytes_path(record.id), error);
@@ -593,6 +596,7 @@ Result<LogReading> JobLog::read() const {
   for (std::size_t place : gone()) {
     JobRecord& job = reading.jobs[place];
     job.state = JobState::interrupted;
+    job.outcome = JobOutcome::interrupted;
     job.reason = "the process sending it ended before its outcome was known; it may have printed";
     reading.left_on_its_way.push_back(job.id);
   }

@@ -26,6 +26,17 @@ std::string_view state_name(JobState state) {
   return {};
 }
 
+std::optional<JobOutcome> ended_as(const JobRecord& record) {
+  switch (record.state) {
+    case JobState::on_its_way: return std::nullopt;
+    case JobState::interrupted: return JobOutcome::interrupted;
+    case JobState::not_sent: return JobOutcome::not_sent;
+    case JobState::ended: break;
+  }
+  if (record.outcome && printed(*record.outcome) == record.complete) return record.outcome;
+  return record.complete ? JobOutcome::printed : JobOutcome::failed;
+}
+
 std::string to_json_line(const JobRecord& record) {
   json serials = json::array();
   for (const SerialRange& range : record.serials) {
@@ -45,6 +56,7 @@ std::string to_json_line(const JobRecord& record) {
   const bool complete = record.complete && record.state == JobState::ended;
   if (!on_its_way) line["result"] = complete ? "complete" : "failed";
   if (record.state != JobState::ended) line["state"] = std::string(state_name(record.state));
+  if (const std::optional<JobOutcome> outcome = ended_as(record)) line["outcome"] = std::string(outcome_code(*outcome));
   if (record.queue.empty()) {
     line["printer"] = record.printer;
   } else {
@@ -129,6 +141,17 @@ std::optional<JobRecord> parse_json_line(std::string_view line) {
       // Only an ended job completes.
       if (record.complete && record.state != JobState::ended) return std::nullopt;
     }
+    // The outcome's kind, where the line names one a reader knows; a line
+    // older than the kinds, or with a kind newer than this reader, reads as
+    // its result and state say. A kind that contradicts the result makes
+    // the line damaged.
+    if (value.contains("outcome")) {
+      if (const std::optional<JobOutcome> named = outcome_from_code(value.at("outcome").get<std::string>())) {
+        if (record.state == JobState::on_its_way || printed(*named) != record.complete) return std::nullopt;
+        record.outcome = named;
+      }
+    }
+    record.outcome = ended_as(record);
     record.reason = value.value("reason", std::string());
     if (value.contains("acknowledged")) record.acknowledged = whole_number(value.at("acknowledged"), std::uint64_t{0}, largest_bytes);
     record.replies = value.value("replies", std::string());

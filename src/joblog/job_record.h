@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "error/job_outcome.h"
+
 namespace karvel::joblog {
 
 // The first and the last number an incremented slot printed in the job.
@@ -48,8 +50,12 @@ struct JobRecord {
   int tickets = 0;
   std::vector<SerialRange> serials;
   std::optional<RecordRange> records;  // only for a merged job
-  bool complete = false;
-  std::string reason;              // why it failed; empty when complete
+  bool complete = false;           // printed: the outcome is JobOutcome::printed
+  // What became of the job; unset while it is on its way. A line older than
+  // the kinds reads as printed, interrupted or not sent by its result and
+  // state, and any other failure as JobOutcome::failed.
+  std::optional<JobOutcome> outcome;
+  std::string reason;              // why it failed, in words for people; empty when complete
   std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
   std::string replies;             // what the printer answered, as decimal byte values
   std::optional<int> reprint_of;   // the job whose kept bytes were sent again
@@ -63,6 +69,11 @@ struct JobRecord {
 // Job numbers run from 1 to this: nine digits, as the kept bytes' file
 // names hold them, and far from overflowing when the next one is counted.
 inline constexpr int largest_job_number = 999'999'999;
+
+// The outcome a line says: none on its way; the state's for an
+// interrupted or unsent job; else the record's, or for a record that names
+// none, printed or failed by `complete`.
+std::optional<JobOutcome> ended_as(const JobRecord& record);
 
 // One line of JSON, no line break.
 std::string to_json_line(const JobRecord& record);

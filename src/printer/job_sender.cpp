@@ -97,7 +97,8 @@ void JobSender::dropAll() {
   }
   for (const Job& job : waiting) {
     emit jobNotSent(QStringLiteral("the job for %1 was dropped here before it went")
-                        .arg(QString::fromStdString(rawsend::endpoint_text(job.printer))));
+                        .arg(QString::fromStdString(rawsend::endpoint_text(job.printer))),
+                    JobOutcome::not_sent);
   }
 }
 
@@ -107,10 +108,10 @@ void JobSender::report(const Outcome& outcome) {
   if (result.ok()) {
     emit jobHandedOver(static_cast<qint64>(result.total), replies);
   } else if (!outcome.connected) {
-    emit jobNotSent(QString::fromStdString(result.message));
+    emit jobNotSent(QString::fromStdString(result.message), result.outcome());
   } else {
     emit jobFailed(QString::fromStdString(result.message), static_cast<qint64>(result.acknowledged),
-                   static_cast<qint64>(result.total), replies);
+                   static_cast<qint64>(result.total), replies, result.outcome());
   }
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <thread>
 
+#include "error/job_outcome.h"
 #include "posix/file_descriptor.h"
 #include "rawsend/raw_sender.h"
 
@@ -58,10 +59,12 @@ class JobSender : public QObject {
   // said meanwhile.
   void jobHandedOver(qint64 bytes, const QByteArray& replies);
   // The job failed after the printer acknowledged `acknowledged` of its
-  // `total` bytes; `reason` as `karvel send` words it.
-  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total, const QByteArray& replies);
-  // No connection to the printer could be made: not a byte went.
-  void jobNotSent(const QString& reason);
+  // `total` bytes; `reason` as `karvel send` words it, `outcome` its kind.
+  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total, const QByteArray& replies,
+                 karvel::JobOutcome outcome);
+  // No connection to the printer could be made, or the job was dropped
+  // before it went: not a byte went.
+  void jobNotSent(const QString& reason, karvel::JobOutcome outcome);
 
  private:
   struct Job {
@@ -93,3 +96,5 @@ class JobSender : public QObject {
 };
 
 }  // namespace karvel
+
+Q_DECLARE_METATYPE(karvel::JobOutcome)

@@ -24,19 +24,20 @@ PrinterLink::PrinterLink(quint16 port, QObject* parent) : QObject(parent), TCPSo
     jobEnded();
   });
   connect(&sender_, &JobSender::jobFailed, this,
-          [this](const QString& reason, qint64 acknowledged, qint64 total, const QByteArray& replies) {
+          [this](const QString& reason, qint64 acknowledged, qint64 total, const QByteArray& replies,
+                 JobOutcome outcome) {
             if (!replies.isEmpty()) emit statusChanged(Establish_Status(replies));
-            emit jobFailed(reason, acknowledged, total);
+            emit jobFailed(reason, acknowledged, total, outcome);
             jobEnded();
           });
-  connect(&sender_, &JobSender::jobNotSent, this, [this](const QString& reason) {
+  connect(&sender_, &JobSender::jobNotSent, this, [this](const QString& reason, JobOutcome outcome) {
     // The printer cannot be reached now: PRINT's label says so, as when
     // it finds no connection.
     // That attempt was PRINT's new attempt: no other follows at once, so
     // the reason stays the last word.
     reached_ = false;
     emit errorLabelVisible(true);
-    emit jobNotSent(reason);
+    emit jobNotSent(reason, outcome);
     emit repaintRequested();
   });
 }

@@ -86,11 +86,11 @@ class PrinterLink : public QObject {
   // increments on it.
   void jobHandedOver();
   // A job failed, `reason` worded as `karvel send` words it, after the
-  // printer acknowledged `acknowledged` of its `total` bytes; it advances
-  // nothing.
-  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total);
+  // printer acknowledged `acknowledged` of its `total` bytes; `outcome` is
+  // its kind. It advances nothing.
+  void jobFailed(const QString& reason, qint64 acknowledged, qint64 total, karvel::JobOutcome outcome);
   // No connection could be made for a job: not a byte of it went.
-  void jobNotSent(const QString& reason);
+  void jobNotSent(const QString& reason, karvel::JobOutcome outcome);
 
  private:
   void startConnecting();

@@ -14,15 +14,9 @@
 
 namespace karvel::raster {
 
-// What did not draw as written, with its kind.
-struct RasterFinding : render::Finding {
-  enum class Kind {
-    missing_glyph,    // a character the face has no glyph for: its missing-glyph box prints
-    face_not_found,   // a face that is not installed: another prints, said once per process
-    text_too_large,   // a glyph too large to draw from its outline: a box prints
-  };
-  Kind kind = Kind::missing_glyph;
-};
+// What did not draw as written, with its kind among the renderer's
+// (render::FindingKind: missing_glyph, face_not_found, text_too_large).
+using RasterFinding = render::Finding;
 
 // One byte per dot, 0 for black and 255 for white paper.
 struct PageRaster {

@@ -48,7 +48,7 @@ void TextDrawer::draw(DotCanvas& canvas, const render::TextRun& run, std::size_t
 
   std::string note;
   LoadedFace* face = glyphs_.face(run.face, run.bold, run.italic, note);
-  if (!note.empty()) findings.push_back({{offset, note}, RasterFinding::Kind::face_not_found});
+  if (!note.empty()) findings.push_back({offset, note, render::FindingKind::face_not_found});
   if (face == nullptr) {
     draw_boxes(canvas, run, codes);
     return;
@@ -72,8 +72,8 @@ void TextDrawer::draw(DotCanvas& canvas, const render::TextRun& run, std::size_t
   size.y_ppem = run.cell_height * em / line;
   size.x_ppem = natural > 0 ? run.cell_width * static_cast<double>(codes.size()) * em / natural : size.y_ppem;
   if (size.x_ppem > largest_ppem || size.y_ppem > largest_ppem) {
-    findings.push_back({{offset, "text too large to draw from its face: printed as boxes"},
-                        RasterFinding::Kind::text_too_large});
+    findings.push_back({offset, "text too large to draw from its face: printed as boxes",
+                        render::FindingKind::text_too_large});
     draw_boxes(canvas, run, codes);
     return;
   }
@@ -104,9 +104,10 @@ void TextDrawer::report_missing(std::uint32_t code, std::string_view family, std
   constexpr std::size_t most_reports = 64;
   if (reported_.size() >= most_reports) return;
   if (!reported_.emplace(std::string(family), code).second) return;
-  findings.push_back({{offset, code_point_name(code) + " is not in the face " + std::string(family) +
-                                   ": printed as its missing-glyph box"},
-                      RasterFinding::Kind::missing_glyph});
+  findings.push_back({offset,
+                      code_point_name(code) + " is not in the face " + std::string(family) +
+                          ": printed as its missing-glyph box",
+                      render::FindingKind::missing_glyph});
 }
 
 }  // namespace karvel::raster

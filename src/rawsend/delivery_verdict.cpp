@@ -17,6 +17,21 @@ SendResult result(const Delivery& job, SendStatus status, std::string message) {
 
 }  // namespace
 
+JobOutcome job_outcome(SendStatus status) {
+  switch (status) {
+    case SendStatus::sent: return JobOutcome::printed;
+    case SendStatus::bad_address: return JobOutcome::bad_address;
+    case SendStatus::connect_failed: return JobOutcome::not_connected;
+    case SendStatus::reset: return JobOutcome::reset;
+    case SendStatus::closed_early: return JobOutcome::closed;
+    case SendStatus::stalled: return JobOutcome::stalled;
+    case SendStatus::not_closed: return JobOutcome::not_closed;
+    case SendStatus::dropped: return JobOutcome::cut_off;
+    case SendStatus::failed: break;
+  }
+  return JobOutcome::send_failed;
+}
+
 std::string duration_text(std::chrono::milliseconds time) {
   if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " s";
   return std::to_string(time.count()) + " ms";
@@ -41,7 +56,7 @@ SendResult stalled(const Delivery& job, std::chrono::milliseconds stall) {
 }
 
 SendResult dropped_here(const Delivery& job) {
-  return result(job, SendStatus::failed, "the connection to " + job.where + " was dropped here" + progress(job) +
+  return result(job, SendStatus::dropped, "the connection to " + job.where + " was dropped here" + progress(job) +
                                              part_printed);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "error/job_outcome.h"
 #include "rawsend/tcp_progress.h"
 
 namespace karvel::rawsend {
@@ -24,8 +25,13 @@ enum class SendStatus {
   closed_early,    // the printer closed before acknowledging every byte
   stalled,         // no byte taken for stall_timeout
   not_closed,      // every byte acknowledged, but no close within wait_close
+  dropped,         // the sender dropped the connection itself (given up from another thread)
   failed,          // any other failure
 };
+
+// The job's outcome for each status: the one mapping from the raw port's
+// verdicts to the kinds the job log and the HTTP answers carry.
+JobOutcome job_outcome(SendStatus status);
 
 inline constexpr std::size_t max_kept_replies = 4096;
 
@@ -37,6 +43,7 @@ struct SendResult {
   std::string replies;  // the start of what the printer answered, at most max_kept_replies bytes
 
   bool ok() const { return status == SendStatus::sent; }
+  JobOutcome outcome() const { return job_outcome(status); }
 };
 
 // One job on its way: where to, how large, how far the printer took it.

@@ -73,6 +73,10 @@ enum class FindingKind {
   beyond_edge,          // print beyond the ticket's edge, clipped
   ticket_overfull,      // more drawing on one ticket than a ticket holds
   unclosed_ticket,      // the last ticket has no "<p>"
+  // What the rasteriser could not draw as written (raster/page_raster.h):
+  missing_glyph,        // a character the face has no glyph for: its missing-glyph box prints
+  face_not_found,       // a face that is not installed: another prints, said once per process
+  text_too_large,       // a glyph too large to draw from its outline: a box prints
 };
 
 // Something in the job that did not print as written: an unknown or

@@ -72,6 +72,28 @@ std::string_view job_end_name(JobEnd end) {
   return "aborted";
 }
 
+karvel::JobOutcome job_outcome(JobEnd end) {
+  switch (end) {
+    case JobEnd::completed: return karvel::JobOutcome::printed;
+    case JobEnd::aborted: return karvel::JobOutcome::aborted;
+    case JobEnd::canceled: return karvel::JobOutcome::canceled;
+    case JobEnd::held: return karvel::JobOutcome::held;
+    case JobEnd::stopped: return karvel::JobOutcome::stopped;
+    case JobEnd::still_queued: return karvel::JobOutcome::still_queued;
+  }
+  return karvel::JobOutcome::aborted;
+}
+
+karvel::JobOutcome job_outcome(const Error& spooler_failure) {
+  switch (spooler_failure.kind) {
+    case ErrorKind::refused:
+    case ErrorKind::bad_value:
+      return karvel::JobOutcome::refused;
+    default:
+      return karvel::JobOutcome::unreachable;
+  }
+}
+
 std::string outcome_text(const std::string& name, const JobOutcome& outcome, std::chrono::milliseconds wait) {
   const std::string reason = outcome.reason.empty() ? "the spooler gave no reason" : outcome.reason;
   std::string end(job_end_name(outcome.end));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/job_outcome.h"
 #include "error/result.h"
 #include "spool/spool_connection.h"
 
@@ -19,6 +20,13 @@ namespace karvel::spool {
 enum class JobEnd { completed, aborted, canceled, held, stopped, still_queued };
 
 std::string_view job_end_name(JobEnd end);
+
+// The job's outcome for each end the spooler gives, and for the spooler's
+// own failures (it did not answer: unreachable; it would not take the job
+// or has no such queue: refused): the one mapping from the spooler's words
+// to the kinds the job log and the HTTP answers carry.
+karvel::JobOutcome job_outcome(JobEnd end);
+karvel::JobOutcome job_outcome(const Error& spooler_failure);
 
 struct JobOutcome {
   int id = 0;

@@ -22,7 +22,7 @@ QString markerStyle(check::Severity severity) {
 }
 
 QString line(const check::TicketFinding& f) {
-  return QString::fromUtf8(check::severity_name(f.severity).data()) + QStringLiteral(": ") +
+  return QString::fromUtf8(check::severity_name(f.severity()).data()) + QStringLiteral(": ") +
          QString::fromStdString(f.message);
 }
 
@@ -89,7 +89,7 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
     all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g.grade, copy);
   }
   for (const check::TicketFinding& f : findings) {
-    const bool error = f.severity == check::Severity::error;
+    const bool error = f.severity() == check::Severity::error;
     (error ? errors : warnings) += 1;
     const QString where = f.slot < 0 ? tr("ticket") : tr("slot %1").arg(f.slot);
     all << where + QStringLiteral(": ") + line(f);

@@ -33,7 +33,7 @@ int JobRecorder::start(const QByteArray& bytes, joblog::JobFacts facts, joblog::
 
 joblog::JobRecord JobRecorder::current() const {
   joblog::JobRecord record =
-      joblog::job_record(facts_, static_cast<std::uint64_t>(bytes_.size()), target_, {false, {}, 0, replies_});
+      joblog::job_record(facts_, static_cast<std::uint64_t>(bytes_.size()), target_, {std::nullopt, {}, 0, replies_});
   if (onRecord_.open()) {
     record.id = onRecord_.id();
     record.time = onRecord_.record().time;
@@ -46,6 +46,7 @@ void JobRecorder::cancel() {
   if (active_ && onRecord_.open()) {
     joblog::JobRecord record = current();
     record.state = joblog::JobState::not_sent;
+    record.outcome = JobOutcome::not_sent;
     record.reason = QCoreApplication::translate("JobRecorder", "nothing was sent").toStdString();
     // A record the log cannot end now reads as interrupted once the window
     // is gone; nothing more can be done for it here.
@@ -63,7 +64,7 @@ void JobRecorder::addReply(const QString& decimal) {
   replies_ += decimal.toStdString();
 }
 
-int JobRecorder::finish(bool complete, const QString& reason, qint64 acknowledged, QString* problem) {
+int JobRecorder::finish(JobOutcome outcome, const QString& reason, qint64 acknowledged, QString* problem) {
   if (!active_) return 0;
   active_ = false;
   const QByteArray bytes = std::exchange(bytes_, QByteArray());
@@ -76,7 +77,7 @@ int JobRecorder::finish(bool complete, const QString& reason, qint64 acknowledge
   }
   const joblog::JobRecord record = joblog::job_record(
       facts_, static_cast<std::uint64_t>(bytes.size()), target_,
-      {complete, reason.toStdString(), static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0)), replies_});
+      {outcome, reason.toStdString(), static_cast<std::uint64_t>(std::max<qint64>(acknowledged, 0)), replies_});
   const Result<joblog::JobRecord> logged = joblog::JobLog(folder()).finish(
       job, record, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!logged) {

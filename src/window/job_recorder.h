@@ -43,9 +43,9 @@ class JobRecorder {
   // A reply that arrived while the job was on its way, as decimal byte values.
   void addReply(const QString& decimal);
 
-  // Logs the job. Returns the logged record's number, or 0 with `problem`
-  // saying why the log could not be written.
-  int finish(bool complete, const QString& reason, qint64 acknowledged, QString* problem);
+  // Logs the job with its outcome. Returns the logged record's number, or 0
+  // with `problem` saying why the log could not be written.
+  int finish(JobOutcome outcome, const QString& reason, qint64 acknowledged, QString* problem);
 
   std::filesystem::path folder() const;
 

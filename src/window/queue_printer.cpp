@@ -54,7 +54,8 @@ void QueuePrinter::submit(const QByteArray& bytes, const QString& queue) {
   std::thread([link = link_, job = bytes.toStdString(), name = queue.toStdString(), wait = wait_] {
     const auto failed = [&link](const Error& failure) {
       const QString reason = QString::fromStdString(failure.message);
-      link->post([reason](QueuePrinter* printer) { emit printer->finished(false, reason); });
+      const JobOutcome outcome = spool::job_outcome(failure);
+      link->post([outcome, reason](QueuePrinter* printer) { emit printer->finished(outcome, reason); });
     };
     const Result<spool::SpoolConnection> spooler = spool::SpoolConnection::connect();
     if (!spooler) return failed(spooler.error());
@@ -71,10 +72,10 @@ void QueuePrinter::submit(const QByteArray& bytes, const QString& queue) {
     };
     const Result<spool::JobOutcome> outcome = spool::follow_job(*spooler, *id, limits);
     if (!outcome) return failed(outcome.error());
-    const bool completed = outcome->end == spool::JobEnd::completed;
-    const QString text = completed ? tr("%1 completed").arg(shownName)
-                                   : QString::fromStdString(spool::outcome_text(jobName, *outcome, wait));
-    link->post([completed, text](QueuePrinter* printer) { emit printer->finished(completed, text); });
+    const JobOutcome kind = spool::job_outcome(outcome->end);
+    const QString text = printed(kind) ? tr("%1 completed").arg(shownName)
+                                       : QString::fromStdString(spool::outcome_text(jobName, *outcome, wait));
+    link->post([kind, text](QueuePrinter* printer) { emit printer->finished(kind, text); });
   }).detach();
 }
 

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 
+#include "error/job_outcome.h"
+
 namespace karvel {
 
 class QueuePrinter : public QObject {
@@ -34,9 +36,9 @@ class QueuePrinter : public QObject {
  signals:
   // "QUEUE-ID submitted", then the job's end state.
   void stateChanged(const QString& text);
-  // The spooler is done with the job (completed, or not with the reason),
-  // or the wait ran out with the job still queued: not completed.
-  void finished(bool completed, const QString& reason);
+  // The spooler is done with the job (printed, or not with the reason),
+  // or the wait ran out with the job still queued; `outcome` is the kind.
+  void finished(karvel::JobOutcome outcome, const QString& reason);
 
  private:
   struct Link;

@@ -98,20 +98,20 @@ TEST(SlotChecks, OneFindingPerCaseOrNone) {
     }
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].slot, 4);
-    EXPECT_EQ(findings[0].code, c.code);
-    EXPECT_EQ(findings[0].severity, c.severity);
+    EXPECT_EQ(findings[0].code(), c.code);
+    EXPECT_EQ(findings[0].severity(), c.severity);
     EXPECT_EQ(findings[0].message, c.text);
   }
 }
 
 // Findings of a slot come after those already found.
 TEST(SlotChecks, AppendsToTheFindingsSoFar) {
-  std::vector<TicketFinding> findings = {{0, Severity::warning, "overlap", "overlaps slot 1"}};
+  std::vector<TicketFinding> findings = {{0, FindingKind::overlap, "overlaps slot 1"}};
   check_slot({2, "QR4", "", "", "UTF8", ""}, findings);
   ASSERT_EQ(findings.size(), 2u);
-  EXPECT_EQ(findings[0].code, "overlap");
+  EXPECT_EQ(findings[0].code(), "overlap");
   EXPECT_EQ(findings[1].slot, 2);
-  EXPECT_EQ(findings[1].code, "empty_data");
+  EXPECT_EQ(findings[1].code(), "empty_data");
 }
 
 }  // namespace

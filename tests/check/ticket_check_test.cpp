@@ -30,7 +30,7 @@ TEST(TicketCheck, SymbolWhollyOffThePageIsNamed) {
   const auto findings = check_ticket(form);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].slot, 11);
-  EXPECT_EQ(findings[0].code, "beyond_ticket");
+  EXPECT_EQ(findings[0].code(), "beyond_ticket");
   EXPECT_EQ(findings[0].message, "lies wholly beyond the ticket's edge");
 }
 
@@ -61,23 +61,23 @@ TEST(TicketCheck, ATicketNoPrinterPrintsIsNotDrawn) {
     form.set_text(SlotField::msg, 0, "4006381333937");
     const auto findings = check_ticket(form);
     const auto too_large = std::find_if(findings.begin(), findings.end(),
-                                        [](const TicketFinding& f) { return f.code == "ticket_too_large"; });
+                                        [](const TicketFinding& f) { return f.code() == "ticket_too_large"; });
     ASSERT_EQ(too_large != findings.end(), c.refused);
     if (c.refused) {
       EXPECT_EQ(too_large->slot, -1);
-      EXPECT_EQ(too_large->severity, Severity::error);
+      EXPECT_EQ(too_large->severity(), Severity::error);
       EXPECT_NE(too_large->message.find("beyond what a ticket printer prints"), std::string::npos);
       EXPECT_NE(too_large->message.find("nothing drawn"), std::string::npos);
     }
     EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
-                            [](const TicketFinding& f) { return f.code == "ean13_check_digit"; }));
+                            [](const TicketFinding& f) { return f.code() == "ean13_check_digit"; }));
   }
   render::TicketGeometry huge;
   huge.dots_per_inch = 305;
   huge.length_inches = huge.width_inches = 99;
   const auto job = check_job("<RC10,10><F2>HELLO<p>", huge);
   ASSERT_EQ(job.size(), 1u);
-  EXPECT_EQ(job[0].code, "ticket_too_large");
+  EXPECT_EQ(job[0].code(), "ticket_too_large");
 }
 
 // The check draws the ticket as every picture of it is drawn: a character
@@ -88,10 +88,10 @@ TEST(TicketCheck, MissingGlyphIsNamedOnItsSlot) {
   form.set_text(SlotField::msg, 2, "A\xE4\xB8\xAD" "B");
   const auto findings = check_ticket(form);
   const auto glyph = std::find_if(findings.begin(), findings.end(),
-                                  [](const TicketFinding& f) { return f.code == "missing_glyph"; });
+                                  [](const TicketFinding& f) { return f.code() == "missing_glyph"; });
   ASSERT_NE(glyph, findings.end());
   EXPECT_EQ(glyph->slot, 2);
-  EXPECT_EQ(glyph->severity, Severity::warning);
+  EXPECT_EQ(glyph->severity(), Severity::warning);
   EXPECT_EQ(glyph->message,
             "'\xE4\xB8\xAD' (U+4E2D) is not in the face DejaVu Sans Mono: printed as its missing-glyph box");
 }
@@ -114,7 +114,7 @@ TEST(TicketCheck, FindingsAreOrderedBySlotThenSeverity) {
   ASSERT_GE(findings.size(), 2u);
   EXPECT_EQ(findings[0].slot, 0);
   EXPECT_EQ(findings[1].slot, 1);
-  EXPECT_EQ(findings[1].severity, Severity::error);
+  EXPECT_EQ(findings[1].severity(), Severity::error);
   EXPECT_TRUE(has_errors(findings));
 }
 
@@ -133,7 +133,7 @@ TEST(TicketCheck, SymbolDataTooLongIsAnError) {
     const auto findings = check_ticket(form);
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings[0].slot, 0);
-    EXPECT_EQ(findings[0].code, "data_too_long");
+    EXPECT_EQ(findings[0].code(), "data_too_long");
     EXPECT_TRUE(has_errors(findings));
   }
 }
@@ -161,7 +161,7 @@ TEST(TicketCheck, ThePassesFirstCopyGivesTheSameFindings) {
   ASSERT_GE(own.size(), 2u);
   for (std::size_t i = 0; i < own.size(); ++i) {
     EXPECT_EQ(from_pass[i].slot, own[i].slot);
-    EXPECT_EQ(from_pass[i].code, own[i].code);
+    EXPECT_EQ(from_pass[i].code(), own[i].code());
     EXPECT_EQ(from_pass[i].message, own[i].message);
   }
 }
@@ -192,7 +192,7 @@ TEST(JobCheck, BareBytesAreCheckedAsTheRendererReadsThem) {
     std::vector<std::string> codes;
     for (const TicketFinding& f : check_job(c.job, geometry)) {
       EXPECT_EQ(f.slot, -1);
-      codes.push_back(f.code);
+      codes.emplace_back(f.code());
     }
     EXPECT_EQ(codes, c.codes);
   }

@@ -21,18 +21,6 @@
 namespace karvel::grade::testing {
 namespace {
 
-ZXing::BarcodeFormat format_of(Symbology s) {
-  switch (s) {
-    case Symbology::interleaved_2_of_5: return ZXing::BarcodeFormat::ITF;
-    case Symbology::upc_a: return ZXing::BarcodeFormat::UPCA;
-    case Symbology::ean_13: return ZXing::BarcodeFormat::EAN13;
-    case Symbology::code_39: return ZXing::BarcodeFormat::Code39;
-    case Symbology::code_128: return ZXing::BarcodeFormat::Code128;
-    case Symbology::qr: return ZXing::BarcodeFormat::QRCode;
-  }
-  return ZXing::BarcodeFormat::None;
-}
-
 std::string random_text(std::mt19937& random, const std::string& alphabet, int least, int most) {
   std::uniform_int_distribution<int> length(least, most), pick(0, static_cast<int>(alphabet.size()) - 1);
   std::string out;
@@ -40,8 +28,13 @@ std::string random_text(std::mt19937& random, const std::string& alphabet, int l
   return out;
 }
 
-// A random symbol's print text.
-std::string random_symbol(std::mt19937& random) {
+// A random symbol's print text, and the format a reader reads it as.
+struct RandomSymbol {
+  std::string job;
+  ZXing::BarcodeFormat format;
+};
+
+RandomSymbol random_symbol(std::mt19937& random) {
   const std::string digits = "0123456789";
   std::uniform_int_distribution<int> kind(0, 5), x(1, 3), height(50, 120), turn(0, 3);
   const std::string position = "<RC150,150>";
@@ -52,27 +45,33 @@ std::string random_symbol(std::mt19937& random) {
   switch (kind(random)) {
     case 0: {
       const std::string d = random_text(random, digits, 12, 12);
-      return position + rotation + magnify + "<e" + letter + bars + ">" + d.substr(0, 1) + "J" + d.substr(1, 6) + "K" +
-             d.substr(7) + "L";
+      return {position + rotation + magnify + "<e" + letter + bars + ">" + d.substr(0, 1) + "J" + d.substr(1, 6) + "K" +
+                  d.substr(7) + "L",
+              ZXing::BarcodeFormat::EAN13};
     }
     case 1: {
       const std::string d = random_text(random, digits, 11, 11);
-      return position + rotation + magnify + "<u" + letter + bars + ">J" + d.substr(0, 6) + "K" + d.substr(6) + "L";
+      return {position + rotation + magnify + "<u" + letter + bars + ">J" + d.substr(0, 6) + "K" + d.substr(6) + "L",
+              ZXing::BarcodeFormat::UPCA};
     }
     case 2:
-      return position + rotation + magnify + "<n" + letter + bars + ">*" +
-             random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-. $/+%", 1, 8) + "*";
+      return {position + rotation + magnify + "<n" + letter + bars + ">*" +
+                  random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-. $/+%", 1, 8) + "*",
+              ZXing::BarcodeFormat::Code39};
     case 3:
-      return position + rotation + magnify + "<o" + letter + bars + ">^" +
-             random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./:", 1, 12) + "^";
+      return {position + rotation + magnify + "<o" + letter + bars + ">^" +
+                  random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-./:", 1, 12) + "^",
+              ZXing::BarcodeFormat::Code128};
     case 4:
-      return position + rotation + magnify + "<f" + letter + bars + ">:" + random_text(random, digits, 3, 6) +
-             random_text(random, digits, 3, 6) + ":";
+      return {position + rotation + magnify + "<f" + letter + bars + ">:" + random_text(random, digits, 3, 6) +
+                  random_text(random, digits, 3, 6) + ":",
+              ZXing::BarcodeFormat::ITF};
     default: {
       std::uniform_int_distribution<int> module(0, 2);
       const char* qr = std::array<const char*, 3>{"<QR4>", "<QR6>", "<QR8>"}[static_cast<std::size_t>(module(random))];
-      return position + rotation + "<X1>" + qr + "{" +
-             random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ", 1, 40) + "}";
+      return {position + rotation + "<X1>" + qr + "{" +
+                  random_text(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ", 1, 40) + "}",
+              ZXing::BarcodeFormat::QRCode};
     }
   }
 }
@@ -112,7 +111,8 @@ TEST(GradeCrossCheck, EverySymbolGradedDOrBetterReadsFromTheGrownPrint) {
   const char* asked = std::getenv("GRADE_CROSS_CHECK_SYMBOLS");
   const int symbols = asked != nullptr ? std::max(1, std::atoi(asked)) : 48;
   for (int n = 0; n < symbols; ++n) {
-    const std::string job = random_symbol(random);
+    const RandomSymbol symbol = random_symbol(random);
+    const std::string& job = symbol.job;
     const double growth = growths[pick_growth(random)];
     const Printed printed = print(job);
     ASSERT_EQ(printed.page.symbols.size(), 1u) << job;
@@ -120,9 +120,7 @@ TEST(GradeCrossCheck, EverySymbolGradedDOrBetterReadsFromTheGrownPrint) {
     const SymbolGrade& g = grades.at(0);
     int width = 0, height = 0;
     const std::vector<std::uint8_t> grey = grown_print(printed, growth, width, height);
-    const bool reads = render::testing::read_symbol({grey.data(), width, height, width},
-                                                    format_of(printed.page.symbols[0].symbology))
-                           .has_value();
+    const bool reads = render::testing::read_symbol({grey.data(), width, height, width}, symbol.format).has_value();
     const bool passes = g.letter() != 'F';
     if (passes && reads) ++graded_readable;
     if (passes && !reads) ++graded_unreadable;

@@ -315,7 +315,9 @@ TEST_F(HttpPrint, AResetIsSaidAndLoggedAsKarvelSendSaysIt) {
   EXPECT_EQ(answer["code"], "print_failed");
   EXPECT_EQ(answer["job"]["result"], "failed");
   EXPECT_EQ(answer["message"], answer["job"]["reason"]);
-  EXPECT_NE(answer["message"].get<std::string>().find("the printer reset the connection"), std::string::npos);
+  // Told by its kind, in the answer and in the record alike.
+  EXPECT_EQ(answer["outcome"], "reset") << printed->body;
+  EXPECT_EQ(answer["job"]["outcome"], "reset") << printed->body;
   // The job log holds the very record the answer carries.
   const CliRun logged = run_karvel({"log", "--json"});
   ASSERT_EQ(logged.exit_status, 0) << logged.err;
@@ -329,7 +331,7 @@ TEST_F(HttpPrint, AResetIsSaidAndLoggedAsKarvelSendSaysIt) {
   const auto by_send = joblog::parse_json_line(second.substr(0, second.find('\n')));
   ASSERT_TRUE(by_send);
   EXPECT_EQ(by_send->complete, false);
-  EXPECT_EQ(by_send->reason.substr(0, 32), answer["job"]["reason"].get<std::string>().substr(0, 32));
+  EXPECT_EQ(by_send->outcome, JobOutcome::reset) << by_send->reason;
 }
 
 TEST_F(HttpPrint, AJobThePrinterTookIsLoggedComplete) {
@@ -342,6 +344,8 @@ TEST_F(HttpPrint, AJobThePrinterTookIsLoggedComplete) {
   ASSERT_TRUE(printed);
   EXPECT_EQ(printed->status, 200) << printed->body;
   EXPECT_EQ(body_of(printed)["job"]["result"], "complete");
+  EXPECT_EQ(body_of(printed)["outcome"], "printed");
+  EXPECT_EQ(body_of(printed)["job"]["outcome"], "printed");
   EXPECT_EQ(body_of(printed)["job"]["job"], 1);
   EXPECT_EQ(body_of(printed)["job"]["tickets"], 2);  // counted from the bytes, as the printer ends them
   EXPECT_EQ(good.received(), two_tickets);

@@ -29,10 +29,10 @@ TEST(JobFacts, OneRecordFromFactsTargetAndEnd) {
     JobEnd end;
     std::string reason;
   } cases[] = {
-      {"printed_on_the_raw_port", {"127.0.0.1:9100", ""}, {true, "left over", 1234, "6 16"}, ""},
-      {"failed_on_the_raw_port", {"127.0.0.1:9100", ""}, {false, "connection reset", 1234, "6 16"},
+      {"printed_on_the_raw_port", {"127.0.0.1:9100", ""}, {JobOutcome::printed, "left over", 1234, "6 16"}, ""},
+      {"failed_on_the_raw_port", {"127.0.0.1:9100", ""}, {JobOutcome::reset, "connection reset", 1234, "6 16"},
        "connection reset"},
-      {"handed_to_a_queue", {"", "tickets"}, {false, "not followed", 0, ""}, "not followed"},
+      {"handed_to_a_queue", {"", "tickets"}, {JobOutcome::not_followed, "not followed", 0, ""}, "not followed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,11 +45,25 @@ TEST(JobFacts, OneRecordFromFactsTargetAndEnd) {
     EXPECT_EQ(record.serials, facts.serials);
     EXPECT_EQ(record.records, facts.records);
     EXPECT_EQ(record.reprint_of, facts.reprint_of);
-    EXPECT_EQ(record.complete, c.end.complete);
+    EXPECT_EQ(record.complete, c.end.complete());
+    EXPECT_EQ(record.outcome, c.end.outcome);
+    EXPECT_EQ(record.state, JobState::ended);
     EXPECT_EQ(record.reason, c.reason);
     EXPECT_EQ(record.acknowledged, c.end.acknowledged);
     EXPECT_EQ(record.replies, c.end.replies);
   }
+}
+
+// An outcome that is a state of its own puts the record in it: the kind
+// is said once, and the state follows from it.
+TEST(JobFacts, AnInterruptedOrUnsentOutcomeSetsTheState) {
+  EXPECT_EQ(job_record({}, 5, {"127.0.0.1:9100", ""}, {JobOutcome::interrupted, "stopped", 0, ""}).state,
+            JobState::interrupted);
+  EXPECT_EQ(job_record({}, 5, {"127.0.0.1:9100", ""}, {JobOutcome::not_sent, "nothing", 0, ""}).state,
+            JobState::not_sent);
+  const JobRecord on_its_way = job_record({}, 5, {"127.0.0.1:9100", ""}, {});
+  EXPECT_FALSE(on_its_way.outcome);
+  EXPECT_FALSE(on_its_way.complete);
 }
 
 TEST(JobFacts, FromTheFormCountCopiesAndSerials) {
@@ -75,8 +89,8 @@ TEST(ReprintPlan, RefusesWithAKindAndSaysWhy) {
   const fs::path folder = ::mkdtemp(pattern.data());
   {
     JobLog log(folder, KeepLimits{1, 1 << 20, 1 << 20});
-    appended(log.append(job_record({}, 5, {"127.0.0.1:9100", ""}, {true, "", 5, ""}), "first"));
-    appended(log.append(job_record({2, {}, {}, {}}, 6, {"127.0.0.1:9100", ""}, {true, "", 6, ""}), "second"));
+    appended(log.append(job_record({}, 5, {"127.0.0.1:9100", ""}, {JobOutcome::printed, "", 5, ""}), "first"));
+    appended(log.append(job_record({2, {}, {}, {}}, 6, {"127.0.0.1:9100", ""}, {JobOutcome::printed, "", 6, ""}), "second"));
 
     const Result<Reprint> missing = plan_reprint(log, 9);
     ASSERT_FALSE(missing.ok());

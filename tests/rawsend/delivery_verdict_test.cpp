@@ -31,5 +31,32 @@ TEST(DeliveryVerdict, AStallSaysHowFarThePrinterGot) {
             "printed part of the job");
 }
 
+// Each verdict carries its outcome kind; the words are for people.
+TEST(DeliveryVerdict, EachVerdictCarriesItsOutcomeKind) {
+  struct Case {
+    const char* what;
+    SendResult result;
+    JobOutcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"sent", sent(whole), JobOutcome::printed},
+      {"closed after every byte, announced", connection_ended(whole, PeerEnd::closed, true), JobOutcome::printed},
+      {"closed, not announced", connection_ended(whole, PeerEnd::closed, false), JobOutcome::closed},
+      {"closed early", connection_ended(half, PeerEnd::closed, true), JobOutcome::closed},
+      {"reset", connection_ended(whole, PeerEnd::reset, true), JobOutcome::reset},
+      {"stalled", stalled(half, milliseconds(30000)), JobOutcome::stalled},
+      {"dropped here", dropped_here(half), JobOutcome::cut_off},
+      {"socket error", socket_failed(half, 5), JobOutcome::send_failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.result.outcome(), c.outcome) << c.result.message;
+    EXPECT_EQ(c.result.ok(), printed(c.outcome));
+  }
+  EXPECT_EQ(job_outcome(SendStatus::not_closed), JobOutcome::not_closed);
+  EXPECT_EQ(job_outcome(SendStatus::connect_failed), JobOutcome::not_connected);
+  EXPECT_EQ(job_outcome(SendStatus::bad_address), JobOutcome::bad_address);
+}
+
 }  // namespace
 }  // namespace karvel::rawsend

@@ -16,6 +16,7 @@
 #include "http_serve.h"
 #include "loopback_server.h"
 #include "scratch_spooler.h"
+#include "spooler_fixture.h"
 
 namespace karvel::test {
 namespace {
@@ -28,21 +29,21 @@ std::string device(std::uint16_t port, const std::string& options = "") {
   return "socket://127.0.0.1:" + std::to_string(port) + options;
 }
 
-class HttpQueuePrint : public ::testing::Test {
+class HttpQueuePrint : public SpoolerTest<HttpQueuePrint> {
  protected:
   static void SetUpTestSuite() {
-    if (!ScratchSpooler::unavailable_reason().empty()) return;
-    spooler_ = std::make_unique<ScratchSpooler>();
+    SpoolerTest::SetUpTestSuite();
     // The server, and every karvel the test runs, reach this spooler only.
-    ::setenv("CUPS_SERVER", spooler_->socket_path().c_str(), 1);
+    if (spooler_) ::setenv("CUPS_SERVER", spooler_->socket_path().c_str(), 1);
   }
   static void TearDownTestSuite() {
-    spooler_.reset();
+    SpoolerTest::TearDownTestSuite();
     ::unsetenv("CUPS_SERVER");
   }
 
   void SetUp() override {
-    if (std::string reason = ScratchSpooler::unavailable_reason(); !reason.empty()) GTEST_SKIP() << reason;
+    SpoolerTest::SetUp();
+    if (!ready()) return;
     write_bytes(files_.file("token"), std::string(token) + "\n");
   }
 
@@ -74,10 +75,7 @@ class HttpQueuePrint : public ::testing::Test {
   }
 
   TempDir files_;
-  static std::unique_ptr<ScratchSpooler> spooler_;
 };
-
-std::unique_ptr<ScratchSpooler> HttpQueuePrint::spooler_;
 
 TEST_F(HttpQueuePrint, ACompletedJobIsAnsweredWithTheRecordTheLogHolds) {
   LoopbackServer reader;
@@ -96,6 +94,8 @@ TEST_F(HttpQueuePrint, ACompletedJobIsAnsweredWithTheRecordTheLogHolds) {
   EXPECT_EQ(answer["message"], "the spooler completed job " + spooler_job);
   EXPECT_EQ(answer["job"]["queue"], "http-tickets");
   EXPECT_EQ(answer["job"]["result"], "complete");
+  EXPECT_EQ(answer["outcome"], "printed");
+  EXPECT_EQ(answer["job"]["outcome"], "printed");
   EXPECT_EQ(answer["job"]["bytes"], startup_job().size());
   EXPECT_EQ(reader.received(), startup_job());
   const std::vector<json> records = logged_records();
@@ -129,6 +129,9 @@ TEST_F(HttpQueuePrint, AJobNotDoneWhenTheWaitEndsIsAnsweredAsStillInTheQueue) {
     EXPECT_EQ(printed->status, 202) << printed->body;
     const json answer = json::parse(printed->body, nullptr, false);
     EXPECT_EQ(answer["code"], c.code);
+    // The answer's kind is the record's, and the code says it.
+    EXPECT_EQ(answer["outcome"], c.code);
+    EXPECT_EQ(answer["job"]["outcome"], c.code);
     const std::string spooler_job = answer.value("spooler_job", "");
     std::smatch number;
     ASSERT_TRUE(std::regex_match(spooler_job, number, std::regex("http-retrying-([0-9]+)"))) << printed->body;
@@ -159,10 +162,11 @@ TEST_F(HttpQueuePrint, AJobTheSpoolerDidNotPrintIsAFailedPrint) {
     const char* name;
     const char* query;
     const char* message;
+    const char* outcome;
   };
   const std::vector<Case> cases = {
-      {"aborted by the spooler", "queue=http-aborting&wait=60", "job http-aborting-[0-9]+ aborted: .*"},
-      {"no such queue", "queue=http-missing", "no queue 'http-missing' on the print spooler at .*"},
+      {"aborted by the spooler", "queue=http-aborting&wait=60", "job http-aborting-[0-9]+ aborted: .*", "aborted"},
+      {"no such queue", "queue=http-missing", "no queue 'http-missing' on the print spooler at .*", "refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,6 +175,8 @@ TEST_F(HttpQueuePrint, AJobTheSpoolerDidNotPrintIsAFailedPrint) {
     EXPECT_EQ(printed->status, 502) << printed->body << spooler_->log();
     const json answer = json::parse(printed->body, nullptr, false);
     EXPECT_EQ(answer["code"], "print_failed");
+    EXPECT_EQ(answer["outcome"], c.outcome) << printed->body;
+    EXPECT_EQ(answer["job"]["outcome"], c.outcome) << printed->body;
     EXPECT_TRUE(std::regex_match(answer.value("message", ""), std::regex(c.message))) << printed->body;
     EXPECT_EQ(answer["job"]["result"], "failed");
     EXPECT_EQ(answer["job"]["reason"], answer["message"]);

@@ -15,6 +15,7 @@
 
 #include "loopback_server.h"
 #include "scratch_spooler.h"
+#include "spooler_fixture.h"
 #include "spool/queue_list.h"
 #include "spool/raw_job.h"
 #include "spool/spool_connection.h"
@@ -47,25 +48,17 @@ class SpoolerAt {
   std::optional<std::string> was_;
 };
 
-class SpoolLibrary : public ::testing::Test {
+class SpoolLibrary : public SpoolerTest<SpoolLibrary> {
  protected:
-  static void SetUpTestSuite() {
-    if (!ScratchSpooler::unavailable_reason().empty()) return;
-    spooler_ = std::make_unique<ScratchSpooler>();
-  }
-  static void TearDownTestSuite() { spooler_.reset(); }
-
   void SetUp() override {
-    if (std::string reason = ScratchSpooler::unavailable_reason(); !reason.empty()) GTEST_SKIP() << reason;
+    SpoolerTest::SetUp();
+    if (!ready()) return;
     at_ = std::make_unique<SpoolerAt>(spooler_->socket_path());
   }
   void TearDown() override { at_.reset(); }
 
-  static std::unique_ptr<ScratchSpooler> spooler_;
   std::unique_ptr<SpoolerAt> at_;
 };
-
-std::unique_ptr<ScratchSpooler> SpoolLibrary::spooler_;
 
 TEST_F(SpoolLibrary, WhatTheSpoolerDoesNotDoCarriesItsKind) {
   const Result<spool::SpoolConnection> spooler = spool::SpoolConnection::connect();

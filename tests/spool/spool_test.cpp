@@ -10,6 +10,7 @@
 
 #include "loopback_server.h"
 #include "scratch_spooler.h"
+#include "spooler_fixture.h"
 
 namespace karvel::test {
 namespace {
@@ -31,27 +32,15 @@ Args plus(Args args, const Args& more) {
   return args;
 }
 
-class SpoolerQueues : public testing::Test {
+class SpoolerQueues : public SpoolerTest<SpoolerQueues> {
  protected:
-  static void SetUpTestSuite() {
-    if (!ScratchSpooler::unavailable_reason().empty()) return;
-    spooler_ = std::make_unique<ScratchSpooler>();
-  }
-  static void TearDownTestSuite() { spooler_.reset(); }
-
-  void SetUp() override {
-    if (std::string reason = ScratchSpooler::unavailable_reason(); !reason.empty()) GTEST_SKIP() << reason;
-  }
 
   // Through the spooler's local socket unless told otherwise.
   CommandRun run(const Args& args, const std::string& server = "") const {
     return run_command(args, {{"CUPS_SERVER", server.empty() ? spooler_->socket_path() : server}}, seconds(90));
   }
 
-  static std::unique_ptr<ScratchSpooler> spooler_;
 };
-
-std::unique_ptr<ScratchSpooler> SpoolerQueues::spooler_;
 
 TEST_F(SpoolerQueues, RawQueueDeliversExactlyTheJobBytes) {
   LoopbackServer reader;

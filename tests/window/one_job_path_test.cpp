@@ -5,10 +5,12 @@
 // printers (reset after 100 bytes, close at once, never read, read in
 // bursts with pauses, read everything and close, close a connection left
 // idle for a second, and never read a job small enough for its buffers).
-// Every row has its expected outcome, and `karvel send` is the reference
-// each cell is held to as well. The window paths run in this process; the
-// command-line paths run the tool. Each cell logs into a state folder of
-// its own.
+// Every printer row has its expected outcome kind, which each cell is held
+// to by the kind its log line carries, never by its words; `karvel send` is
+// the reference each cell is held to as well. Each cell is a row of its own
+// and reports its own failure without stopping the others. The window
+// paths run in this process; the command-line paths run the tool. Each
+// cell logs into a state folder of its own.
 
 #include <QAction>
 #include <QLabel>
@@ -16,9 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-
-#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,10 @@ constexpr std::chrono::milliseconds closeWait{3000};
 constexpr std::chrono::milliseconds stall{5000};
 constexpr int generousMs = 30000;
 
-// What a row must give on every path.
+// What a row must give on every path: one of these outcomes.
 struct Expected {
   bool printed = false;
-  std::vector<std::string> kinds;  // any of these; empty when printed
+  std::vector<JobOutcome> kinds;
 };
 
 struct PrinterCase {
@@ -69,22 +70,24 @@ struct PrinterCase {
 // window writing into a connection nobody reads.
 constexpr int peerWaitMs = 60000;
 const std::vector<PrinterCase> printers = {
-    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}, peerWaitMs}, {false, {"reset"}}},
+    {"reset after 100 bytes", {Behaviour::reset_after, 100, {}, 4096, {}, peerWaitMs}, {false, {JobOutcome::reset}}},
     {"close at once",
      {Behaviour::close_at_once, 0, {}, 4096, {}, peerWaitMs},
      // Gone before the job or under it: which one depends on timing.
-     {false, {"reset", "closed", "not connected"}},
+     {false, {JobOutcome::reset, JobOutcome::closed, JobOutcome::not_connected}},
      true},
-    {"never read", {Behaviour::never_read, 0, {}, 4096, {}, peerWaitMs}, {false, {"stalled"}}},
+    {"never read", {Behaviour::never_read, 0, {}, 4096, {}, peerWaitMs}, {false, {JobOutcome::stalled}}},
     {"read in bursts",
      {Behaviour::read_in_bursts, 16384, std::chrono::milliseconds(20), 4096, {}, peerWaitMs},
-     {true, {}}},
-    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}, peerWaitMs}, {true, {}}},
+     {true, {JobOutcome::printed}}},
+    {"read everything and close", {Behaviour::read_all, 0, {}, 4096, {}, peerWaitMs}, {true, {JobOutcome::printed}}},
     {"close after an idle second",
      {Behaviour::close_when_idle, 0, std::chrono::milliseconds(1000), 0, {}, peerWaitMs},
-     {true, {}},
+     {true, {JobOutcome::printed}},
      true},
-    {"never read, job fits buffers", {Behaviour::never_read, 0, {}, 1 << 20, {}, peerWaitMs}, {false, {"not closed"}}},
+    {"never read, job fits buffers",
+     {Behaviour::never_read, 0, {}, 1 << 20, {}, peerWaitMs},
+     {false, {JobOutcome::not_closed}}},
 };
 
 // 200 tickets counting 500 by 5: the same form on every path.
@@ -99,32 +102,31 @@ void typeForm(Form& form) {
   form.lose_focus(SlotField::inc, 14);
 }
 
-// What a path gave: its verdict, its log line, and whether the form's
-// numbers moved on (only the window keeps a form).
+// What a path gave: its verdict and its kind as its log line says them,
+// and whether the form's numbers moved on (only the window keeps a form).
 struct Outcome {
   bool printed = false;
-  std::string kind;  // of the reason: "", "reset", "closed", "stalled", "not connected"
+  std::optional<JobOutcome> kind;  // unset when the path logged no outcome
   std::uint64_t acknowledged = 0;
   std::optional<joblog::RecordRange> records;
   std::optional<bool> advanced;
-  std::string reason;
+  std::string reason;  // the words, or what went wrong with the path itself
 };
 
-std::string kindOf(const joblog::JobRecord& job) {
-  if (job.complete) return "";
-  const std::string& reason = job.reason;
-  if (reason.rfind("the printer reset the connection", 0) == 0) return "reset";
-  if (reason.rfind("the printer closed the connection", 0) == 0) return "closed";
-  if (reason.find(" took no data for ") != std::string::npos) return "stalled";
-  if (reason.find(" did not take the whole job within ") != std::string::npos) return "stalled";
-  if (reason.rfind("the printer took all ", 0) == 0) return "not closed";
-  if (reason.rfind("not connected", 0) == 0 || reason.rfind("connection refused", 0) == 0) return "not connected";
-  return "other: " + reason;
+Outcome outcomeOf(const joblog::JobRecord& job) {
+  return {job.complete, job.outcome, job.acknowledged, job.records, std::nullopt, job.reason};
 }
 
-Outcome outcomeOf(const joblog::JobRecord& job) {
-  return {job.complete, kindOf(job), job.acknowledged, job.records, std::nullopt, job.reason};
+// A path that did not get as far as an outcome: what stopped it.
+Outcome noOutcome(std::string why) { return {false, std::nullopt, 0, std::nullopt, std::nullopt, std::move(why)}; }
+
+QString kindText(const std::optional<JobOutcome>& kind) {
+  if (!kind) return QStringLiteral("no outcome");
+  const std::string_view code = outcome_code(*kind);
+  return QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
 }
+
+const char* const pathNames[] = {"send", "send --data", "reprint", "window PRINT", "window merge", "window reprint"};
 
 std::filesystem::path logFolder(const QTemporaryDir& state) {
   return std::filesystem::path(state.path().toStdString()) / "karvel";
@@ -161,62 +163,78 @@ class OneJobPathTest : public QObject {
     QCOMPARE(job.exit_status, 0);
     job_ = job.out;
     QVERIFY2(job_.size() > 64 * 1024, "the job must outgrow the printer's buffers");
+    table_ << QStringLiteral("%1 | %2 | %3").arg(QStringLiteral("printer"), -28).arg(QStringLiteral("path"), -15).arg(
+        QStringLiteral("result; log line; advance"));
   }
 
-  void everyPathGivesWhatKarvelSendGives() {
-    QStringList table;
-    table << QStringLiteral("%1 | %2 | %3").arg(QStringLiteral("printer"), -28).arg(QStringLiteral("path"), -15).arg(
-        QStringLiteral("result; log line; advance"));
-    for (const PrinterCase& printer : printers) {
-      const Outcome reference = cliSend(printer, {});
-      table << row(printer.name, "send", reference);
-      const QByteArray referenceCell = QByteArray(printer.name) + " / send: " + QByteArray::fromStdString(reference.reason);
-      QVERIFY2(reference.printed == printer.expected.printed, referenceCell.constData());
-      QVERIFY2(expectedKind(printer, reference), referenceCell.constData());
-      const std::vector<std::pair<const char*, std::function<Outcome()>>> paths = {
-          {"send --data", [&] { return cliSendData(printer); }},
-          {"reprint", [&] { return cliReprint(printer); }},
-          {"window PRINT", [&] { return windowPrint(printer, false); }},
-          {"window merge", [&] { return windowPrint(printer, true); }},
-          {"window reprint", [&] { return windowReprint(printer); }},
-      };
-      for (const auto& [path, run] : paths) {
-        const Outcome outcome = run();
-        table << row(printer.name, path, outcome);
-        const QByteArray cell = QByteArray(printer.name) + " / " + path + ": " + QByteArray::fromStdString(outcome.reason);
-        QVERIFY2(outcome.printed == printer.expected.printed, cell.constData());
-        QVERIFY2(outcome.printed == reference.printed, cell.constData());
-        QVERIFY2(expectedKind(printer, outcome), cell.constData());
-        if (printer.expected.kinds.size() == 1) QVERIFY2(outcome.kind == reference.kind, cell.constData());
-        if (printer.setup.behaviour == Behaviour::never_read && printer.setup.receive_buffer >= (1 << 20)) {
-          QVERIFY2(outcome.acknowledged == job_.size(), cell.constData());
-        }
-        // The printer read 100 bytes: some were acknowledged, though the acks
-        // of the last ones it read may die with its reset.
-        if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged > 0, cell.constData());
-        const bool reprint = std::string(path).find("reprint") != std::string::npos;
-        if (outcome.advanced) QVERIFY2(*outcome.advanced == (reference.printed && !reprint), cell.constData());
-        const bool merged = std::string(path).find("data") != std::string::npos ||
-                            std::string(path).find("merge") != std::string::npos;
-        QVERIFY2(outcome.records == (merged ? std::optional<joblog::RecordRange>(joblog::RecordRange{1, 1})
-                                            : std::nullopt),
-                 cell.constData());
+  // One row per cell: a printer and a path, `send` first for each printer.
+  void everyPathGivesTheRowsOutcome_data() {
+    QTest::addColumn<int>("printerIndex");
+    QTest::addColumn<QString>("path");
+    for (std::size_t p = 0; p < printers.size(); ++p) {
+      for (const char* path : pathNames) {
+        QTest::newRow((std::string(printers[p].name) + " / " + path).c_str())
+            << static_cast<int>(p) << QString::fromLatin1(path);
       }
     }
-    qInfo().noquote() << "\n" + table.join(u'\n');
   }
 
+  void everyPathGivesTheRowsOutcome() {
+    QFETCH(int, printerIndex);
+    QFETCH(QString, path);
+    const PrinterCase& printer = printers[static_cast<std::size_t>(printerIndex)];
+    const std::string pathName = path.toStdString();
+    const Outcome outcome = run(printer, pathName);
+    table_ << row(printer.name, pathName.c_str(), outcome);
+    if (pathName == "send") references_[printerIndex] = outcome;
+    const QByteArray cell = QByteArray(printer.name) + " / " + pathName.c_str() + ": " + kindText(outcome.kind).toUtf8() +
+                            ": " + QByteArray::fromStdString(outcome.reason);
+
+    // The row's own outcome, by its kind.
+    QVERIFY2(outcome.kind.has_value(), cell.constData());
+    QVERIFY2(expectedKind(printer, *outcome.kind), cell.constData());
+    QVERIFY2(outcome.printed == printer.expected.printed, cell.constData());
+    QVERIFY2(outcome.printed == printed(*outcome.kind), cell.constData());
+    // What `karvel send` gave, where the row allows one kind only.
+    const auto reference = references_.find(printerIndex);
+    QVERIFY2(reference != references_.end(), (cell + " (karvel send's cell did not run)").constData());
+    QVERIFY2(outcome.printed == reference->second.printed, cell.constData());
+    if (printer.expected.kinds.size() == 1) QVERIFY2(outcome.kind == reference->second.kind, cell.constData());
+    if (printer.setup.behaviour == Behaviour::never_read && printer.setup.receive_buffer >= (1 << 20)) {
+      QVERIFY2(outcome.acknowledged == job_.size(), cell.constData());
+    }
+    // The printer read 100 bytes: some were acknowledged, though the acks
+    // of the last ones it read may die with its reset.
+    if (printer.setup.behaviour == Behaviour::reset_after) QVERIFY2(outcome.acknowledged > 0, cell.constData());
+    const bool reprint = pathName.find("reprint") != std::string::npos;
+    if (outcome.advanced) QVERIFY2(*outcome.advanced == (printer.expected.printed && !reprint), cell.constData());
+    const bool merged = pathName.find("data") != std::string::npos || pathName.find("merge") != std::string::npos;
+    QVERIFY2(outcome.records ==
+                 (merged ? std::optional<joblog::RecordRange>(joblog::RecordRange{1, 1}) : std::nullopt),
+             cell.constData());
+  }
+
+  void cleanupTestCase() { qInfo().noquote() << "\n" + table_.join(u'\n'); }
+
  private:
-  static bool expectedKind(const PrinterCase& printer, const Outcome& outcome) {
-    if (printer.expected.printed) return outcome.kind.empty();
-    const std::vector<std::string>& kinds = printer.expected.kinds;
-    return std::find(kinds.begin(), kinds.end(), outcome.kind) != kinds.end();
+  Outcome run(const PrinterCase& printer, const std::string& path) {
+    if (path == "send") return cliSend(printer, {});
+    if (path == "send --data") return cliSendData(printer);
+    if (path == "reprint") return cliReprint(printer);
+    if (path == "window PRINT") return windowPrint(printer, false);
+    if (path == "window merge") return windowPrint(printer, true);
+    return windowReprint(printer);
+  }
+
+  static bool expectedKind(const PrinterCase& printer, JobOutcome kind) {
+    const std::vector<JobOutcome>& kinds = printer.expected.kinds;
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
   }
 
   static QString row(const char* printer, const char* path, const Outcome& outcome) {
     const QString result = outcome.printed ? QStringLiteral("printed")
                                            : QStringLiteral("failed (%1, %2 acknowledged)")
-                                                 .arg(QString::fromStdString(outcome.kind))
+                                                 .arg(kindText(outcome.kind))
                                                  .arg(outcome.acknowledged);
     const QString advance = !outcome.advanced ? QStringLiteral("-")
                             : *outcome.advanced ? QStringLiteral("advanced")
@@ -236,7 +254,7 @@ class OneJobPathTest : public QObject {
 
   Outcome lastLogged(const QTemporaryDir& state, std::size_t expected) {
     const std::vector<joblog::JobRecord> jobs = joblog::JobLog(logFolder(state)).read()->jobs;
-    if (jobs.size() != expected) return {false, "not logged", 0, std::nullopt, std::nullopt, "no log line"};
+    if (jobs.size() != expected) return noOutcome("not logged");
     return outcomeOf(jobs.back());
   }
 
@@ -249,7 +267,7 @@ class OneJobPathTest : public QObject {
     args.insert(args.end(), extra.begin(), extra.end());
     const test::CliRun run = test::run_karvel(args);
     Outcome outcome = lastLogged(*state, 1);
-    if ((run.exit_status == 0) != outcome.printed) outcome.kind = "exit " + std::to_string(run.exit_status);
+    if ((run.exit_status == 0) != outcome.printed) return noOutcome("exit " + std::to_string(run.exit_status));
     return outcome;
   }
 
@@ -268,7 +286,7 @@ class OneJobPathTest : public QObject {
     for (const std::string& more : cliTimeouts()) args.push_back(more);
     const test::CliRun run = test::run_karvel(args);
     Outcome outcome = lastLogged(*state, 2);
-    if ((run.exit_status == 0) != outcome.printed) outcome.kind = "exit " + std::to_string(run.exit_status);
+    if ((run.exit_status == 0) != outcome.printed) return noOutcome("exit " + std::to_string(run.exit_status));
     return outcome;
   }
 
@@ -276,11 +294,11 @@ class OneJobPathTest : public QObject {
   // connected, or already told the printer went.
   std::unique_ptr<MainWindow> openWindow(const MisbehavingPrinter& reader, const PrinterCase& printer) {
     auto window = std::make_unique<MainWindow>(nullptr, reader.port());
-    window->printer()->setJobTimings(closeWait, stall);
+    window->printing().printer()->setJobTimings(closeWait, stall);
     if (!openAndActivate(*window)) return nullptr;
-    if (!QTest::qWaitFor([&] { return window->socketState().connected(); }, generousMs)) return nullptr;
+    if (!QTest::qWaitFor([&] { return window->printing().socketState().connected(); }, generousMs)) return nullptr;
     if (printer.dropsIdleConnection) {
-      static_cast<void>(QTest::qWaitFor([&] { return !window->socketState().connected(); }, 5000));
+      static_cast<void>(QTest::qWaitFor([&] { return !window->printing().socketState().connected(); }, 5000));
     }
     typeForm(window->form());
     return window;
@@ -301,7 +319,7 @@ class OneJobPathTest : public QObject {
         generousMs));
     QTest::qWait(300);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     return outcome;
   }
 
@@ -309,7 +327,7 @@ class OneJobPathTest : public QObject {
     const auto state = freshState();
     MisbehavingPrinter reader(printer.setup);
     const std::unique_ptr<MainWindow> window = openWindow(reader, printer);
-    if (!window) return {false, "window not open", 0, std::nullopt, std::nullopt, ""};
+    if (!window) return noOutcome("window not open");
     QTemporaryDir dir;
     if (merged) {
       auto dialogs = useFakeDialogs(*window);
@@ -317,12 +335,12 @@ class OneJobPathTest : public QObject {
       writeFile(csv, QByteArray::fromStdString(oneRecord));
       dialogs->answers << csv;
       window->menus()->findChild<QAction*>(QStringLiteral("FileMergeData"))->trigger();
-      window->setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+      window->merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
     }
     window->controls().BevelButton1->click();
     Outcome outcome = windowOutcome(*window, *state, 1);
-    if (merged && !QTest::qWaitFor([&] { return window->mergeProgress() == nullptr; }, generousMs)) {
-      outcome.kind = "the merge run did not end";
+    if (merged && !QTest::qWaitFor([&] { return window->merge().progress() == nullptr; }, generousMs)) {
+      return noOutcome("the merge run did not end");
     }
     outcome.advanced = window->form().slot(14).msg != "500";
     return outcome;
@@ -333,14 +351,16 @@ class OneJobPathTest : public QObject {
     seedReprint(*state, job_);
     MisbehavingPrinter reader(printer.setup);
     const std::unique_ptr<MainWindow> window = openWindow(reader, printer);
-    if (!window) return {false, "window not open", 0, std::nullopt, std::nullopt, ""};
-    window->reprintJob(1);
+    if (!window) return noOutcome("window not open");
+    window->printing().reprintJob(1);
     Outcome outcome = windowOutcome(*window, *state, 2);
     outcome.advanced = window->form().slot(14).msg != "500";
     return outcome;
   }
 
   std::string job_;
+  std::map<int, Outcome> references_;  // karvel send's, per printer
+  QStringList table_;
 };
 
 QTEST_MAIN(OneJobPathTest)
