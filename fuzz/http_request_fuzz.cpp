@@ -255,12 +255,16 @@ void check_growth(double growth) {
 }
 
 // The form a settings file and `--set` assignments make, as `karvel check
-// --layout FILE --set ...` builds it (a bad assignment throws).
-Form form_of(std::string_view settings, const std::vector<std::string>& sets) {
+// --layout FILE --set ...` builds it; a bad assignment is its Error.
+Result<Form> form_of(std::string_view settings, const std::vector<std::string>& sets) {
   Form form;
   apply_startup_defaults(form);
   if (!settings.empty()) restore_settings(form, settings);
-  for (const std::string& set : sets) cli::apply(form, cli::parse_assignment(set));
+  for (const std::string& set : sets) {
+    Result<cli::FieldAssignment> assignment = cli::parse_assignment(set);
+    if (!assignment) return assignment.error();
+    cli::apply(form, *assignment);
+  }
   return form;
 }
 
@@ -302,8 +306,11 @@ http::ApiServices services(Seen& seen) {
     }
     return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   };
-  s.check_form = [](std::string_view settings, const std::vector<std::string>& sets) {
-    return check::check_ticket(form_of(settings, sets));
+  s.check_form = [](std::string_view settings,
+                     const std::vector<std::string>& sets) -> Result<std::vector<check::TicketFinding>> {
+    Result<Form> form = form_of(settings, sets);
+    if (!form) return form.error();
+    return check::check_ticket(*form);
   };
   s.grade_job = [](std::string_view job, const render::TicketGeometry& geometry, double growth) {
     check_growth(growth);
@@ -311,9 +318,10 @@ http::ApiServices services(Seen& seen) {
     FUZZ_CHECK(geometry.page_width() >= 1 && geometry.page_height() >= 1);
     return std::string("[]\n");
   };
-  s.grade_form = [](std::string_view settings, const std::vector<std::string>& sets, double growth) {
+  s.grade_form = [](std::string_view settings, const std::vector<std::string>& sets,
+                     double growth) -> Result<std::string> {
     check_growth(growth);
-    form_of(settings, sets);
+    if (Result<Form> form = form_of(settings, sets); !form) return form.error();
     return std::string("[]\n");
   };
   s.print = [&seen](std::string_view job, const std::string& target) {

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "check/ticket_check.h"
-#include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/form_options.h"
 #include "cli/merge_commands.h"
@@ -58,10 +57,11 @@ std::string json_number(double value) {
   return text;
 }
 
-void write_out(const std::string& text) {
+Result<void> write_out(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CliError("cannot write to standard output");
+    return Error{ErrorKind::write_failed, "cannot write to standard output"};
   }
+  return {};
 }
 
 }  // namespace
@@ -90,9 +90,11 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-int run_check(const Form& form, bool json) {
+Result<int> run_check(const Form& form, bool json) {
   const std::vector<check::TicketFinding> findings = check::check_ticket(form);
-  write_out(json ? findings_as_json(findings) : findings_as_lines(findings));
+  if (Result<void> written = write_out(json ? findings_as_json(findings) : findings_as_lines(findings)); !written) {
+    return written.error();
+  }
   return check::has_errors(findings) ? 1 : 0;
 }
 
@@ -114,14 +116,14 @@ void add_grade_options(CLI::App& check, GradeCommandOptions& options) {
       ->needs(grade);
 }
 
-grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, char& least) {
+Result<grade::GradeOptions> checked_grade_options(const GradeCommandOptions& options, char& least) {
   if (options.min_grade.size() != 1 || grade::grade_of_letter(options.min_grade[0]) < 0) {
-    throw CliError("--min-grade '" + options.min_grade + "' is not a grade: give A, B, C, D or F");
+    return Error{ErrorKind::bad_value, "--min-grade '" + options.min_grade + "' is not a grade: give A, B, C, D or F"};
   }
   least = grade::letter_of(grade::grade_of_letter(options.min_grade[0]));
   if (!std::isfinite(options.growth) || std::abs(options.growth) > grade::largest_growth_dots) {
-    throw CliError("--growth takes dots from -" + grade::number_text(grade::largest_growth_dots) + " to " +
-                   grade::number_text(grade::largest_growth_dots));
+    return Error{ErrorKind::bad_value, "--growth takes dots from -" + grade::number_text(grade::largest_growth_dots) +
+                                           " to " + grade::number_text(grade::largest_growth_dots)};
   }
   grade::GradeOptions out;
   out.growth = options.growth;
@@ -178,8 +180,10 @@ std::string grades_as_json(const std::vector<RecordGrades>& records) {
   return out + (first ? "]\n" : "\n]\n");
 }
 
-int report_grades(const std::vector<RecordGrades>& records, bool json, char least) {
-  write_out(json ? grades_as_json(records) : grades_as_lines(records));
+Result<int> report_grades(const std::vector<RecordGrades>& records, bool json, char least) {
+  if (Result<void> written = write_out(json ? grades_as_json(records) : grades_as_lines(records)); !written) {
+    return written.error();
+  }
   const double passing = grade::grade_of_letter(least);
   for (const RecordGrades& r : records) {
     for (const grade::SlotGrade& s : r.grades) {
@@ -204,21 +208,29 @@ class CheckCommand final : public Command {
   }
 
   Result<int> run() override {
-    Form form = build_form(form_options_);
+    Result<Form> built = build_form(form_options_);
+    if (!built) return built.error();
+    Form& form = *built;
     if (!grade_options_.grade) {
-      if (!data_options_.file.empty()) throw CliError("'check --data' grades each record: give --grade too");
+      if (!data_options_.file.empty()) {
+        return Error{ErrorKind::bad_value, "'check --data' grades each record: give --grade too"};
+      }
       return run_check(form, json_);
     }
     char least = 'C';
-    const grade::GradeOptions options = checked_grade_options(grade_options_, least);
+    const Result<grade::GradeOptions> options = checked_grade_options(grade_options_, least);
+    if (!options) return options.error();
     std::vector<RecordGrades> records;
     if (data_options_.file.empty()) {
-      records.push_back({0, grade::grade_ticket(form, options)});
+      records.push_back({0, grade::grade_ticket(form, *options)});
     } else {
-      const RecordRange range = check_data_options(data_options_);
-      for_each_record(form, form_options_, data_options_, range, [&](const MergedRecord& record) {
-        records.push_back({record.number, grade::grade_ticket(form, options)});
-      });
+      const Result<RecordRange> range = check_data_options(data_options_);
+      if (!range) return range.error();
+      const auto grade_record = [&](const MergedRecord& record) {
+        records.push_back({record.number, grade::grade_ticket(form, *options)});
+      };
+      Result<void> merged = for_each_record(form, form_options_, data_options_, *range, grade_record);
+      if (!merged) return merged.error();
     }
     return report_grades(records, json_, least);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/ticket_finding.h"
+#include "error/result.h"
 #include "grade/ticket_grades.h"
 
 namespace CLI {
@@ -26,8 +27,8 @@ std::string findings_as_lines(const std::vector<check::TicketFinding>& findings)
 std::string findings_as_json(const std::vector<check::TicketFinding>& findings);
 
 // Writes the findings to standard output; returns 0 without errors (warnings
-// alone pass), 1 with errors.
-int run_check(const Form& form, bool json);
+// alone pass), 1 with errors, or the Error of standard output.
+Result<int> run_check(const Form& form, bool json);
 
 // `check --grade [--growth DOTS] [--min-grade G]`: every symbol graded at
 // the printer's dots instead of the findings.
@@ -39,8 +40,8 @@ struct GradeCommandOptions {
 
 void add_grade_options(CLI::App& check, GradeCommandOptions& options);
 
-// The growth and least grade as given, or a CliError.
-grade::GradeOptions checked_grade_options(const GradeCommandOptions& options, char& least);
+// The growth and least grade as given, or an Error.
+Result<grade::GradeOptions> checked_grade_options(const GradeCommandOptions& options, char& least);
 
 // A record's grades, for --data; record 0 for a form without data.
 struct RecordGrades {
@@ -60,6 +61,6 @@ std::string grades_as_json(const std::vector<RecordGrades>& records);
 
 // Writes the grades; returns 1 when a symbol grades below `least` or was
 // not printed at all.
-int report_grades(const std::vector<RecordGrades>& records, bool json, char least);
+Result<int> report_grades(const std::vector<RecordGrades>& records, bool json, char least);
 
 }  // namespace karvel::cli

@@ -15,9 +15,10 @@ class CodeCommand final : public Command {
   explicit CodeCommand(CLI::App& code) { add_form_options(code, form_options_); }
 
   Result<int> run() override {
-    Form form = build_form(form_options_);
-    require_copies_within_cap(form);
-    PaintResult pass = run_pass(form, form_options_);
+    Result<Form> form = build_form(form_options_);
+    if (!form) return form.error();
+    if (Result<void> copies = require_copies_within_cap(*form); !copies) return copies.error();
+    PaintResult pass = run_pass(*form, form_options_);
     if (Result<void> whole = require_whole_job(pass); !whole) return whole.error();
     return write_to_stdout(pass.ticket_code);
   }

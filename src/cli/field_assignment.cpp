@@ -1,20 +1,20 @@
 #include "cli/field_assignment.h"
 
-#include "cli/cli_error.h"
 
 namespace karvel::cli {
 
-FieldAssignment parse_assignment(std::string_view text) {
+Result<FieldAssignment> parse_assignment(std::string_view text) {
   std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) {
-    throw CliError("malformed --set '" + std::string(text) + "': expected NAME=VALUE");
+    return Error{ErrorKind::bad_value, "malformed --set '" + std::string(text) + "': expected NAME=VALUE"};
   }
-  FieldAssignment assignment;
-  assignment.target = value_or_stop(parse_field_name(text.substr(0, equals)));
-  assignment.value = std::string(text.substr(equals + 1));
+  Result<FieldTarget> target = parse_field_name(text.substr(0, equals));
+  if (!target) return target.error();
+  FieldAssignment assignment{*target, std::string(text.substr(equals + 1))};
   int value = 0;
   if (takes_whole_number(assignment.target) && !parse_whole_number(assignment.value, value)) {
-    throw CliError("not a slider position in --set '" + std::string(text) + "': expected a whole number");
+    return Error{ErrorKind::bad_value,
+                 "not a slider position in --set '" + std::string(text) + "': expected a whole number"};
   }
   return assignment;
 }

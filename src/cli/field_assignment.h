@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "merge/field_target.h"
 
@@ -16,10 +17,10 @@ struct FieldAssignment {
   std::string value;  // as given: no mask, nothing trimmed
 };
 
-// Parses "row[3]=10", "msg[0]=HELLO", "dpi=300" and the like. Throws
-// CliError naming the problem: no "=", an unknown name, a slot index outside
-// 0 to 18, a slider value that is not a whole number within int range.
-FieldAssignment parse_assignment(std::string_view text);
+// Parses "row[3]=10", "msg[0]=HELLO", "dpi=300" and the like; or an Error
+// naming the problem: no "=", an unknown name, a slot index outside 0 to
+// 18, a slider value that is not a whole number within int range.
+Result<FieldAssignment> parse_assignment(std::string_view text);
 
 // A slider is given the value; a text field or combo box the text, then it
 // loses the focus.

@@ -1,10 +1,9 @@
 #pragma once
 // Whole files in and out, as raw bytes, for the files the command line
-// names. Reading takes regular files only and stops at a size cap, so a
-// device, a FIFO or a runaway file cannot block the tool or exhaust memory.
-// Writing replaces a file only once the new bytes are safely on disk.
-
-#include <sys/stat.h>
+// names. Reading is the core's bounded read (files/file_read.h): regular
+// files only, stopped at a size cap, so a device, a FIFO or a runaway file
+// cannot block the tool or exhaust memory. Writing replaces a file only
+// once the new bytes are safely on disk.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +11,8 @@
 #include <string_view>
 
 #include "error/result.h"
+#include "files/file_read.h"
 #include "files/input_limits.h"
-#include "form/graphic_bytes.h"
-#include "posix/file_descriptor.h"
 
 namespace karvel::cli {
 
@@ -22,28 +20,14 @@ inline constexpr std::uint64_t graphic_file_cap = largest_graphic_file;
 inline constexpr std::uint64_t settings_file_cap = largest_settings_file;
 
 using FileRead = Result<std::string>;
+using karvel::file_head_size;
+using karvel::OpenedFile;
 
-// `what` names the file in messages ("layout file"); `cap` is the largest
-// size accepted, in bytes.
+// read_bounded_file with the file named "WHAT 'PATH'" in messages (`what`
+// such as "layout file"); `cap` is the largest size accepted, in bytes.
 FileRead read_file(const std::string& path, std::string_view what, std::uint64_t cap);
 
-// A file read whole, still open, with its state as it stood when opened:
-// for a caller that goes on using the file itself (graphic_files.h).
-struct OpenedFile {
-  ReadBuffer bytes;
-  posix::FileDescriptor file;
-  struct stat opened;
-};
-
-// What is read of a file that is read only in part: more than the header
-// of any image format a slot takes.
-inline constexpr std::size_t file_head_size = 4096;
-
-// As read_file, into a buffer of its own with `room` bytes before them, so
-// the caller can put a header there without moving them. Of a file of
-// `head_only_from` bytes or more only the first file_head_size are read,
-// for a caller that sends the rest from the file itself and reads it
-// nowhere: what the buffer holds there is not the file's.
+// read_bounded_file_kept_open, the file named as read_file names it.
 Result<OpenedFile> read_file_kept_open(const std::string& path, std::string_view what, std::uint64_t cap,
                                        std::size_t room, std::uint64_t head_only_from = UINT64_MAX);
 

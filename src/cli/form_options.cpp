@@ -4,7 +4,6 @@
 #include <charconv>
 #include <filesystem>
 
-#include "cli/cli_error.h"
 #include "cli/field_assignment.h"
 #include "cli/file_bytes.h"
 #include "cli/graphic_files.h"
@@ -38,10 +37,6 @@ void add_form_options(CLI::App& command, FormOptions& options) {
 
 namespace {
 
-std::string read_or_throw(const std::string& path, std::string_view what, std::uint64_t cap) {
-  return value_or_stop(read_file(path, what, cap));
-}
-
 // The file read with room to spare for the slot's command header, so the
 // bytes read become the command without a copy; the file stays open for
 // `send` (graphic_files.h).
@@ -51,52 +46,65 @@ struct GraphicLoad {
   std::string path;
 };
 
-GraphicLoad parse_graphic(const std::string& text, std::uint64_t sent_from_file) {
+Result<GraphicLoad> parse_graphic(const std::string& text, std::uint64_t sent_from_file) {
   std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
-    throw CliError("malformed --graphic '" + text + "': expected SLOT=FILE");
+    return Error{ErrorKind::bad_value, "malformed --graphic '" + text + "': expected SLOT=FILE"};
   }
   std::string_view index(text.data(), equals);
   int slot = -1;
   auto [ptr, ec] = std::from_chars(index.data(), index.data() + index.size(), slot);
   if (ec != std::errc() || ptr != index.data() + index.size() || slot < 0 || slot >= Form::slot_count) {
-    throw CliError("slot index out of range in --graphic '" + text + "': slots are 0 to 18");
+    return Error{ErrorKind::bad_value, "slot index out of range in --graphic '" + text + "': slots are 0 to 18"};
   }
   std::string file = text.substr(equals + 1);
   // No header is longer than the one for the largest file taken.
   const std::size_t room = graphic_header_size(static_cast<std::size_t>(graphic_file_cap));
-  OpenedFile opened =
-      value_or_stop(read_file_kept_open(file, "graphic file", graphic_file_cap, room, sent_from_file));
-  return {slot, std::move(opened), std::filesystem::absolute(file).string()};
+  Result<OpenedFile> opened = read_file_kept_open(file, "graphic file", graphic_file_cap, room, sent_from_file);
+  if (!opened) return opened.error();
+  return GraphicLoad{slot, std::move(opened).value(), std::filesystem::absolute(file).string()};
 }
 
-Form build_form_from(const FormOptions& options, std::optional<std::string_view> layout);
+Result<Form> build_form_from(const FormOptions& options, std::optional<std::string_view> layout);
 
 }  // namespace
 
-Form build_form(const FormOptions& options) {
+Result<Form> build_form(const FormOptions& options) {
   // Everything is parsed and read first, so a bad option changes nothing.
-  std::string layout =
-      options.layout.empty() ? std::string() : read_or_throw(options.layout, "layout file", settings_file_cap);
-  return build_form_from(options, options.layout.empty() ? std::nullopt : std::optional<std::string_view>(layout));
+  if (options.layout.empty()) return build_form_from(options, std::nullopt);
+  Result<std::string> layout = read_file(options.layout, "layout file", settings_file_cap);
+  if (!layout) return layout.error();
+  return build_form_from(options, std::string_view(*layout));
 }
 
-Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets) {
+Result<Form> build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets) {
   FormOptions options;
   options.sets = sets;
-  Form form = build_form_from(options, settings.empty() ? std::nullopt : std::optional<std::string_view>(settings));
+  Result<Form> form =
+      build_form_from(options, settings.empty() ? std::nullopt : std::optional<std::string_view>(settings));
+  if (!form) return form;
   // A form from outside makes tickets, as the command line's does.
-  if (std::optional<std::string> fault = copies_fault(form.setting(Setting::copies))) throw CliError(*fault);
+  if (std::optional<std::string> fault = copies_fault(form->setting(Setting::copies))) {
+    return Error{ErrorKind::bad_value, *fault};
+  }
   return form;
 }
 
 namespace {
 
-Form build_form_from(const FormOptions& options, std::optional<std::string_view> layout) {
+Result<Form> build_form_from(const FormOptions& options, std::optional<std::string_view> layout) {
   std::vector<FieldAssignment> assignments;
-  for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
+  for (const std::string& set : options.sets) {
+    Result<FieldAssignment> assignment = parse_assignment(set);
+    if (!assignment) return assignment.error();
+    assignments.push_back(std::move(assignment).value());
+  }
   std::vector<GraphicLoad> loads;
-  for (const std::string& graphic : options.graphics) loads.push_back(parse_graphic(graphic, options.graphics_sent_from_file));
+  for (const std::string& graphic : options.graphics) {
+    Result<GraphicLoad> load = parse_graphic(graphic, options.graphics_sent_from_file);
+    if (!load) return load.error();
+    loads.push_back(std::move(load).value());
+  }
 
   Form form;
   if (options.blank) {
@@ -125,10 +133,11 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
 
 }  // namespace
 
-void require_copies_within_cap(const Form& form) {
+Result<void> require_copies_within_cap(const Form& form) {
   if (std::optional<std::string> fault = copies_fault(form.setting(Setting::copies))) {
-    throw CliError(*fault + ": nothing written");
+    return Error{ErrorKind::bad_value, *fault + ": nothing written"};
   }
+  return {};
 }
 
 Result<void> require_whole_job(const PaintResult& pass) {

@@ -33,20 +33,20 @@ struct FormOptions {
 
 void add_form_options(CLI::App& command, FormOptions& options);
 
-// Throws CliError for a malformed option or an unreadable file; checks every
-// option before it changes the form.
-Form build_form(const FormOptions& options);
+// The form, or the Error of a malformed option or an unreadable file;
+// checks every option before it changes the form.
+Result<Form> build_form(const FormOptions& options);
 
 // The same from a settings file's bytes (empty: the start-up form) and
 // --set assignments, for a form that comes over the network; a copies
 // value that makes no ticket or more than a job holds is refused
 // (copies_fault in merge/field_target.h).
-Form build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets);
+Result<Form> build_form_from_settings(std::string_view settings, const std::vector<std::string>& sets);
 
-// Throws CliError when `copies` makes no copy ("-1", "abc", "", "0x10")
-// or asks for more copies than one pass makes, so that no job or code is
-// written empty or cut short.
-void require_copies_within_cap(const Form& form);
+// An Error when `copies` makes no copy ("-1", "abc", "", "0x10") or asks
+// for more copies than one pass makes, so that no job or code is written
+// empty or cut short.
+Result<void> require_copies_within_cap(const Form& form);
 
 // A job the pass cut at 1 GiB is never written or sent as if it were
 // whole: the error says how many copies it left out.

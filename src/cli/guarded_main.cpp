@@ -27,8 +27,6 @@ int guarded_main(RunCommand run, int argc, char** argv) {
     Result<int> status = run(argc, argv);
     if (status) return *status;
     return say_error(status.error());
-  } catch (const CliError& e) {
-    return say_error(e.error());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "karvel: out of memory\n");
   } catch (const std::exception& e) {

@@ -1,8 +1,9 @@
 #pragma once
 // The `main` of every tool, karvel and those beside it: whatever goes
 // wrong, the tool ends with its one line on standard error and its exit
-// status. This is the one place an error a command returns (or a CliError
-// it throws) becomes that line.
+// status. This is the one place an error a command returns becomes that
+// line; an exception that escapes (out of memory, a library's) ends the
+// tool the same way with status 2.
 
 #include "error/result.h"
 

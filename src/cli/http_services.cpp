@@ -100,19 +100,25 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
 http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobReport on_job) {
   http::ApiServices services;
   services.findings_json = findings_as_json;
-  services.check_form = [](std::string_view settings, const std::vector<std::string>& sets) {
-    return check::check_ticket(build_form_from_settings(settings, sets));
+  services.check_form = [](std::string_view settings,
+                            const std::vector<std::string>& sets) -> Result<std::vector<check::TicketFinding>> {
+    Result<Form> form = build_form_from_settings(settings, sets);
+    if (!form) return form.error();
+    return check::check_ticket(*form);
   };
   services.grade_job = [](std::string_view job, const render::TicketGeometry& geometry, double growth) {
     grade::GradeOptions options;
     options.growth = growth;
     return grades_as_json({{0, grade::grade_job_ticket(job, geometry, options)}});
   };
-  services.grade_form = [](std::string_view settings, const std::vector<std::string>& sets, double growth) {
+  services.grade_form = [](std::string_view settings, const std::vector<std::string>& sets,
+                            double growth) -> Result<std::string> {
+    Result<Form> form = build_form_from_settings(settings, sets);
+    if (!form) return form.error();
     grade::GradeOptions options;
     options.growth = growth;
     options.unprinted = true;
-    return grades_as_json({{0, grade::grade_ticket(build_form_from_settings(settings, sets), options)}});
+    return grades_as_json({{0, grade::grade_ticket(*form, options)}});
   };
   services.print = [printers = targets.printers](std::string_view job, const std::string& target) {
     return print_to(job, target, printers);

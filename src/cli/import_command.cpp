@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/render_command.h"
@@ -88,17 +87,22 @@ void add_import_options(CLI::App& import, ImportCommandOptions& options) {
       ->option_text("LxW");
 }
 
-int run_import(const ImportCommandOptions& options) {
+Result<int> run_import(const ImportCommandOptions& options) {
   if (options.dpi != "200" && options.dpi != "300") {
-    throw CliError("--dpi '" + options.dpi + "' is not a resolution of the printer: 200 or 300");
+    return Error{ErrorKind::bad_value, "--dpi '" + options.dpi + "' is not a resolution of the printer: 200 or 300"};
   }
   const auto size = render::parse_ticket_size(options.size);
-  if (!size) throw CliError("malformed --size '" + options.size + "': expected LENGTHxWIDTH in inches, such as 6.0x3.25");
+  if (!size) {
+    return Error{ErrorKind::bad_value,
+                 "malformed --size '" + options.size + "': expected LENGTHxWIDTH in inches, such as 6.0x3.25"};
+  }
   render::TicketGeometry geometry{render::PrinterModel::dots_per_inch(options.dpi), size->length_inches,
                                   size->width_inches};
-  if (auto beyond = render::size_beyond_printer(geometry)) throw CliError("--size: " + *beyond);
+  if (auto beyond = render::size_beyond_printer(geometry)) return Error{ErrorKind::too_large, "--size: " + *beyond};
 
-  const std::string job = read_job_input(options.job);
+  const Result<std::string> read = read_job_input(options.job);
+  if (!read) return read.error();
+  const std::string& job = *read;
   import::ImportOptions wanted;
   wanted.dpi = options.dpi;
   const std::size_t x = options.size.find('x');
@@ -107,8 +111,8 @@ int run_import(const ImportCommandOptions& options) {
   wanted.ticket = static_cast<std::size_t>(options.ticket - 1);
   const import::ImportResult result = import::import_job(job, wanted);
   if (wanted.ticket >= result.tickets_in_job) {
-    throw CliError("the job has no ticket " + std::to_string(options.ticket) + " (it holds " +
-                   std::to_string(result.tickets_in_job) + "): nothing written");
+    return Error{ErrorKind::bad_value, "the job has no ticket " + std::to_string(options.ticket) + " (it holds " +
+                                           std::to_string(result.tickets_in_job) + "): nothing written"};
   }
 
   Form form;
@@ -117,7 +121,7 @@ int run_import(const ImportCommandOptions& options) {
 
   const std::string settings = settings_text(form);
   if (!options.output.empty()) {
-    stop_on_error(write_file(options.output, settings, "settings file"));
+    if (Result<void> written = write_file(options.output, settings, "settings file"); !written) return written.error();
   }
   for (const import::Omission& o : result.omissions) {
     std::fprintf(stderr, "karvel: byte %zu: %s\n", o.offset, o.reason.c_str());
@@ -139,7 +143,7 @@ int run_import(const ImportCommandOptions& options) {
     out = settings;
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    throw CliError("cannot write to standard output");
+    return Error{ErrorKind::write_failed, "cannot write to standard output"};
   }
   const bool left_out = result.ticket + static_cast<std::size_t>(result.copies) < result.tickets_in_job;
   // A ticket the printer would never print is not the ticket the form prints.

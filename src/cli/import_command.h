@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "error/result.h"
+
 namespace karvel::cli {
 
 struct ImportCommandOptions {
@@ -21,7 +23,7 @@ struct ImportCommandOptions {
 void add_import_options(CLI::App& import, ImportCommandOptions& options);
 
 // 0 when the imported form prints the ticket as the job does, 1 when the
-// import is partial; unreadable input throws CliError.
-int run_import(const ImportCommandOptions& options);
+// import is partial; unreadable input is an Error.
+Result<int> run_import(const ImportCommandOptions& options);
 
 }  // namespace karvel::cli

@@ -20,12 +20,15 @@ class JobCommand final : public Command {
   }
 
   Result<int> run() override {
-    Form form = build_form(form_options_);
+    Result<Form> built = build_form(form_options_);
+    if (!built) return built.error();
+    Form& form = *built;
     if (!data_options_.file.empty()) {
-      const RecordRange range = check_data_options(data_options_);
-      return write_merged_job(form, form_options_, data_options_, range);
+      Result<RecordRange> range = check_data_options(data_options_);
+      if (!range) return range.error();
+      return write_merged_job(form, form_options_, data_options_, *range);
     }
-    require_copies_within_cap(form);
+    if (Result<void> copies = require_copies_within_cap(form); !copies) return copies.error();
     // The job is written as runs of copies, never held whole.
     PrintRuns print =
         paint_print_runs(form, SocketState{form_options_.connected, form.setting(Setting::ip_address)});

@@ -319,7 +319,9 @@ class ReprintCommand final : public Command {
     end_jobs_on_interrupt();
     const joblog::JobLog log(joblog::JobLog::default_folder());
     logged_jobs(log);  // for its notices: the plan reads the log itself
-    const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));
+    const Result<joblog::Reprint> planned = joblog::plan_reprint(log, job_);
+    if (!planned) return planned.error();
+    const joblog::Reprint& again = *planned;
     const std::string number = std::to_string(job_);
     const JobFacts& facts = again.facts;
 #ifdef KARVEL_CLI_WITH_CUPS
@@ -329,11 +331,13 @@ class ReprintCommand final : public Command {
     }
 #else
     if (printer_.empty() && !again.queue.empty()) {
-      throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
+      return Error{ErrorKind::bad_value,
+                   "job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer"};
     }
 #endif
-    const PrinterAddress printer = value_or_stop(parse_printer_address(printer_.empty() ? again.printer : printer_));
-    return send_logged(again.bytes, printer, timeouts_, facts);
+    const Result<PrinterAddress> printer = parse_printer_address(printer_.empty() ? again.printer : printer_);
+    if (!printer) return printer.error();
+    return send_logged(again.bytes, *printer, timeouts_, facts);
   }
 
  private:

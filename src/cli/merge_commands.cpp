@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/cli_error.h"
 #include "form/copies.h"
 #include "joblog/job_facts.h"
 #include "pass/advance_increments.h"
@@ -26,40 +25,44 @@ namespace {
 constexpr std::size_t largest_piped_data = std::size_t{256} << 20;
 std::map<std::string, std::string> piped_data;
 
-std::unique_ptr<std::istream> open_data(const std::string& path) {
+Result<std::unique_ptr<std::istream>> open_data(const std::string& path) {
   if (auto held = piped_data.find(path); held != piped_data.end()) {
-    return std::make_unique<std::istringstream>(held->second);
+    return std::unique_ptr<std::istream>(std::make_unique<std::istringstream>(held->second));
   }
   errno = 0;
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!*in) {
-    throw CliError("cannot read data file '" + path + "': " + (errno != 0 ? std::strerror(errno) : "I/O error"));
+    return Error{ErrorKind::cannot_open,
+                 "cannot read data file '" + path + "': " + (errno != 0 ? std::strerror(errno) : "I/O error")};
   }
   std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) return in;
+  if (std::filesystem::is_regular_file(path, error)) return std::unique_ptr<std::istream>(std::move(in));
   std::string bytes;
   char buffer[64 * 1024];
   while (in->read(buffer, sizeof buffer) || in->gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in->gcount()));
     if (bytes.size() > largest_piped_data) {
-      throw CliError("data file '" + path + "' is not a regular file and holds more than 256 MiB: give a file");
+      return Error{ErrorKind::too_large,
+                   "data file '" + path + "' is not a regular file and holds more than 256 MiB: give a file"};
     }
   }
-  if (in->bad()) throw CliError("cannot read data file '" + path + "': I/O error");
-  return std::make_unique<std::istringstream>(piped_data[path] = std::move(bytes));
+  if (in->bad()) return Error{ErrorKind::read_failed, "cannot read data file '" + path + "': I/O error"};
+  return std::unique_ptr<std::istream>(std::make_unique<std::istringstream>(piped_data[path] = std::move(bytes)));
 }
 
-CliError data_fault(const std::string& path, const Error& e) {
-  return CliError(Error{e.kind, "data file '" + path + "' " + e.message, e.offset, e.line});
+Error data_fault(const std::string& path, const Error& e) {
+  return Error{e.kind, "data file '" + path + "' " + e.message, e.offset, e.line};
 }
 
-// Runs the merge, turning a fault in the data into the tool's error.
-void merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
-           const std::function<void(const MergedRecord&)>& emit) {
-  std::unique_ptr<std::istream> in = open_data(options.file);
-  if (Result<void> merged = merge_records(form, *in, range, form_options.connected, emit); !merged) {
-    throw data_fault(options.file, merged.error());
+// Runs the merge, a fault in the data named by the data file.
+Result<void> merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
+                   const std::function<void(const MergedRecord&)>& emit) {
+  Result<std::unique_ptr<std::istream>> in = open_data(options.file);
+  if (!in) return in.error();
+  if (Result<void> merged = merge_records(form, **in, range, form_options.connected, emit); !merged) {
+    return data_fault(options.file, merged.error());
   }
+  return {};
 }
 
 }  // namespace
@@ -80,33 +83,39 @@ void add_data_options(CLI::App& command, DataOptions& options) {
       ->needs(data);
 }
 
-RecordRange check_data_options(const DataOptions& options) {
+Result<RecordRange> check_data_options(const DataOptions& options) {
   RecordRange range;
-  if (!options.records.empty()) range = value_or_stop(parse_record_range(options.records));
-  std::unique_ptr<std::istream> in = open_data(options.file);
-  const Result<std::size_t> checked = check_data(*in);
-  if (!checked) throw data_fault(options.file, checked.error());
+  if (!options.records.empty()) {
+    Result<RecordRange> parsed = parse_record_range(options.records);
+    if (!parsed) return parsed.error();
+    range = *parsed;
+  }
+  Result<std::unique_ptr<std::istream>> in = open_data(options.file);
+  if (!in) return in.error();
+  const Result<std::size_t> checked = check_data(**in);
+  if (!checked) return data_fault(options.file, checked.error());
   const std::size_t count = *checked;
   bool open_ended = range.last == RecordRange{}.last;
   if (!options.records.empty() && (range.first > count || (!open_ended && range.last > count))) {
-    throw CliError("--records '" + options.records + "' reaches past the last record of '" + options.file +
-                   "', which has " + std::to_string(count));
+    return Error{ErrorKind::bad_value, "--records '" + options.records + "' reaches past the last record of '" +
+                                           options.file + "', which has " + std::to_string(count)};
   }
   return range;
 }
 
-void for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
-                     const std::function<void(const MergedRecord&)>& each) {
-  merge(form, form_options, options, range, each);
+Result<void> for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options,
+                             const RecordRange& range, const std::function<void(const MergedRecord&)>& each) {
+  return merge(form, form_options, options, range, each);
 }
 
-int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
-                     const RecordRange& range) {
+Result<int> write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
+                             const RecordRange& range) {
   bool written = true;
-  merge(form, form_options, options, range, [&written](const MergedRecord& record) {
+  Result<void> merged = merge(form, form_options, options, range, [&written](const MergedRecord& record) {
     if (!written) return;
     written = std::fwrite(record.print_info.data(), 1, record.print_info.size(), stdout) == record.print_info.size();
   });
+  if (!merged) return merged.error();
   if (!written || std::fflush(stdout) != 0) {
     std::perror("karvel: standard output");
     return 1;
@@ -114,28 +123,41 @@ int write_merged_job(Form& form, const FormOptions& form_options, const DataOpti
   return 0;
 }
 
-MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
-                               const RecordRange& range) {
+Result<MergedBatch> build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
+                                       const RecordRange& range) {
   MergedBatch batch;
-  merge(form, form_options, options, range, [&batch, &form](const MergedRecord& record) {
-    // The batch is one job: it is held whole, so it stops where one job stops.
-    if (batch.bytes.size() + record.print_info.size() > max_print_bytes) {
-      throw CliError("the batch would pass 1 GiB at record " + std::to_string(record.number) + " (line " +
-                     std::to_string(record.line) + "): nothing sent; send fewer records with --records");
-    }
-    batch.bytes += record.print_info;
-    batch.records.push_back({record.number, record.line, batch.bytes.size()});
-    // The form holds the record as printed; its increments advance after this.
-    batch.tickets += copy_count(form.setting(Setting::copies));
-    for (const joblog::SerialRange& range : joblog::serial_ranges(increment_advance(form))) {
-      auto same_slot = [&range](const joblog::SerialRange& known) { return known.slot == range.slot; };
-      if (auto known = std::find_if(batch.serials.begin(), batch.serials.end(), same_slot); known != batch.serials.end()) {
-        known->last = range.last;
-      } else {
-        batch.serials.push_back(range);
+  // Thrown from within the merge to stop it, and caught here: the batch
+  // is one job, held whole, so it stops where one job stops.
+  struct BatchFull {
+    Error error;
+  };
+  Result<void> merged;
+  try {
+    merged = merge(form, form_options, options, range, [&batch, &form](const MergedRecord& record) {
+      if (batch.bytes.size() + record.print_info.size() > max_print_bytes) {
+        throw BatchFull{Error{ErrorKind::too_large, "the batch would pass 1 GiB at record " +
+                                                        std::to_string(record.number) + " (line " +
+                                                        std::to_string(record.line) +
+                                                        "): nothing sent; send fewer records with --records"}};
       }
-    }
-  });
+      batch.bytes += record.print_info;
+      batch.records.push_back({record.number, record.line, batch.bytes.size()});
+      // The form holds the record as printed; its increments advance after this.
+      batch.tickets += copy_count(form.setting(Setting::copies));
+      for (const joblog::SerialRange& range : joblog::serial_ranges(increment_advance(form))) {
+        auto same_slot = [&range](const joblog::SerialRange& known) { return known.slot == range.slot; };
+        if (auto known = std::find_if(batch.serials.begin(), batch.serials.end(), same_slot);
+            known != batch.serials.end()) {
+          known->last = range.last;
+        } else {
+          batch.serials.push_back(range);
+        }
+      }
+    });
+  } catch (const BatchFull& full) {
+    return full.error;
+  }
+  if (!merged) return merged.error();
   return batch;
 }
 

@@ -27,20 +27,20 @@ struct DataOptions {
 
 void add_data_options(CLI::App& command, DataOptions& options);
 
-// Checks --records and the whole data file. Throws CliError naming the file,
-// the line and the column at fault, or a range past the last record.
-RecordRange check_data_options(const DataOptions& options);
+// Checks --records and the whole data file: the range, or an Error naming
+// the file, the line and the column at fault, or a range past the last record.
+Result<RecordRange> check_data_options(const DataOptions& options);
 
 // `job --data`: each record's print text goes to standard output as soon as
-// it is made. Returns the exit status.
-int write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
-                     const RecordRange& range);
+// it is made. Returns the exit status, or the Error of the data.
+Result<int> write_merged_job(Form& form, const FormOptions& form_options, const DataOptions& options,
+                             const RecordRange& range);
 
 // Every record within `range` typed into the form and printed, as `job
 // --data` prints them: `each` sees the form holding the record and its
 // print text, before the record's increments advance.
-void for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
-                     const std::function<void(const MergedRecord&)>& each);
+Result<void> for_each_record(Form& form, const FormOptions& form_options, const DataOptions& options,
+                             const RecordRange& range, const std::function<void(const MergedRecord&)>& each);
 
 // `send --data`: the records' print texts one after another, sent as one job
 // over one connection, and where each record ends in it.
@@ -58,9 +58,9 @@ struct MergedBatch {
   std::vector<joblog::SerialRange> serials;
 };
 
-// Throws CliError when the batch would pass 1 GiB, naming the record.
-MergedBatch build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
-                               const RecordRange& range);
+// An Error when the batch would pass 1 GiB, naming the record.
+Result<MergedBatch> build_merged_batch(Form& form, const FormOptions& form_options, const DataOptions& options,
+                                       const RecordRange& range);
 
 // Which records a send that stopped after `bytes_written` bytes delivered.
 std::string describe_stop(const MergedBatch& batch, std::int64_t bytes_written);

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
@@ -37,46 +36,48 @@ bool ends_with(std::string_view s, std::string_view tail) {
 bool is_pdf(const std::string& path) { return ends_with(path, ".pdf") || ends_with(path, ".PDF"); }
 
 // Refused before anything is read or drawn.
-void require_drawable(const render::TicketGeometry& geometry) {
-  if (auto beyond = render::size_beyond_printer(geometry)) throw CliError(*beyond + ": nothing written");
-  if (geometry.page_width() < 1 || geometry.page_height() < 1) throw CliError("the ticket has no size: nothing written");
+Result<void> require_drawable(const render::TicketGeometry& geometry) {
+  if (auto beyond = render::size_beyond_printer(geometry)) return Error{ErrorKind::too_large, *beyond + ": nothing written"};
+  if (geometry.page_width() < 1 || geometry.page_height() < 1) {
+    return Error{ErrorKind::bad_value, "the ticket has no size: nothing written"};
+  }
+  return {};
 }
 
 // "LxW" in inches, each above 0.
-render::TicketGeometry geometry_from(const RenderCommandOptions& options) {
+Result<render::TicketGeometry> geometry_from(const RenderCommandOptions& options) {
   const auto size = render::parse_ticket_size(options.size);
   if (!size) {
-    throw CliError("malformed --size '" + options.size + "': expected LENGTHxWIDTH in inches, such as 6.0x3.25");
+    return Error{ErrorKind::bad_value,
+                 "malformed --size '" + options.size + "': expected LENGTHxWIDTH in inches, such as 6.0x3.25"};
   }
   render::TicketGeometry geometry;
   geometry.length_inches = size->length_inches;
   geometry.width_inches = size->width_inches;
   if (options.dpi != "200" && options.dpi != "300") {
-    throw CliError("--dpi '" + options.dpi + "' is not a resolution of the printer: 200 or 300");
+    return Error{ErrorKind::bad_value, "--dpi '" + options.dpi + "' is not a resolution of the printer: 200 or 300"};
   }
   geometry.dots_per_inch = render::PrinterModel::dots_per_inch(options.dpi);
-  if (auto beyond = render::size_beyond_printer(geometry)) throw CliError("--size: " + *beyond);
+  if (auto beyond = render::size_beyond_printer(geometry)) return Error{ErrorKind::too_large, "--size: " + *beyond};
   return geometry;
 }
 
-std::string read_standard_input() {
+Result<std::string> read_standard_input() {
   std::string bytes;
   char buffer[1 << 16];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin)) {
     bytes.append(buffer, n);
-    if (bytes.size() > max_print_bytes) throw CliError("the job on standard input is larger than 1 GiB");
+    if (bytes.size() > max_print_bytes) return Error{ErrorKind::too_large, "the job on standard input is larger than 1 GiB"};
   }
-  if (std::ferror(stdin)) throw CliError("cannot read the job from standard input");
+  if (std::ferror(stdin)) return Error{ErrorKind::read_failed, "cannot read the job from standard input"};
   return bytes;
 }
 
-std::string job_bytes(const RenderCommandOptions& options) { return read_job_input(options.job); }
-
 }  // namespace
 
-std::string read_job_input(const std::string& path) {
+Result<std::string> read_job_input(const std::string& path) {
   if (path == "-") return read_standard_input();
-  return value_or_stop(read_file(path, "job file", max_print_bytes));
+  return read_file(path, "job file", max_print_bytes);
 }
 
 namespace {
@@ -133,13 +134,15 @@ class OutputFiles {
   }
 
   // A fresh temporary file for `target`, to be written by path.
-  std::string add(const std::string& target) {
+  Result<std::string> add(const std::string& target) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temporary = folder + "." + name + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw CliError("cannot write '" + target + "': " + std::strerror(errno) + ": nothing written");
+    if (fd < 0) {
+      return Error{ErrorKind::cannot_open, "cannot write '" + target + "': " + std::strerror(errno) + ": nothing written"};
+    }
     ::close(fd);
     pending_.push_back({temporary, target});
     return temporary;
@@ -147,11 +150,11 @@ class OutputFiles {
 
   // Every target gets its file; a target that cannot take it (a folder)
   // is found before any is renamed.
-  void commit() {
+  Result<void> commit() {
     for (const Pending& p : pending_) {
       struct stat status {};
       if (::stat(p.target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        throw CliError("cannot write '" + p.target + "': it is a folder: nothing written");
+        return Error{ErrorKind::not_regular, "cannot write '" + p.target + "': it is a folder: nothing written"};
       }
     }
     for (std::size_t i = 0; i < pending_.size(); ++i) {
@@ -159,10 +162,12 @@ class OutputFiles {
         const int error = errno;
         // The ones already in place go again, so that nothing is half written.
         for (std::size_t j = 0; j < i; ++j) ::unlink(pending_[j].target.c_str());
-        throw CliError("cannot write '" + pending_[i].target + "': " + std::strerror(error) + ": nothing written");
+        return Error{ErrorKind::write_failed,
+                     "cannot write '" + pending_[i].target + "': " + std::strerror(error) + ": nothing written"};
       }
     }
     pending_.clear();
+    return {};
   }
 
  private:
@@ -178,37 +183,42 @@ class OutputFiles {
 class TicketFiles {
  public:
   TicketFiles(const RenderCommandOptions& options, const render::TicketGeometry& geometry)
-      : options_(options), dots_per_inch_(geometry.dots_per_inch) {
-    if (is_pdf(options.output)) {
-      pdf_.emplace(files_.add(options.output), geometry.length_inches, geometry.width_inches, geometry.dots_per_inch);
-    }
+      : options_(options), geometry_(geometry) {}
+
+  // Before the first page: a PDF's file.
+  Result<void> open() {
+    if (!is_pdf(options_.output)) return {};
+    Result<std::string> file = files_.add(options_.output);
+    if (!file) return file.error();
+    pdf_.emplace(*file, geometry_.length_inches, geometry_.width_inches, geometry_.dots_per_inch);
+    return {};
   }
 
-  void add(const render::Page& page) {
+  Result<void> add(const render::Page& page) {
     const raster::PageRaster picture = raster::rasterise(page);
     FindingLines().add_all(picture.findings);
     ++count_;
-    if (pdf_) {
-      stop_on_error(pdf_->add_page(picture));
-      return;
-    }
+    if (pdf_) return pdf_->add_page(picture);
     const std::string target = options_.all ? numbered(options_.output, count_) : options_.output;
-    if (const Result<void> written = raster::write_png(files_.add(target), picture, dots_per_inch_); !written) {
-      throw CliError(Error{written.error().kind, "cannot write image '" + target + "'"});
+    Result<std::string> file = files_.add(target);
+    if (!file) return file.error();
+    if (const Result<void> written = raster::write_png(*file, picture, geometry_.dots_per_inch); !written) {
+      return Error{written.error().kind, "cannot write image '" + target + "'"};
     }
+    return {};
   }
 
-  void finish() {
-    if (count_ == 0) throw CliError("the job prints no ticket: nothing written");
+  Result<void> finish() {
+    if (count_ == 0) return Error{ErrorKind::bad_value, "the job prints no ticket: nothing written"};
     if (pdf_) {
-      stop_on_error(pdf_->finish());
+      if (Result<void> finished = pdf_->finish(); !finished) return finished;
     }
-    files_.commit();
+    return files_.commit();
   }
 
  private:
   const RenderCommandOptions& options_;
-  int dots_per_inch_;
+  render::TicketGeometry geometry_;
   OutputFiles files_;
   std::optional<raster::PdfFile> pdf_;
   std::size_t count_ = 0;
@@ -216,9 +226,9 @@ class TicketFiles {
 
 // `shift` moves the findings' offsets from `job` to where they lie in the
 // whole job when `job` holds a copy by itself.
-void render_and_write(std::string_view job, const render::TicketGeometry& geometry,
-                      const RenderCommandOptions& options, std::int64_t shift = 0) {
-  require_drawable(geometry);
+Result<void> render_and_write(std::string_view job, const render::TicketGeometry& geometry,
+                              const RenderCommandOptions& options, std::int64_t shift = 0) {
+  if (Result<void> drawable = require_drawable(geometry); !drawable) return drawable;
   if (!options.all) {
     // Read piece by piece up to the wanted ticket: only that one is kept,
     // with the findings that lie inside it.
@@ -245,26 +255,32 @@ void render_and_write(std::string_view job, const render::TicketGeometry& geomet
     }
     if (!kept) take(stream.finish());
     lines.flush();
-    if (!kept) throw CliError("the job has no ticket " + std::to_string(wanted + 1) + ": nothing written");
+    if (!kept) {
+      return Error{ErrorKind::bad_value, "the job has no ticket " + std::to_string(wanted + 1) + ": nothing written"};
+    }
     TicketFiles files(options, geometry);
-    files.add(*kept);
-    files.finish();
-    return;
+    if (Result<void> opened = files.open(); !opened) return opened;
+    if (Result<void> added = files.add(*kept); !added) return added;
+    return files.finish();
   }
   // Every ticket, drawn and written as the renderer completes it.
   TicketFiles files(options, geometry);
+  if (Result<void> opened = files.open(); !opened) return opened;
   render::TicketStream stream(geometry);
   FindingLines lines;
-  auto take = [&files, &lines](render::RenderResult result) {
+  auto take = [&files, &lines](render::RenderResult result) -> Result<void> {
     lines.add_all(result.findings);
     if (!result.pages.empty()) lines.flush();  // before the pictures' own lines
-    for (const render::Page& page : result.pages) files.add(page);
+    for (const render::Page& page : result.pages) {
+      if (Result<void> added = files.add(page); !added) return added;
+    }
+    return {};
   };
   for (std::size_t at = 0; at < job.size(); at += render_piece_bytes) {
-    take(stream.push(job.substr(at, render_piece_bytes)));
+    if (Result<void> taken = take(stream.push(job.substr(at, render_piece_bytes))); !taken) return taken;
   }
-  take(stream.finish());
-  files.finish();
+  if (Result<void> taken = take(stream.finish()); !taken) return taken;
+  return files.finish();
 }
 
 }  // namespace
@@ -288,23 +304,23 @@ void add_render_options(CLI::App& command, RenderCommandOptions& options) {
       ->option_text("LxW");
 }
 
-std::optional<int> run_render_job(const RenderCommandOptions& options) {
+std::optional<Result<int>> run_render_job(const RenderCommandOptions& options) {
   if (options.job.empty()) return std::nullopt;
-  const render::TicketGeometry geometry = geometry_from(options);
-  render_and_write(job_bytes(options), geometry, options);
-  return 0;
+  const Result<render::TicketGeometry> geometry = geometry_from(options);
+  if (!geometry) return Result<int>(geometry.error());
+  const Result<std::string> job = read_job_input(options.job);
+  if (!job) return Result<int>(job.error());
+  if (Result<void> written = render_and_write(*job, *geometry, options); !written) return Result<int>(written.error());
+  return Result<int>(0);
 }
 
-int run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options) {
-  auto require_whole_job = [](const PaintResult& pass) {
-    if (pass.copies_left_out == 0) return;
-    throw CliError("the print text would pass 1 GiB: " + std::to_string(pass.copies_left_out) +
-                   " copies left out, nothing written");
-  };
+Result<int> run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options) {
   if (options.all) {
     const PaintResult pass = run_pass(form, form_options);
-    require_whole_job(pass);
-    render_and_write(pass.print_info, render::geometry_of(form), options);
+    if (Result<void> whole = require_whole_job(pass); !whole) return whole.error();
+    if (Result<void> written = render_and_write(pass.print_info, render::geometry_of(form), options); !written) {
+      return written.error();
+    }
     return 0;
   }
   // One ticket: made by itself, after the copies whose printer state it
@@ -312,17 +328,23 @@ int run_render(Form& form, const FormOptions& form_options, const RenderCommandO
   PaintResult first;
   paint_first_copy_into(form, SocketState{form_options.connected, form.setting(Setting::ip_address)}, first);
   apply_writes(form, first.writes);
-  require_whole_job(first);
+  if (Result<void> whole = require_whole_job(first); !whole) return whole.error();
   const render::TicketGeometry geometry = render::geometry_of(form);
-  require_drawable(geometry);
+  if (Result<void> drawable = require_drawable(geometry); !drawable) return drawable.error();
   const int wanted = options.copy.value_or(1) - 1;
   const int copies = first.print_info.empty() ? 0 : copy_count(form.setting(Setting::copies));
-  if (wanted >= copies) throw CliError("the job has no ticket " + std::to_string(wanted + 1) + ": nothing written");
+  if (wanted >= copies) {
+    return Error{ErrorKind::bad_value, "the job has no ticket " + std::to_string(wanted + 1) + ": nothing written"};
+  }
   const CopyJob copy = copy_job(form, wanted);
   RenderCommandOptions alone = options;
   alone.copy = static_cast<int>(copy.ticket) + 1;
-  render_and_write(copy.bytes, geometry, alone,
-                   static_cast<std::int64_t>(copy.job_offset) - static_cast<std::int64_t>(copy.start));
+  if (Result<void> written = render_and_write(copy.bytes, geometry, alone,
+                                              static_cast<std::int64_t>(copy.job_offset) -
+                                                  static_cast<std::int64_t>(copy.start));
+      !written) {
+    return written.error();
+  }
   return 0;
 }
 
@@ -338,10 +360,11 @@ class RenderCommand final : public Command {
   }
 
   Result<int> run() override {
-    if (std::optional<int> status = run_render_job(options_)) return *status;
-    Form form = build_form(form_options_);
-    require_copies_within_cap(form);
-    return run_render(form, form_options_, options_);
+    if (std::optional<Result<int>> status = run_render_job(options_)) return *status;
+    Result<Form> form = build_form(form_options_);
+    if (!form) return form.error();
+    if (Result<void> copies = require_copies_within_cap(*form); !copies) return copies.error();
+    return run_render(*form, form_options_, options_);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "error/result.h"
 #include "render/job_renderer.h"
 
 namespace karvel {
@@ -27,21 +28,21 @@ struct RenderCommandOptions {
 };
 
 // The bytes of a job file ("-" for standard input), bounded as every job
-// input is: regular files only, at most 1 GiB. Throws CliError.
-std::string read_job_input(const std::string& path);
+// input is: regular files only, at most 1 GiB; or the Error of the read.
+Result<std::string> read_job_input(const std::string& path);
 
 void add_render_options(CLI::App& render, RenderCommandOptions& options);
 
 // With --job the form plays no part: checks --dpi and --size before
-// anything is read or drawn, renders the job and returns the exit status.
-// Without --job, nothing.
-std::optional<int> run_render_job(const RenderCommandOptions& options);
+// anything is read or drawn, renders the job and returns the exit status
+// or the Error. Without --job, nothing.
+std::optional<Result<int>> run_render_job(const RenderCommandOptions& options);
 
 // Renders the form's print text: every ticket with --all, else the one
 // asked for, made by itself from its number. Findings go to standard error, one line
 // each, and do not change the exit status; input that cannot be read, a
-// ticket too large to draw or a file that cannot be written throws CliError.
+// ticket too large to draw or a file that cannot be written is an Error.
 struct FormOptions;
-int run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options);
+Result<int> run_render(Form& form, const FormOptions& form_options, const RenderCommandOptions& options);
 
 }  // namespace karvel::cli

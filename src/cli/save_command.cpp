@@ -20,8 +20,9 @@ class SaveCommand final : public Command {
   }
 
   Result<int> run() override {
-    Form form = build_form(form_options_);
-    if (Result<void> written = write_file(output_, settings_text(form), "settings file"); !written) {
+    Result<Form> form = build_form(form_options_);
+    if (!form) return form.error();
+    if (Result<void> written = write_file(output_, settings_text(*form), "settings file"); !written) {
       return written.error();
     }
     return 0;

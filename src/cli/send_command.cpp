@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/form_options.h"
 #include "cli/log_commands.h"
@@ -51,7 +50,11 @@ class SendCommand final : public Command {
 
   Result<int> run() override {
     std::optional<PrinterAddress> printer;
-    if (!printer_text_.empty()) printer = value_or_stop(parse_printer_address(printer_text_));
+    if (!printer_text_.empty()) {
+      Result<PrinterAddress> parsed = parse_printer_address(printer_text_);
+      if (!parsed) return parsed.error();
+      printer = *parsed;
+    }
 #ifdef KARVEL_CLI_WITH_CUPS
     // A job for a queue is built once, by the tool that speaks to the spooler.
     if (!queue_.empty()) {
@@ -67,10 +70,12 @@ class SendCommand final : public Command {
     if (queue_.empty() && data_options_.file.empty()) {
       form_options_.graphics_sent_from_file = joblog::KeepLimits{}.largest_job + 1;
     }
-    Form form = build_form(form_options_);
+    Result<Form> built = build_form(form_options_);
+    if (!built) return built.error();
+    Form& form = *built;
     if (!data_options_.file.empty()) return send_records(form, printer);
 
-    require_copies_within_cap(form);
+    if (Result<void> copies = require_copies_within_cap(form); !copies) return copies.error();
     // The job is sent as runs of copies, never held whole.
     PrintRuns print =
         paint_print_runs(form, SocketState{form_options_.connected, form.setting(Setting::ip_address)});
@@ -92,12 +97,15 @@ class SendCommand final : public Command {
 
  private:
   // `send --data`: every record's job, one batch over one connection.
-  int send_records(Form& form, const std::optional<PrinterAddress>& printer) {
-    RecordRange range = check_data_options(data_options_);
+  Result<int> send_records(Form& form, const std::optional<PrinterAddress>& printer) {
+    Result<RecordRange> range = check_data_options(data_options_);
+    if (!range) return range.error();
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
-    MergedBatch batch = build_merged_batch(form, form_options_, data_options_, range);
+    Result<MergedBatch> built = build_merged_batch(form, form_options_, data_options_, *range);
+    if (!built) return built.error();
+    const MergedBatch& batch = *built;
     const JobFacts facts = facts_of(batch);
 #ifdef KARVEL_CLI_WITH_CUPS
     if (!queue_.empty()) return send_logged_to_queue(batch.bytes, queue_, timeouts_, facts);

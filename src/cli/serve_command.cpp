@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "cli/cli_error.h"
 #include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/http_services.h"
@@ -44,16 +43,18 @@ extern "C" void request_stop(int) {
 }
 
 // "6x3.25": the ticket's length and width in inches.
-render::TicketGeometry geometry_of(const ServeCommandOptions& options) {
+Result<render::TicketGeometry> geometry_of(const ServeCommandOptions& options) {
   render::TicketGeometry g;
   if (options.dpi == "200" || options.dpi == "203") g.dots_per_inch = 203;
   else if (options.dpi == "300" || options.dpi == "305") g.dots_per_inch = 305;
-  else throw CliError("--dpi: '" + options.dpi + "' is not 200 or 300");
+  else return Error{ErrorKind::bad_value, "--dpi: '" + options.dpi + "' is not 200 or 300"};
   const auto size = render::parse_ticket_size(options.size);
-  if (!size) throw CliError("--size: '" + options.size + "' is not LENGTHxWIDTH in inches, each above 0");
+  if (!size) {
+    return Error{ErrorKind::bad_value, "--size: '" + options.size + "' is not LENGTHxWIDTH in inches, each above 0"};
+  }
   g.length_inches = size->length_inches;
   g.width_inches = size->width_inches;
-  if (auto beyond = render::size_beyond_printer(g)) throw CliError("--size: " + *beyond);
+  if (auto beyond = render::size_beyond_printer(g)) return Error{ErrorKind::too_large, "--size: " + *beyond};
   return g;
 }
 
@@ -73,46 +74,57 @@ bool numeric_host(const std::string& host) {
 }
 
 // The first line of the file, without the line break and surrounding blanks.
-std::string read_token(const std::string& path) {
+Result<std::string> read_token(const std::string& path) {
   FileRead read = read_file(path, "token file", 4096);
-  if (!read.ok()) throw CliError(Error{read.error().kind, "--token-file: " + read.error().message});
+  if (!read.ok()) return Error{read.error().kind, "--token-file: " + read.error().message};
   std::string token = read->substr(0, read->find('\n'));
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!token.empty() && blank(token.back())) token.pop_back();
   std::size_t start = 0;
   while (start < token.size() && blank(token[start])) ++start;
   token.erase(0, start);
-  if (token.size() < 16) throw CliError("--token-file: '" + path + "' holds no token of 16 characters or more");
+  if (token.size() < 16) {
+    return Error{ErrorKind::bad_value, "--token-file: '" + path + "' holds no token of 16 characters or more"};
+  }
   return token;
 }
 
-HttpSetup http_setup(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
+Result<HttpSetup> http_setup(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
   HttpSetup setup;
   Result<serve::ListenAddress> address = serve::parse_listen_address(*options.http);
-  if (!address) throw CliError(Error{address.error().kind, "--http: " + address.error().message});
+  if (!address) return Error{address.error().kind, "--http: " + address.error().message};
   setup.address = *address;
   if (!options.allow_print.empty()) {
-    if (options.token_file.empty()) throw CliError("--allow-print needs --token-file: printing asks for a token");
+    if (options.token_file.empty()) {
+      return Error{ErrorKind::bad_value, "--allow-print needs --token-file: printing asks for a token"};
+    }
     for (const std::string& entry : options.allow_print) {
       if (std::optional<std::string> queue = allowed_queue(entry)) {
-        if (queue->empty()) throw CliError("--allow-print: '" + entry + "' names no queue: give queue:NAME");
+        if (queue->empty()) {
+          return Error{ErrorKind::bad_value, "--allow-print: '" + entry + "' names no queue: give queue:NAME"};
+        }
         if (!send_to_queue) {
-          throw CliError("--allow-print: '" + entry + "': this karvel has no spooler, so it prints to no queue");
+          return Error{ErrorKind::bad_value,
+                       "--allow-print: '" + entry + "': this karvel has no spooler, so it prints to no queue"};
         }
         setup.targets.queues.push_back(*queue);
       } else {
-        PrinterAddress printer = value_or_stop(parse_printer_address(entry));
+        Result<PrinterAddress> printer = parse_printer_address(entry);
+        if (!printer) return printer.error();
         // A name would be looked up at each print, and never is: only
         // numeric addresses can be printed to, so only they are taken.
-        if (!numeric_host(printer.host)) {
-          throw CliError("--allow-print: '" + entry + "' names no numeric address (names are never looked up): give "
-                         "one such as 127.0.0.1:9100");
+        if (!numeric_host(printer->host)) {
+          return Error{ErrorKind::bad_address, "--allow-print: '" + entry +
+                                                   "' names no numeric address (names are never looked up): give "
+                                                   "one such as 127.0.0.1:9100"};
         }
-        setup.targets.printers.push_back(std::move(printer));
+        setup.targets.printers.push_back(std::move(printer).value());
       }
     }
     setup.targets.send_to_queue = send_to_queue;
-    setup.api.token = read_token(options.token_file);
+    Result<std::string> token = read_token(options.token_file);
+    if (!token) return token.error();
+    setup.api.token = *token;
     setup.api.printing = true;
   }
   setup.api.largest_job = max_print_bytes;
@@ -124,7 +136,7 @@ HttpSetup http_setup(const ServeCommandOptions& options, const QueueSender& send
   setup.limits.request_time = std::chrono::milliseconds(static_cast<long long>(options.http_timeout * 1000 + 0.5));
   setup.api.drawing_time = setup.limits.request_time;
   Result<serve::Listener> listener = serve::open_listener(setup.address);
-  if (!listener) throw CliError(Error{listener.error().kind, "--http: " + listener.error().message});
+  if (!listener) return Error{listener.error().kind, "--http: " + listener.error().message};
   setup.listener = *listener;
   return setup;
 }
@@ -191,15 +203,21 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
   serve.footer("");
 }
 
-int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
+Result<int> run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
   serve::ServeOptions settings;
   Result<serve::ListenAddress> address = serve::parse_listen_address(options.listen.value_or("127.0.0.1:9100"));
-  if (!address) throw CliError(Error{address.error().kind, "--listen: " + address.error().message});
+  if (!address) return Error{address.error().kind, "--listen: " + address.error().message};
   settings.listen = *address;
   settings.raw_port = options.listen || !options.http;
   std::optional<HttpSetup> http;
-  if (options.http) http = http_setup(options, send_to_queue);
-  settings.geometry = geometry_of(options);
+  if (options.http) {
+    Result<HttpSetup> setup = http_setup(options, send_to_queue);
+    if (!setup) return setup.error();
+    http = std::move(setup).value();
+  }
+  Result<render::TicketGeometry> geometry = geometry_of(options);
+  if (!geometry) return geometry.error();
+  settings.geometry = *geometry;
   settings.reply = options.reply;
   settings.directory = options.directory;
   auto milliseconds = [](double seconds) {
@@ -209,9 +227,11 @@ int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_que
   settings.idle_timeout = milliseconds(options.idle_timeout);
   settings.largest_concurrent_jobs = static_cast<std::size_t>(options.max_connections);
 
-  if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw CliError(std::string("pipe: ") + std::strerror(errno));
+  if (pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return Error{ErrorKind::cannot_open, std::string("pipe: ") + std::strerror(errno)};
+  }
   serve::JobServer server(settings, stop_pipe[0]);
-  stop_on_error(server.open());
+  if (Result<void> opened = server.open(); !opened) return opened.error();
   struct sigaction action {};
   action.sa_handler = request_stop;
   sigemptyset(&action.sa_mask);
@@ -240,7 +260,9 @@ int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_que
     api.emplace(server, http->api, http_services(http->targets, tell_job));
     daemon.emplace(*api, http->limits, tell);
     daemon->share_descriptors([&server] { return server.take_slot(); }, [&server] { server.give_slot(); });
-    if (auto failed = daemon->start(http->listener.socket)) throw CliError("--http: " + *failed);
+    if (Result<void> started = daemon->start(http->listener.socket); !started) {
+      return Error{started.error().kind, "--http: " + started.error().message};
+    }
     std::printf("http on %s, jobs to %s\n", serve::address_text(http->address.host, http->listener.port).c_str(),
                 options.directory.c_str());
   }

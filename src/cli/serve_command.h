@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/log_commands.h"
+#include "error/result.h"
 
 namespace karvel::cli {
 
@@ -41,9 +42,9 @@ std::optional<std::string> allowed_queue(std::string_view entry);
 bool allows_a_queue(const ServeCommandOptions& options);
 
 // Serves until SIGINT or SIGTERM and returns the exit status: 0 after a
-// clean stop; a bad option or an address it cannot listen on throws
-// CliError, and so does a queue in --allow-print where `send_to_queue` is
-// empty (the tool has no spooler).
-int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue);
+// clean stop; a bad option or an address it cannot listen on is an Error,
+// and so is a queue in --allow-print where `send_to_queue` is empty (the
+// tool has no spooler).
+Result<int> run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue);
 
 }  // namespace karvel::cli

@@ -365,12 +365,14 @@ Routed HttpApi::check(const Request& request) {
     }
     if (auto refused = refuse_body(request, options_.largest_settings)) return answer(std::move(*refused));
     auto use = [this, sets, growth](std::string_view settings) {
-      try {
-        if (growth) return json_response(200, services_.grade_form(settings, sets, *growth));
-        return json_response(200, services_.findings_json(services_.check_form(settings, sets)));
-      } catch (const std::runtime_error& e) {
-        return error_response(400, "bad_form", e.what());
+      if (growth) {
+        Result<std::string> grades = services_.grade_form(settings, sets, *growth);
+        if (!grades) return error_response(400, "bad_form", grades.error().message);
+        return json_response(200, *grades);
       }
+      Result<std::vector<check::TicketFinding>> findings = services_.check_form(settings, sets);
+      if (!findings) return error_response(400, "bad_form", findings.error().message);
+      return json_response(200, services_.findings_json(*findings));
     };
     return take_body(std::make_unique<SpooledBody>(jobs_.folder(), use), options_.largest_settings);
   }

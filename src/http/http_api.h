@@ -14,6 +14,7 @@
 
 #include "check/ticket_finding.h"
 #include "error/job_outcome.h"
+#include "error/result.h"
 #include "http/http_daemon.h"
 #include "serve/job_server.h"
 
@@ -37,15 +38,16 @@ struct PrintOutcome {
 struct ApiServices {
   // Findings as `karvel check --json` writes them.
   std::function<std::string(const std::vector<check::TicketFinding>&)> findings_json;
-  // The form a settings file and `--set` assignments make, checked; throws
-  // std::runtime_error saying what is wrong with them.
-  std::function<std::vector<check::TicketFinding>(std::string_view settings, const std::vector<std::string>& sets)>
+  // The form a settings file and `--set` assignments make, checked; or
+  // the Error saying what is wrong with them.
+  std::function<Result<std::vector<check::TicketFinding>>(std::string_view settings,
+                                                          const std::vector<std::string>& sets)>
       check_form;
   // Grades as `karvel check --grade --json` writes them, at a print growth
   // in dots: of the first ticket of job bytes, and of the first copy of
-  // the form a settings file and assignments make (throws as check_form).
+  // the form a settings file and assignments make (an Error as check_form).
   std::function<std::string(std::string_view job, const render::TicketGeometry& geometry, double growth)> grade_job;
-  std::function<std::string(std::string_view settings, const std::vector<std::string>& sets, double growth)>
+  std::function<Result<std::string>(std::string_view settings, const std::vector<std::string>& sets, double growth)>
       grade_form;
   // Sends the job to the printer `target` names (ADDRESS[:PORT]) through
   // the job path of `karvel send`, and logs it; refuses a target the

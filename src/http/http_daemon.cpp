@@ -136,7 +136,7 @@ HttpDaemon::HttpDaemon(RequestHandler& handler, DaemonLimits limits, Note note)
 
 HttpDaemon::~HttpDaemon() { stop(); }
 
-std::optional<std::string> HttpDaemon::start(int listening_socket) {
+Result<void> HttpDaemon::start(int listening_socket) {
   const unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL;
   daemon_ = MHD_start_daemon(
       flags, 0, &on_accept, this, &on_request, this, MHD_OPTION_LISTEN_SOCKET, listening_socket,
@@ -146,10 +146,10 @@ std::optional<std::string> HttpDaemon::start(int listening_socket) {
       &on_connection, this, MHD_OPTION_END);
   if (daemon_ == nullptr) {
     ::close(listening_socket);
-    return "cannot start the HTTP server";
+    return Error{ErrorKind::unreachable, "cannot start the HTTP server"};
   }
   watchdog_ = std::jthread([this](std::stop_token stop) { watch(stop); });
-  return std::nullopt;
+  return {};
 }
 
 void HttpDaemon::stop() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "error/result.h"
 #include "http/exchange.h"
 
 struct MHD_Daemon;
@@ -64,8 +65,9 @@ class HttpDaemon {
   // it connections are bounded by their number only.
   void share_descriptors(std::function<bool()> take, std::function<void()> give);
 
-  // Serves on `listening_socket`, which it then owns; an error text, or nothing.
-  std::optional<std::string> start(int listening_socket);
+  // Serves on `listening_socket`, which it then owns; or the error that
+  // kept it from starting (ErrorKind::unreachable: the library would not).
+  Result<void> start(int listening_socket);
   void stop();
 
   // The library's callbacks; public only so that they can be handed over.

@@ -53,7 +53,7 @@ RenderBody::RenderBody(const serve::JobFolder& folder, const RenderWish& wish)
   if (!wish_.pdf) return;
   file_ = folder.scratch_file();
   if (!file_.valid()) {
-    failure_ = std::string("no scratch file for the pages: ") + std::strerror(errno);
+    failure_ = Error{ErrorKind::write_failed, std::string("no scratch file for the pages: ") + std::strerror(errno)};
     return;
   }
   // The writer opens a path: this one names the scratch file itself.
@@ -90,7 +90,7 @@ void RenderBody::keep(render::RenderResult result) {
       refusal_ = too_long();
       continue;
     }
-    if (const Result<void> added = pdf_->add_page(picture); !added) failure_ = added.error().message;
+    if (const Result<void> added = pdf_->add_page(picture); !added) failure_ = added.error();
   }
 }
 
@@ -126,7 +126,7 @@ Response RenderBody::finish() {
     keep(stream_.finish());
   }
   if (refusal_) return std::move(*refusal_);
-  if (failure_) return error_response(503, "cannot_draw", *failure_ + ": nothing drawn");
+  if (failure_) return error_response(503, "cannot_draw", failure_->message + ": nothing drawn");
   if (tickets_ == 0) return error_response(400, "no_ticket", "the job prints no ticket: nothing drawn");
   if (wish_.copy && tickets_ < *wish_.copy) {
     return error_response(400, "no_such_ticket", "the job has no ticket " + std::to_string(*wish_.copy) +

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "error/error.h"
 #include "http/exchange.h"
 #include "raster/pdf_file.h"
 #include "render/job_renderer.h"
@@ -55,7 +56,7 @@ class RenderBody : public BodySink {
   std::optional<render::Page> kept_;  // the one ticket of a PNG
   std::size_t tickets_ = 0;
   std::size_t findings_ = 0;
-  std::optional<std::string> failure_;
+  std::optional<Error> failure_;  // the scratch file or the PDF writer failed
   std::optional<Response> refusal_;  // a limit of the request that was reached
   std::string buffer_;
 };

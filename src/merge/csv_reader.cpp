@@ -35,7 +35,7 @@ struct CsvReader::Parser {
   static void on_field(void* bytes, std::size_t size, void* self) {
     auto& parser = *static_cast<Parser*>(self);
     const char* text = size == 0 ? "" : static_cast<const char*>(bytes);
-    if (!parser.fault && !utf8::is_valid(text, text + size)) {
+    if (!parser.fault && !::utf8::is_valid(text, text + size)) {
       parser.fault = column_fault(parser.record_line, parser.pending.fields.size() + 1, "", "not valid UTF-8");
     }
     parser.pending.fields.emplace_back(text, size);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace karvel::render {
 namespace {
@@ -14,11 +15,7 @@ std::int32_t i32(std::string_view f, std::size_t at) { return static_cast<std::i
 
 bool dark_colour(int red, int green, int blue) { return 299 * red + 587 * green + 114 * blue < 128 * 1000; }
 
-DecodedGraphic failure(std::string message) {
-  DecodedGraphic g;
-  g.error = std::move(message);
-  return g;
-}
+Error failure(std::string message) { return Error{ErrorKind::malformed, std::move(message)}; }
 
 bool size_refused(long long width, long long height) {
   return width < 1 || height < 1 || width * height > largest_graphic_pixels;
@@ -26,7 +23,7 @@ bool size_refused(long long width, long long height) {
 
 }  // namespace
 
-DecodedGraphic decode_bmp(std::string_view f) {
+Result<DecodedGraphic> decode_bmp(std::string_view f) {
   if (f.size() < 26 || f.substr(0, 2) != "BM") return failure("not a BMP file");
   const std::uint32_t pixels_at = u32(f, 10);
   const std::uint32_t info_size = u32(f, 14);
@@ -87,7 +84,7 @@ DecodedGraphic decode_bmp(std::string_view f) {
   return g;
 }
 
-DecodedGraphic decode_pcx(std::string_view f) {
+Result<DecodedGraphic> decode_pcx(std::string_view f) {
   constexpr std::size_t header_size = 128;
   if (f.size() < header_size || static_cast<std::uint8_t>(f[0]) != 0x0A) return failure("not a PCX file");
   const int bits = static_cast<std::uint8_t>(f[3]);
@@ -156,7 +153,7 @@ DecodedGraphic decode_pcx(std::string_view f) {
   return g;
 }
 
-DecodedGraphic decode_graphic(GraphicFormat format, std::string_view file) {
+Result<DecodedGraphic> decode_graphic(GraphicFormat format, std::string_view file) {
   if (format == GraphicFormat::unknown) {
     format = file.substr(0, 2) == "BM" ? GraphicFormat::bmp : GraphicFormat::pcx;
   }

@@ -225,12 +225,15 @@ class Renderer {
     return p;
   }
 
-  void place_symbol(const SymbolDrawing& drawing, Turn turn, PlacedSymbol placed) {
-    if (!drawing.error.empty()) {
-      report(drawing.data_too_long ? FindingKind::symbol_data_too_long : FindingKind::symbol_refused,
-             "symbol not printed: " + drawing.error, drawing.error);
+  void place_symbol(const Result<SymbolDrawing>& drawn, Turn turn, PlacedSymbol placed) {
+    if (!drawn) {
+      const std::string& why = drawn.error().message;
+      report(drawn.error().kind == ErrorKind::too_large ? FindingKind::symbol_data_too_long
+                                                         : FindingKind::symbol_refused,
+             "symbol not printed: " + why, why);
       return;
     }
+    const SymbolDrawing& drawing = *drawn;
     bool clipped = false;
     placed.first_item = page_.items.size();
     placed.offset = offset_;
@@ -270,15 +273,16 @@ class Renderer {
     page_touched_ = true;
     const double x = graphic_at_ ? graphic_at_->column : column_;
     const double y = graphic_at_ ? graphic_at_->row : row_;
-    DecodedGraphic decoded = decode_graphic(graphic_format_, g.bytes);
-    if (!decoded.ok()) {
-      report(FindingKind::graphic_undecodable, "graphic not printed: " + decoded.error, decoded.error);
+    Result<DecodedGraphic> decoded = decode_graphic(graphic_format_, g.bytes);
+    if (!decoded) {
+      const std::string& why = decoded.error().message;
+      report(FindingKind::graphic_undecodable, "graphic not printed: " + why, why);
       constexpr double box_side = 64;  // dots; a mark where the picture should be
       add_item(OutlineBox{x, y, box_side, box_side, 2});
       check_edges({x, y, box_side, box_side}, "graphic");
       return;
     }
-    Bitmap bitmap{x, y, decoded.width, decoded.height, std::move(decoded.dark), turn_};
+    Bitmap bitmap{x, y, decoded->width, decoded->height, std::move(decoded->dark), turn_};
     check_edges(turned({0, 0, static_cast<double>(bitmap.width), static_cast<double>(bitmap.height)}, x, y, turn_),
                 "graphic");
     add_item(std::move(bitmap));

@@ -45,25 +45,19 @@ std::string digits_problem(Symbology symbology, const std::string& data) {
 // Encodes `data` and copies the vector rectangles, scaled so that one
 // module is `module_width` dots across and one unit of height is
 // `height_unit` dots.
-SymbolDrawing encode(SymbolHandle symbol, const std::string& data, int module_width, double height_unit) {
-  SymbolDrawing drawing;
-  if (module_width < 1) {
-    drawing.error = "module width 0";
-    return drawing;
-  }
+Result<SymbolDrawing> encode(SymbolHandle symbol, const std::string& data, int module_width, double height_unit) {
+  if (module_width < 1) return Error{ErrorKind::bad_value, "module width 0"};
   symbol->show_hrt = 0;
   symbol->scale = 0.5f;  // libzint's vector output counts two units per module at scale 1
   const int status = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                                      static_cast<int>(data.size()));
   if (status >= ZINT_ERROR) {
-    drawing.error = symbol->errtxt;
-    drawing.data_too_long = status == ZINT_ERROR_TOO_LONG;
-    return drawing;
+    return Error{status == ZINT_ERROR_TOO_LONG ? ErrorKind::too_large : ErrorKind::bad_value, symbol->errtxt};
   }
   if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || symbol->vector == nullptr) {
-    drawing.error = symbol->errtxt;
-    return drawing;
+    return Error{ErrorKind::bad_value, symbol->errtxt};
   }
+  SymbolDrawing drawing;
   // The vector counts in whole modules; rounding undoes float noise.
   const auto dots = [](float units, double unit) { return std::round(static_cast<double>(units) * unit); };
   for (const zint_vector_rect* r = symbol->vector->rectangles; r != nullptr; r = r->next) {
@@ -78,13 +72,13 @@ SymbolDrawing encode(SymbolHandle symbol, const std::string& data, int module_wi
 
 }  // namespace
 
-SymbolDrawing draw_linear_symbol(const LinearSymbol& linear, int module_width) {
+Result<SymbolDrawing> draw_linear_symbol(const LinearSymbol& linear, int module_width) {
   if (linear.symbology == Symbology::upc_a || linear.symbology == Symbology::ean_13) {
     if (std::string problem = digits_problem(linear.symbology, linear.data); !problem.empty()) {
-      return {{}, 0, 0, problem, false};
+      return Error{ErrorKind::bad_value, problem};
     }
   }
-  if (linear.height < 1) return {{}, 0, 0, "barcode height 0", false};
+  if (linear.height < 1) return Error{ErrorKind::bad_value, "barcode height 0"};
   SymbolHandle symbol(ZBarcode_Create());
   symbol->symbology = zint_type(linear.symbology);
   symbol->input_mode = is_ascii(linear.data) ? DATA_MODE : UNICODE_MODE;
@@ -92,8 +86,8 @@ SymbolDrawing draw_linear_symbol(const LinearSymbol& linear, int module_width) {
   // Heights count in dots, not modules: the bars are `height` dots high
   // whatever the module width.
   symbol->height = static_cast<float>(linear.height);
-  SymbolDrawing drawing = encode(std::move(symbol), linear.data, module_width, 1);
-  if (!drawing.error.empty() && !is_ascii(linear.data)) {
+  Result<SymbolDrawing> drawing = encode(std::move(symbol), linear.data, module_width, 1);
+  if (!drawing && !is_ascii(linear.data)) {
     // Not valid UTF-8: the bytes go into the symbol as they are.
     SymbolHandle raw(ZBarcode_Create());
     raw->symbology = zint_type(linear.symbology);
@@ -104,7 +98,7 @@ SymbolDrawing draw_linear_symbol(const LinearSymbol& linear, int module_width) {
   return drawing;
 }
 
-SymbolDrawing draw_qr_symbol(const QrSymbol& qr, int module_width) {
+Result<SymbolDrawing> draw_qr_symbol(const QrSymbol& qr, int module_width) {
   SymbolHandle symbol(ZBarcode_Create());
   symbol->symbology = BARCODE_QRCODE;
   if (!is_ascii(qr.data)) {
@@ -114,8 +108,8 @@ SymbolDrawing draw_qr_symbol(const QrSymbol& qr, int module_width) {
     symbol->eci = 26;
   }
   const int side = qr.module_dots * module_width;
-  SymbolDrawing drawing = encode(std::move(symbol), qr.data, side, side);
-  if (!drawing.error.empty() && !is_ascii(qr.data)) {
+  Result<SymbolDrawing> drawing = encode(std::move(symbol), qr.data, side, side);
+  if (!drawing && !is_ascii(qr.data)) {
     // Not valid UTF-8: the bytes go into the symbol as they are.
     SymbolHandle raw(ZBarcode_Create());
     raw->symbology = BARCODE_QRCODE;

@@ -69,14 +69,14 @@ bool FormFiles::openPath(const QString& path) {
 }
 
 std::optional<std::string> FormFiles::read(const QString& path) {
-  std::string bytes;
-  if (QString problem = readWholeFile(path, bytes, largest_form_file); !problem.isEmpty()) {
-    hooks_.showProblem(problem);
+  Result<std::string> bytes = readWholeFile(path, largest_form_file);
+  if (!bytes) {
+    hooks_.showProblem(QString::fromStdString(bytes.error().message));
     recent_.remove(path);
     emit recentChanged();
     return std::nullopt;
   }
-  return bytes;
+  return std::move(bytes).value();
 }
 
 void FormFiles::load(const QString& path, const std::string& bytes) {

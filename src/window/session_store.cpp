@@ -30,17 +30,15 @@ bool SessionStore::start() {
   started_ = true;
   bool offer = false;
   if (QFile::exists(sessionPath())) {
-    std::string bytes;
-    if (readWholeFile(sessionPath(), bytes, largest_form_file).isEmpty()) {
+    if (Result<std::string> bytes = readWholeFile(sessionPath(), largest_form_file)) {
       // A merge that was printing is offered too: what it printed matters.
-      if (auto record = decode_session(bytes)) offer = record->unsaved || record->merge.has_value();
+      if (auto record = decode_session(*bytes)) offer = record->unsaved || record->merge.has_value();
     }
     QFile::remove(lastSessionPath());
     QFile::rename(sessionPath(), lastSessionPath());  // offered once: the next start finds no session file
   }
-  std::string bytes;
-  if (readWholeFile(lastSessionPath(), bytes, largest_form_file).isEmpty()) {
-    if (Result<SessionRecord> record = decode_session(bytes)) last_ = std::move(record).value();
+  if (Result<std::string> bytes = readWholeFile(lastSessionPath(), largest_form_file)) {
+    if (Result<SessionRecord> record = decode_session(*bytes)) last_ = std::move(record).value();
   }
   return offer && last_.has_value();
 }

@@ -26,13 +26,13 @@ void WindowParts::showStatus(const QString& text, StatusTopic topic) const { sta
 void WindowParts::clearStatus(StatusTopic topic) const { statusLine()->clearTopic(topic); }
 
 std::optional<std::string> WindowParts::readFile(const QString& path, std::uint64_t largest) const {
-  std::string bytes;
-  if (const QString problem = readWholeFile(path, bytes, largest); !problem.isEmpty()) {
-    showFileNotice(problem);
+  Result<std::string> bytes = readWholeFile(path, largest);
+  if (!bytes) {
+    showFileNotice(QString::fromStdString(bytes.error().message));
     return std::nullopt;
   }
   clearStatus(StatusTopic::file);
-  return bytes;
+  return std::move(bytes).value();
 }
 
 void WindowParts::historyStep(const std::function<void()>& change) const {

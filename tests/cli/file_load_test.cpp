@@ -40,7 +40,9 @@ Form form_with_graphic(const std::string& path) {
   options.blank = true;
   options.sets = {"font[0]=BMP"};
   options.graphics = {"0=" + path};
-  return cli::build_form(options);
+  Result<Form> form = cli::build_form(options);
+  EXPECT_TRUE(form) << form.error().message;
+  return form ? std::move(form).value() : Form{};
 }
 
 TEST(FileLoad, AFileIsReadWholeWithRoomBeforeItAndStaysOpen) {

@@ -53,9 +53,10 @@ const BadFile bad_files[] = {
 class BadGraphic : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadGraphic, IsAnErrorValue) {
-  const DecodedGraphic g = decode_graphic(GetParam().format, GetParam().file);
-  EXPECT_FALSE(g.ok());
-  EXPECT_TRUE(g.dark.empty());
+  const Result<DecodedGraphic> g = decode_graphic(GetParam().format, GetParam().file);
+  ASSERT_FALSE(g.ok());
+  EXPECT_EQ(g.error().kind, ErrorKind::malformed);
+  EXPECT_FALSE(g.error().message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadGraphic, ::testing::ValuesIn(bad_files),
@@ -68,9 +69,9 @@ TEST(GraphicDecoder, FormatUnknownIsToldByTheFile) {
 
 TEST(GraphicDecoder, DarkIsBelowMidGrey) {
   for (const auto& [colour, dark] : {std::pair{0x7f7f7fu, true}, {0x808080u, false}, {0x0000FFu, true}}) {
-    const DecodedGraphic g = decode_bmp(testing::make_bmp({"#"}, 24, BmpLayout::bottom_up, colour));
+    const Result<DecodedGraphic> g = decode_bmp(testing::make_bmp({"#"}, 24, BmpLayout::bottom_up, colour));
     ASSERT_TRUE(g.ok());
-    EXPECT_EQ(g.dark.at(0), dark) << std::hex << colour;
+    EXPECT_EQ(g->dark.at(0), dark) << std::hex << colour;
   }
 }
 

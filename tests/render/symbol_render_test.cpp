@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "render/job_renderer.h"
+#include "render/symbol_drawer.h"
 #include "raster/page_raster.h"
 #include "symbol_reader.h"
 
@@ -117,6 +118,32 @@ TEST(SymbolRender, DataTheSymbologyRefusesIsAFinding) {
   ASSERT_EQ(result.findings.size(), 1u);
   EXPECT_EQ(result.findings[0].offset, 13u);
   EXPECT_NE(result.findings[0].message.find("symbol not printed"), std::string::npos);
+}
+
+// What the drawer refuses comes back as an Error whose kind says whether
+// the symbol could not hold the data, which the renderer reports as its own
+// finding kind, never by the words.
+TEST(SymbolDrawer, ARefusalIsAnErrorOfItsKind) {
+  struct Refused {
+    const char* name;
+    Result<SymbolDrawing> drawn;
+    ErrorKind kind;
+  };
+  const Refused cases[] = {
+      {"EAN-13 short of digits", draw_linear_symbol({Symbology::ean_13, false, 40, "123"}, 2), ErrorKind::bad_value},
+      {"height 0", draw_linear_symbol({Symbology::code_39, false, 0, "ABC"}, 2), ErrorKind::bad_value},
+      {"module width 0", draw_linear_symbol({Symbology::code_39, false, 40, "ABC"}, 0), ErrorKind::bad_value},
+      {"QR past its capacity", draw_qr_symbol({8, std::string(7100, '9')}, 1), ErrorKind::too_large},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.drawn);
+    EXPECT_EQ(c.drawn.error().kind, c.kind);
+    EXPECT_FALSE(c.drawn.error().message.empty());
+  }
+  const Result<SymbolDrawing> drawn = draw_linear_symbol({Symbology::code_39, false, 40, "ABC"}, 2);
+  ASSERT_TRUE(drawn) << drawn.error().message;
+  EXPECT_FALSE(drawn->bars.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with its modified mark beside the ticket settings.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDir>
@@ -66,13 +67,27 @@ class FormFilesTest : public QObject, WindowFixture {
     QVERIFY(sparse.open(QIODevice::WriteOnly));
     QVERIFY(sparse.resize(static_cast<qint64>(bound) + 1));
     sparse.close();
-    std::string bytes;
-    QCOMPARE(readWholeFile(atBound, bytes, bound), QString());
-    QCOMPARE(bytes.size(), static_cast<std::size_t>(bound));
-    bytes = "untouched";
-    QCOMPARE(readWholeFile(beyond, bytes, bound),
+    Result<std::string> whole = readWholeFile(atBound, bound);
+    QVERIFY(whole);
+    QCOMPARE(whole->size(), static_cast<std::size_t>(bound));
+    Result<std::string> refused = readWholeFile(beyond, bound);
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().kind, ErrorKind::too_large);
+    QCOMPARE(QString::fromStdString(refused.error().message),
              QStringLiteral("cannot read %1: larger than 1 MiB").arg(QDir::toNativeSeparators(beyond)));
-    QCOMPARE(bytes, std::string("untouched"));
+  }
+
+  // A device is refused before a byte is read: /dev/zero would otherwise
+  // be read until the bound, and a FIFO would wait for a writer.
+  void aWholeFileReadRefusesWhatIsNoRegularFile() {
+    const QString fifo = dir_->filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+      Result<std::string> read = readWholeFile(path, std::uint64_t{1} << 20);
+      QVERIFY(!read);
+      QCOMPARE(read.error().kind, ErrorKind::not_regular);
+      QCOMPARE(QString::fromStdString(read.error().message), QStringLiteral("cannot read %1: not a regular file").arg(path));
+    }
   }
 
   void theEntries_data() {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "pass/paint_pass.h"
 
@@ -19,13 +20,13 @@ namespace karvel::cli {
 class DrawingCommand {
  public:
   virtual ~DrawingCommand() = default;
-  // Throws CliError for a malformed option; nothing has run yet.
-  virtual void check_options() {}
+  // An Error for a malformed option; nothing has run yet.
+  virtual Result<void> check_options() { return {}; }
   // A command that needs no form (it draws bytes of its own) runs here and
   // returns its exit status; nullopt goes on to build the form and run().
   virtual std::optional<int> run_without_form() { return std::nullopt; }
-  // Draws, and returns the exit status; throws CliError on failure.
-  virtual int run(Form& form, const PaintResult& pass) = 0;
+  // Draws: the exit status, or the Error it failed with.
+  virtual Result<int> run(Form& form, const PaintResult& pass) = 0;
 };
 
 // Adds the command's options to `command` and returns the command, bound to them.

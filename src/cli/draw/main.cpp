@@ -50,12 +50,13 @@ Result<int> run(int argc, char** argv) {
   for (Bound& bound : commands) {
     if (!bound.subcommand->parsed()) continue;
     // Checked before the form is built, so nothing runs on a bad option.
-    bound.command->check_options();
+    if (Result<void> checked = bound.command->check_options(); !checked) return checked.error();
     if (std::optional<int> status = bound.command->run_without_form()) return *status;
-    Form form = build_form(form_options);
-    require_copies_within_cap(form);
-    PaintResult pass = run_pass(form, form_options);
-    return bound.command->run(form, pass);
+    Result<Form> form = build_form(form_options);
+    if (!form) return form.error();
+    if (Result<void> copies = require_copies_within_cap(*form); !copies) return copies.error();
+    PaintResult pass = run_pass(*form, form_options);
+    return bound.command->run(*form, pass);
   }
   return exit_usage;
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/cli_error.h"
 #include "painter/preview_painter.h"
 
 namespace karvel::cli {
@@ -34,10 +33,15 @@ class PreviewCommand final : public DrawingCommand {
     command.add_option("--size", size_text_, "Image size in pixels (default 1333x871)")->option_text("WxH");
   }
 
-  void check_options() override { size_ = parse_image_size(size_text_); }
+  Result<void> check_options() override {
+    Result<ImageSize> size = parse_image_size(size_text_);
+    if (!size) return size.error();
+    size_ = *size;
+    return {};
+  }
 
-  int run(Form&, const PaintResult& pass) override {
-    write_preview(pass.preview, size_, output_);
+  Result<int> run(Form&, const PaintResult& pass) override {
+    if (Result<void> written = write_preview(pass.preview, size_, output_); !written) return written.error();
     return 0;
   }
 
@@ -53,23 +57,24 @@ std::unique_ptr<DrawingCommand> make_preview_command(CLI::App& command) {
   return std::make_unique<PreviewCommand>(command);
 }
 
-ImageSize parse_image_size(std::string_view text) {
-  auto bad = [&] {
-    return CliError("malformed --size '" + std::string(text) + "': expected WxH, each 1 to " +
-                    std::to_string(max_image_side));
-  };
+Result<ImageSize> parse_image_size(std::string_view text) {
+  const Error bad{ErrorKind::bad_value, "malformed --size '" + std::string(text) + "': expected WxH, each 1 to " +
+                                            std::to_string(max_image_side)};
   std::size_t x = text.find('x');
-  if (x == std::string_view::npos) throw bad();
+  if (x == std::string_view::npos) return bad;
+  // 0 for a part that is not a side's number.
   auto number = [&](std::string_view part) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc() || ptr != part.data() + part.size() || value < 1 || value > max_image_side) throw bad();
+    if (ec != std::errc() || ptr != part.data() + part.size() || value < 1 || value > max_image_side) return 0;
     return value;
   };
-  return {number(text.substr(0, x)), number(text.substr(x + 1))};
+  const ImageSize size{number(text.substr(0, x)), number(text.substr(x + 1))};
+  if (size.width == 0 || size.height == 0) return bad;
+  return size;
 }
 
-void write_preview(const DisplayList& preview, ImageSize size, const std::string& path) {
+Result<void> write_preview(const DisplayList& preview, ImageSize size, const std::string& path) {
   // No display is needed: the image is drawn offscreen.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quiet_qt_notes);
@@ -77,8 +82,9 @@ void write_preview(const DisplayList& preview, ImageSize size, const std::string
   installPreviewFontSubstitutions();
   QImage image = renderPreview(preview, QSize(size.width, size.height));
   if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) {
-    throw CliError("cannot write preview image '" + path + "'");
+    return Error{ErrorKind::write_failed, "cannot write preview image '" + path + "'"};
   }
+  return {};
 }
 
 }  // namespace karvel::cli

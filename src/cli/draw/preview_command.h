@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/result.h"
 #include "cli/draw/drawing_command.h"
 #include "form/display_list.h"
 
@@ -15,12 +16,12 @@ struct ImageSize {
   int height = 871;
 };
 
-// "WxH", each 1 to 20000 pixels. Throws CliError otherwise.
-ImageSize parse_image_size(std::string_view text);
+// "WxH", each 1 to 20000 pixels; an Error otherwise.
+Result<ImageSize> parse_image_size(std::string_view text);
 
 // Paints the display list with the viewer's painter into a PNG file.
-// Throws CliError when the file cannot be written.
-void write_preview(const DisplayList& preview, ImageSize size, const std::string& path);
+// An Error when the file cannot be written.
+Result<void> write_preview(const DisplayList& preview, ImageSize size, const std::string& path);
 
 // The preview command with its -o and --size options.
 std::unique_ptr<DrawingCommand> make_preview_command(CLI::App& command);
