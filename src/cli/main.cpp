@@ -248,7 +248,7 @@ int run(int argc, char** argv) {
     if (job->parsed()) return write_merged_job(form, form_options, data_options, range);
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
-    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
     MergedBatch batch = build_merged_batch(form, form_options, data_options, range);
     const JobFacts facts = facts_of(batch);
 #ifdef KARVEL_CLI_WITH_CUPS
@@ -289,7 +289,7 @@ int run(int argc, char** argv) {
     // The spooler takes the job whole.
     if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, timeouts, facts);
 #endif
-    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
     auto pieces = [&print]() -> rawsend::ChunkSource {
       return [source = std::make_shared<RunPieces>(print.runs)] { return source->next(); };
     };
