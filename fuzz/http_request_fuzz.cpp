@@ -302,7 +302,7 @@ http::ApiServices services(Seen& seen) {
   s.findings_json = [](const std::vector<check::TicketFinding>& findings) {
     nlohmann::json list = nlohmann::json::array();
     for (const check::TicketFinding& f : findings) {
-      list.push_back({{"slot", f.slot}, {"severity", check::severity_name(f.severity)}, {"message", f.message}});
+      list.push_back({{"slot", f.slot}, {"severity", check::severity_name(f.severity())}, {"message", f.message}});
     }
     return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   };

@@ -61,8 +61,10 @@ struct CheckDigitKinds {
   FindingKind check_digit;
 };
 
-void check_upc_ean(const SlotFacts& f, std::string_view name, CheckDigitKinds kinds, std::size_t digits,
+void check_upc_ean(const SlotFacts& f, const SymbologyFacts& symbol, CheckDigitKinds kinds,
                    std::vector<TicketFinding>& out) {
+  const std::string name(symbol.name);
+  const std::size_t digits = symbol.digits;
   if (auto bad = first_non_digit(f.data)) {
     add(out, f.slot, FindingKind::barcode_not_digits,
         std::string(name) + " takes digits only, message has " + quoted(*bad));
@@ -194,8 +196,12 @@ void check_symbol_data(const SlotFacts& f, Symbology symbology, std::vector<Tick
     return;
   }
   switch (symbology) {
-    case Symbology::upc_a: check_upc_ean(f, "UPC-A", {FindingKind::upc_length, FindingKind::upc_check_digit}, 12, out); break;
-    case Symbology::ean_13: check_upc_ean(f, "EAN-13", {FindingKind::ean13_length, FindingKind::ean13_check_digit}, 13, out); break;
+    case Symbology::upc_a:
+      check_upc_ean(f, symbology_facts(symbology), {FindingKind::upc_length, FindingKind::upc_check_digit}, out);
+      break;
+    case Symbology::ean_13:
+      check_upc_ean(f, symbology_facts(symbology), {FindingKind::ean13_length, FindingKind::ean13_check_digit}, out);
+      break;
     case Symbology::interleaved_2_of_5: check_interleaved(f, out); break;
     case Symbology::code_39: check_code_39(f, out); break;
     case Symbology::code_128: check_code_128(f, out); break;

@@ -39,13 +39,13 @@ http::PrintOutcome print_to(std::string_view job, const std::string& target,
                             const std::vector<PrinterAddress>& allowed) {
   http::PrintOutcome outcome;
   Result<PrinterAddress> parsed = parse_printer_address(target);
-  if (!parsed) return {400, "bad_printer", parsed.error().message, {}, {}, {}};
+  if (!parsed) return {400, "bad_printer", parsed.error().message, {}, {}, {}, {}};
   const PrinterAddress printer = *parsed;
   bool may = false;
   for (const PrinterAddress& a : allowed) may = may || (a.host == printer.host && a.port == printer.port);
   if (!may) {
     return {403, "printer_not_allowed", "this server may not print to " + target + ": it is not in --allow-print", {},
-            {}, {}};
+            {}, {}, {}};
   }
   SendReport report;
   const int status = send_logged(job, printer, SendTimeouts{}, facts_of_posted(job), {}, &report);
@@ -68,12 +68,13 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
   for (const std::string& q : targets.queues) may = may || q == queue;
   if (!may || !targets.send_to_queue) {
     return {403, "queue_not_allowed",
-            "this server may not print through queue '" + queue + "': it is not in --allow-print", {}, {}, {}};
+            "this server may not print through queue '" + queue + "': it is not in --allow-print", {}, {}, {}, {}};
   }
   SendTimeouts timeouts;
   timeouts.queue_wait_seconds = wait_seconds;
   QueueReport report;
-  const int status = targets.send_to_queue(job, queue, timeouts, facts_of_posted(job), &report);
+  // The outcome's kind decides the answer; the exit status says no more.
+  static_cast<void>(targets.send_to_queue(job, queue, timeouts, facts_of_posted(job), &report));
   const QueueOutcome& spooled = report.outcome;
   http::PrintOutcome outcome;
   if (printed(spooled.outcome)) {

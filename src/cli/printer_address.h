@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "error/result.h"
+#include "form/printer_host.h"
 
 namespace karvel::cli {
 
 inline constexpr std::uint16_t printer_port = 9100;
-inline constexpr const char* default_printer_host = "127.0.0.1";
 
 struct PrinterAddress {
   std::string host;

@@ -88,7 +88,7 @@ class SendCommand final : public Command {
     // The spooler takes the job whole.
     if (!queue_.empty()) return send_logged_to_queue(joined(print.runs), queue_, timeouts_, facts);
 #endif
-    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
     auto pieces = [&print]() -> rawsend::ChunkSource {
       return [source = std::make_shared<RunPieces>(print.runs)] { return source->next(); };
     };
@@ -102,7 +102,7 @@ class SendCommand final : public Command {
     if (!range) return range.error();
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
-    PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
     Result<MergedBatch> built = build_merged_batch(form, form_options_, data_options_, *range);
     if (!built) return built.error();
     const MergedBatch& batch = *built;

@@ -50,6 +50,15 @@ constexpr ElementKind graphic(std::string_view name, GraphicFormat format, std::
   return k;
 }
 
+constexpr std::array<SymbologyFacts, 6> symbologies = {{
+    {Symbology::interleaved_2_of_5, "Interleaved 2 of 5", 0, true, true, false, 10, 10},
+    {Symbology::upc_a, "UPC-A", 12, true, false, true, 9, 9},
+    {Symbology::ean_13, "EAN-13", 13, true, false, true, 11, 7},
+    {Symbology::code_39, "Code 39", 0, false, true, false, 10, 10},
+    {Symbology::code_128, "Code 128", 0, false, false, false, 10, 10},
+    {Symbology::qr, "QR", 0, false, false, false, 4, 4},
+}};
+
 // Kinds that show the "get graphics" button when typed, though the list
 // does not offer them and the printer has no element for them.
 constexpr ElementKind typed_graphic(std::string_view name) {
@@ -107,6 +116,13 @@ const ElementKind* find_first(Match match) {
 }
 
 }  // namespace
+
+const SymbologyFacts& symbology_facts(Symbology symbology) {
+  for (const SymbologyFacts& facts : symbologies) {
+    if (facts.symbology == symbology) return facts;
+  }
+  return symbologies[static_cast<std::size_t>(Symbology::code_128)];
+}
 
 std::span<const ElementKind> element_kinds() { return kinds; }
 

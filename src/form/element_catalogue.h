@@ -6,6 +6,7 @@
 // code, the printed ticket and the checks cannot drift apart. A new kind is
 // one row here and, when its class is new, one encoder.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -79,6 +80,23 @@ struct ElementKind {
   GraphicFormat graphic_format = GraphicFormat::unknown;
   std::string_view graphic_tag;  // "bmp" for "<bmp><Gn>"
 };
+
+// What a symbology is, whichever kind prints it: for the renderer that
+// draws it, the grader that reads and grades it and the checks that look at
+// its data. The libraries' own names for it (zint's, ZXing's) stay with the
+// code that calls them.
+struct SymbologyFacts {
+  Symbology symbology = Symbology::code_39;
+  std::string_view name;      // "EAN-13", as findings, grades and refusals name it
+  std::size_t digits = 0;     // with the check digit, for a fixed count of digits only (UPC-A, EAN-13); else 0
+  bool digits_only = false;   // takes the digits 0 to 9 only
+  bool two_widths = false;    // narrow and wide elements only
+  bool gs1_retail = false;    // GS1's X-dimension limits at the point of sale apply
+  double quiet_before = 10;   // the quiet zones it needs, in modules
+  double quiet_after = 10;
+};
+
+const SymbologyFacts& symbology_facts(Symbology symbology);
 
 // Every kind, in the order of the `font` list.
 std::span<const ElementKind> element_kinds();

@@ -20,24 +20,9 @@ namespace {
 constexpr int scan_lines = 10;
 constexpr int spd = profile_samples_per_dot;
 
-struct Symbology1D {
-  const char* name;
-  double quiet_before, quiet_after;  // modules
-  bool two_widths;                   // narrow and wide elements only
-  bool gs1_retail;                   // X-dimension limits apply
-};
-
-Symbology1D facts_of(Symbology s) {
-  switch (s) {
-    case Symbology::interleaved_2_of_5: return {"Interleaved 2 of 5", 10, 10, true, false};
-    case Symbology::upc_a: return {"UPC-A", 9, 9, false, true};
-    case Symbology::ean_13: return {"EAN-13", 11, 7, false, true};
-    case Symbology::code_39: return {"Code 39", 10, 10, true, false};
-    case Symbology::code_128: return {"Code 128", 10, 10, false, false};
-    case Symbology::qr: break;
-  }
-  return {"QR", 4, 4, false, false};
-}
+// Names, quiet zones, element widths and X-dimension limits: the element
+// catalogue's facts of each symbology.
+const SymbologyFacts& facts_of(Symbology s) { return symbology_facts(s); }
 
 // GS1's least and greatest X-dimension for EAN-13 and UPC-A at the point of
 // sale, mm.
@@ -237,11 +222,11 @@ std::string three_decimals(double v) {
 
 }  // namespace
 
-const char* symbology_name(Symbology symbology) { return facts_of(symbology).name; }
+const char* symbology_name(Symbology symbology) { return facts_of(symbology).name.data(); }
 
 SymbolGrade grade_linear(const render::Page& page, const raster::PageRaster& raster,
                          const render::PlacedSymbol& symbol, const GradeOptions& options) {
-  const Symbology1D facts = facts_of(symbol.symbology);
+  const SymbologyFacts& facts = facts_of(symbol.symbology);
   const double x = std::max(1, symbol.module_dots);
   const double x_mm = x * 25.4 / std::max(1, options.dots_per_inch);
   SymbolGrade out;

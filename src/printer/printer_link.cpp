@@ -54,7 +54,7 @@ PrinterLink::~PrinterLink() {
 }
 
 void PrinterLink::Open_TCP(const QString& ipAddressText) {
-  address_ = ipAddressText.isEmpty() ? defaultAddress : ipAddressText;
+  address_ = QString::fromStdString(printer_host_or_default(ipAddressText.toStdString()));
   reached_ = false;
   dropConnection();
   connectWait_.start(connectWaitMs);
@@ -121,10 +121,7 @@ void PrinterLink::jobEnded() {
 
 rawsend::Endpoint PrinterLink::endpoint() const { return {address_.toStdString(), port_}; }
 
-QString PrinterLink::peerText() const {
-  const QString port = QString::number(port_);
-  return address_.contains(QLatin1Char(':')) ? QStringLiteral("[%1]:%2").arg(address_, port) : address_ + u':' + port;
-}
+QString PrinterLink::peerText() const { return QString::fromStdString(rawsend::endpoint_text(endpoint())); }
 
 void PrinterLink::startConnecting() {
   connected_ = false;

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "form/printer_host.h"
 #include "pass/address_colour.h"
 #include "pass/socket_state.h"
 #include "printer/job_sender.h"
@@ -26,7 +27,7 @@ class PrinterLink : public QObject {
  public:
   static constexpr quint16 printerPort = 9100;
   static constexpr int connectWaitMs = 3000;
-  static inline const QString defaultAddress = QStringLiteral("127.0.0.1");
+  static inline const QString defaultAddress = QString::fromStdString(printer_host_or_default({}));
 
   explicit PrinterLink(quint16 port = printerPort, QObject* parent = nullptr);
   ~PrinterLink() override;

@@ -1,5 +1,7 @@
 #include "rawsend/raw_sender.h"
 
+#include "posix/host_port.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -355,10 +357,7 @@ ChunkSource chunks_of(std::string_view job, std::size_t chunk_size) {
   };
 }
 
-std::string endpoint_text(const Endpoint& printer) {
-  const bool v6 = printer.host.find(':') != std::string::npos;
-  return (v6 ? "[" + printer.host + "]" : printer.host) + ":" + std::to_string(printer.port);
-}
+std::string endpoint_text(const Endpoint& printer) { return posix::host_port_text(printer.host, printer.port); }
 
 Connection connect_printer(const Endpoint& printer, std::uint64_t job_size, const SendOptions& options) {
   AddressList address = numeric_address(printer);

@@ -34,10 +34,11 @@ bool is_ascii(const std::string& data) {
 
 // EAN-13 and UPC-A take their digits with or without the check digit;
 // libzint would read fewer digits as another symbol (EAN-8, add-ons).
-std::string digits_problem(Symbology symbology, const std::string& data) {
-  std::size_t shortest = symbology == Symbology::upc_a ? 11 : 12;
-  if (data.size() != shortest && data.size() != shortest + 1) {
-    return symbology == Symbology::upc_a ? "UPC-A needs 11 or 12 digits" : "EAN-13 needs 12 or 13 digits";
+std::string digits_problem(const SymbologyFacts& facts, const std::string& data) {
+  const std::size_t shortest = facts.digits - 1;
+  if (data.size() != shortest && data.size() != facts.digits) {
+    return std::string(facts.name) + " needs " + std::to_string(shortest) + " or " + std::to_string(facts.digits) +
+           " digits";
   }
   return {};
 }
@@ -73,8 +74,8 @@ Result<SymbolDrawing> encode(SymbolHandle symbol, const std::string& data, int m
 }  // namespace
 
 Result<SymbolDrawing> draw_linear_symbol(const LinearSymbol& linear, int module_width) {
-  if (linear.symbology == Symbology::upc_a || linear.symbology == Symbology::ean_13) {
-    if (std::string problem = digits_problem(linear.symbology, linear.data); !problem.empty()) {
+  if (const SymbologyFacts& facts = symbology_facts(linear.symbology); facts.digits > 0) {
+    if (std::string problem = digits_problem(facts, linear.data); !problem.empty()) {
       return Error{ErrorKind::bad_value, problem};
     }
   }

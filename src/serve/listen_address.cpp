@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "posix/host_port.h"
+
 namespace karvel::serve {
 
 namespace {
@@ -49,10 +51,7 @@ Result<ListenAddress> parse_listen_address(std::string_view text) {
   return ListenAddress{host_text, static_cast<std::uint16_t>(port)};
 }
 
-std::string address_text(std::string_view host, std::uint16_t port) {
-  const std::string shown = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]" : std::string(host);
-  return shown + ":" + std::to_string(port);
-}
+std::string address_text(std::string_view host, std::uint16_t port) { return posix::host_port_text(host, port); }
 
 Result<Listener> open_listener(const ListenAddress& address) {
   Listener out;

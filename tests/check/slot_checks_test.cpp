@@ -3,6 +3,9 @@
 
 #include "check/slot_checks.h"
 
+#include "form/element_catalogue.h"
+#include "render/symbol_drawer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +115,34 @@ TEST(SlotChecks, AppendsToTheFindingsSoFar) {
   EXPECT_EQ(findings[0].code(), "overlap");
   EXPECT_EQ(findings[1].slot, 2);
   EXPECT_EQ(findings[1].code(), "empty_data");
+}
+
+}  // namespace
+}  // namespace karvel::check
+
+namespace karvel::check {
+namespace {
+
+// A symbology's name and count of digits come from the element catalogue,
+// whoever speaks of it: the slot checks and the renderer's refusal say the
+// same name and the same count.
+TEST(SymbologyFacts, TheChecksAndTheRendererNameTheCataloguesFacts) {
+  for (const Symbology symbology : {Symbology::upc_a, Symbology::ean_13}) {
+    const SymbologyFacts& facts = symbology_facts(symbology);
+    SCOPED_TRACE(std::string(facts.name));
+    ASSERT_GT(facts.digits, 2u);
+    const std::string name(facts.name);
+    const std::string kind = symbology == Symbology::upc_a ? "UPC" : "EAN13";
+    const std::string too_few(facts.digits - 2, '1');
+    std::vector<TicketFinding> findings;
+    check_slot({0, kind, too_few, too_few, "UTF8", ""}, findings);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].message, name + " needs " + std::to_string(facts.digits) + " digits, message has " +
+                                       std::to_string(too_few.size()));
+    const render::SymbolDrawing drawn = render::draw_linear_symbol({symbology, false, 50, too_few}, 2);
+    EXPECT_EQ(drawn.error, name + " needs " + std::to_string(facts.digits - 1) + " or " +
+                               std::to_string(facts.digits) + " digits");
+  }
 }
 
 }  // namespace
