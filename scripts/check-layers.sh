@@ -25,12 +25,13 @@ allowed() {
     http) echo "error posix form encoders pass render raster check grade serve http" ;;
     spool) echo "error spool" ;;
     joblog) echo "error posix form encoders pass joblog" ;;
+    run) echo "error posix form encoders files pass merge render rawsend run" ;;
     printer) echo "error posix form encoders files pass rawsend printer" ;;
     window) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
-    cli) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
+    cli) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer run cli" ;;
   esac
 }
-known="error posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
+known="error posix form encoders files pass merge render raster check grade import joblog run rawsend serve http spool painter printer window cli"
 
 status=0
 for folder in $known; do
