@@ -126,14 +126,6 @@ class Coordinator {
       }
       const DeliveryOutcome outcome = destination.deliver(job);
       const std::int64_t ended = now_ms();
-      Result<void> recorded = outcome.printed
-                                  ? ledger_.printed(block.id, ended)
-                                  : ledger_.failed(block.id, first_untouched(job, block.range.first, outcome.acknowledged),
-                                                   ended, outcome.message);
-      if (hooks_.block_ended) {
-        std::lock_guard lock(say_mutex_);
-        hooks_.block_ended(block, job, outcome);
-      }
       printer.last_ms = ended;
       const std::string tickets = ranges_text({block.range});
       if (outcome.printed) {
@@ -145,20 +137,28 @@ class Coordinator {
         if (printer.failures >= options_.max_failures) {
           printer.dropped = true;
           printer.reason = std::to_string(printer.failures) + " failures in a row, the last: " + outcome.message;
-          say("printer " + destination.address + " dropped from run " + name_ + " after " + printer.reason);
         } else {
           auto wait = options_.backoff * (1 << std::min(printer.failures - 1, 16));
           next_try = std::chrono::steady_clock::now() + std::min<std::chrono::milliseconds>(wait, options_.longest_backoff);
         }
       }
-      Result<void> noted = ledger_.printer_outcome(name_, printer);
+      // The outcome and the printer's line in one commit, as soon as the
+      // outcome is known.
+      Result<void> recorded =
+          outcome.printed ? ledger_.printed(block.id, ended, &printer)
+                          : ledger_.failed(block.id, first_untouched(job, block.range.first, outcome.acknowledged), ended,
+                                           outcome.message, &printer);
+      if (hooks_.block_ended) {
+        std::lock_guard lock(say_mutex_);
+        hooks_.block_ended(block, job, outcome);
+      }
+      if (printer.dropped) say("printer " + destination.address + " dropped from run " + name_ + " after " + printer.reason);
       {
         std::lock_guard lock(mutex_);
         --in_flight_;
         changed_.notify_all();
       }
       if (!recorded) return ledger_fault(recorded.error());
-      if (!noted) return ledger_fault(noted.error());
       if (printer.dropped) return;
     }
   }

@@ -372,22 +372,40 @@ Result<std::optional<Block>> Ledger::claim(std::string_view name, int printer, s
   return std::optional<Block>{Block{taken.id, taken.range, printer, taken.reprint}};
 }
 
-Result<void> Ledger::printed(std::int64_t block, std::int64_t now_ms) {
-  std::lock_guard lock(mutex_);
-  Statement s(db_, "UPDATE blocks SET state = 'printed', ended = ? WHERE id = ? AND state = 'on_its_way'");
-  s.bind(1, now_ms).bind(2, block);
-  s.step();
-  return s.done("block printed");
-}
-
-Result<void> Ledger::failed(std::int64_t block, std::uint64_t untouched, std::int64_t now_ms, std::string_view note) {
+Result<void> Ledger::printed(std::int64_t block, std::int64_t now_ms, const PrinterRow* printer) {
   std::lock_guard lock(mutex_);
   Transaction t(db_);
   if (!t.begun()) return db_error(db_, "begin");
-  Statement s(db_, (std::string("SELECT ") + block_columns + " FROM blocks WHERE id = ? AND state = 'on_its_way'").c_str());
+  std::string run;
+  {
+    Statement s(db_, "SELECT run FROM blocks WHERE id = ?");
+    s.bind(1, block);
+    if (s.step()) run = s.text(0);
+    if (Result<void> done = s.done("block printed"); !done) return done;
+  }
+  Statement s(db_, "UPDATE blocks SET state = 'printed', ended = ? WHERE id = ? AND state = 'on_its_way'");
+  s.bind(1, now_ms).bind(2, block);
+  s.step();
+  if (Result<void> done = s.done("block printed"); !done) return done;
+  if (printer) {
+    if (Result<void> done = write_printer(run, *printer); !done) return done;
+  }
+  return t.commit();
+}
+
+Result<void> Ledger::failed(std::int64_t block, std::uint64_t untouched, std::int64_t now_ms, std::string_view note,
+                           const PrinterRow* printer) {
+  std::lock_guard lock(mutex_);
+  Transaction t(db_);
+  if (!t.begun()) return db_error(db_, "begin");
+  Statement s(db_, (std::string("SELECT ") + block_columns + ", run FROM blocks WHERE id = ? AND state = 'on_its_way'").c_str());
   s.bind(1, block);
   if (!s.step()) return s.done("block failed");
   BlockRow row = block_row(s);
+  const std::string run = s.text(9);
+  if (printer) {
+    if (Result<void> done = write_printer(run, *printer); !done) return done;
+  }
   untouched = std::clamp(untouched, row.range.first, row.range.last + 1);
   row.ended_ms = now_ms;
   row.note = std::string(note);
@@ -411,13 +429,6 @@ Result<void> Ledger::failed(std::int64_t block, std::uint64_t untouched, std::in
     rest.printer = -1;
     rest.started_ms = rest.ended_ms = 0;
     rest.note.clear();
-    std::string run;
-    {
-      Statement r(db_, "SELECT run FROM blocks WHERE id = ?");
-      r.bind(1, row.id);
-      if (r.step()) run = r.text(0);
-      if (Result<void> done = r.done("block failed"); !done) return done;
-    }
     if (Result<void> done = insert_row(db_, run, rest); !done) return done;
   }
   return t.commit();
@@ -446,6 +457,10 @@ Result<std::uint64_t> Ledger::settle_on_its_way(std::string_view name, std::int6
 
 Result<void> Ledger::printer_outcome(std::string_view name, const PrinterRow& printer) {
   std::lock_guard lock(mutex_);
+  return write_printer(name, printer);
+}
+
+Result<void> Ledger::write_printer(std::string_view name, const PrinterRow& printer) {
   Statement s(db_,
               "UPDATE printers SET failures = ?, dropped = ?, reason = ?, last_outcome = ?, last_at = ? "
               "WHERE run = ? AND idx = ?");

@@ -125,10 +125,13 @@ class Ledger {
   // Takes the first `most` tickets not yet sent (reprints among them kept
   // to rows of their own) for `printer`: on their way once this returns.
   Result<std::optional<Block>> claim(std::string_view name, int printer, std::uint64_t most, std::int64_t now_ms);
-  Result<void> printed(std::int64_t block, std::int64_t now_ms);
+  // The block's outcome, with its printer's row (when given) in the same
+  // transaction.
+  Result<void> printed(std::int64_t block, std::int64_t now_ms, const PrinterRow* printer = nullptr);
   // The block failed: tickets before `untouched` are in doubt, it and the
   // ones after it are not yet sent again.
-  Result<void> failed(std::int64_t block, std::uint64_t untouched, std::int64_t now_ms, std::string_view note);
+  Result<void> failed(std::int64_t block, std::uint64_t untouched, std::int64_t now_ms, std::string_view note,
+                      const PrinterRow* printer = nullptr);
   // Blocks left on their way by a coordinator that is gone: in doubt, as
   // it may have sent them. Returns their tickets.
   Result<std::uint64_t> settle_on_its_way(std::string_view name, std::int64_t now_ms);
@@ -141,6 +144,7 @@ class Ledger {
 
  private:
   explicit Ledger(sqlite3* db) : db_(db) {}
+  Result<void> write_printer(std::string_view name, const PrinterRow& printer);
   sqlite3* db_ = nullptr;
   std::mutex mutex_;
 };
