@@ -21,6 +21,7 @@
 #include "cli/parse_command_line.h"
 #include "cli/printer_address.h"
 #include "cli/raster_handoff.h"
+#include "cli/run_command_name.h"
 #include "cli/run_pieces.h"
 #include "cli/tool_handoff.h"
 #include "files/settings_file.h"
@@ -100,6 +101,8 @@ int run(int argc, char** argv) {
   // the rasteriser's, the grader's and the HTTP server's libraries.
   if (argc > 1 && is_raster_command(argv[1])) return hand_to_raster_tool(argv);
 #endif
+  // `run` runs in karvel-run, which alone links the ledger's SQLite.
+  if (argc > 1 && std::string_view(argv[1]) == "run") return hand_to_tool(run_tool_name, "numbered runs");
 #ifdef KARVEL_CLI_WITH_DRAWING
   // Drawing commands run in karvel-draw, which alone loads Qt.
   if (argc > 1 && is_drawing_command(argv[1])) return hand_to_drawing_tool(argv);
@@ -173,6 +176,8 @@ int run(int argc, char** argv) {
 #endif
   LogCommands log_commands;
   log_commands.add_to(app);
+  // Listed for --help only: `run` never reaches this parser.
+  app.add_subcommand("run", std::string(run_command_summary) + " (see karvel run --help)");
 
 #ifdef KARVEL_CLI_RASTER_HERE
   RenderCommandOptions render_options;
