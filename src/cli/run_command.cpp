@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -346,6 +347,15 @@ int coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& 
   options.stop = &stop_signal;
   const run::CoordinatorResult result = run::coordinate(ledger, o.name, tickets, destinations, options, hooks);
   if (result.ledger_failed) throw CliError("run " + o.name + ": the ledger failed; resume it once it can be written");
+  // For the benchmark (bench/run_bench.sh): where the time went.
+  if (const char* timings = std::getenv("KARVEL_RUN_TIMINGS"); timings && *timings) {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    std::fprintf(stderr, "karvel: run %s timings: wall %lld ms; ledger %lld ms, job log %lld ms (all threads)\n",
+                 o.name.c_str(), static_cast<long long>(duration_cast<milliseconds>(result.wall_time).count()),
+                 static_cast<long long>(duration_cast<milliseconds>(result.ledger_time).count()),
+                 static_cast<long long>(duration_cast<milliseconds>(result.hook_time).count()));
+  }
 
   const run::RunSummary before = value_or_stop(ledger.summary(o.name));
   std::string state = "ended";

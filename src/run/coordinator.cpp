@@ -28,6 +28,7 @@ class Coordinator {
       : ledger_(ledger), name_(name), tickets_(tickets), destinations_(destinations), options_(options), hooks_(hooks) {}
 
   CoordinatorResult run() {
+    const auto began = std::chrono::steady_clock::now();
     Result<RunSummary> summary = ledger_.summary(name_);
     if (!summary) {
       say(summary.error().message);
@@ -42,6 +43,9 @@ class Coordinator {
     }
     for (std::thread& t : threads) t.join();
     CoordinatorResult result;
+    result.ledger_time = std::chrono::nanoseconds(ledger_ns_.load());
+    result.hook_time = std::chrono::nanoseconds(hook_ns_.load());
+    result.wall_time = std::chrono::steady_clock::now() - began;
     result.stopped = stopped_;
     result.ledger_failed = ledger_failed_;
     if (!stopped_ && !ledger_failed_) {
@@ -97,7 +101,9 @@ class Coordinator {
         return;
       }
       if (!wait_until(next_try)) continue;
+      auto timed = std::chrono::steady_clock::now();
       Result<std::optional<Block>> claimed = ledger_.claim(name_, printer.index, options_.block_size, now_ms());
+      ledger_ns_ += (std::chrono::steady_clock::now() - timed).count();
       if (!claimed) return ledger_fault(claimed.error());
       if (!*claimed) {
         // Nothing free now; a block on its way elsewhere may fail and free
@@ -121,8 +127,10 @@ class Coordinator {
         job = block_job(tickets_, block.range.first, block.range.last);
       }
       if (hooks_.block_starts) {
+        timed = std::chrono::steady_clock::now();
         std::lock_guard lock(say_mutex_);
         hooks_.block_starts(block, job, destination.address);
+        hook_ns_ += (std::chrono::steady_clock::now() - timed).count();
       }
       const DeliveryOutcome outcome = destination.deliver(job);
       const std::int64_t ended = now_ms();
@@ -144,13 +152,17 @@ class Coordinator {
       }
       // The outcome and the printer's line in one commit, as soon as the
       // outcome is known.
+      timed = std::chrono::steady_clock::now();
       Result<void> recorded =
           outcome.printed ? ledger_.printed(block.id, ended, &printer)
                           : ledger_.failed(block.id, first_untouched(job, block.range.first, outcome.acknowledged), ended,
                                            outcome.message, &printer);
+      ledger_ns_ += (std::chrono::steady_clock::now() - timed).count();
       if (hooks_.block_ended) {
+        timed = std::chrono::steady_clock::now();
         std::lock_guard lock(say_mutex_);
         hooks_.block_ended(block, job, outcome);
+        hook_ns_ += (std::chrono::steady_clock::now() - timed).count();
       }
       if (printer.dropped) say("printer " + destination.address + " dropped from run " + name_ + " after " + printer.reason);
       {
@@ -178,6 +190,8 @@ class Coordinator {
   bool ledger_failed_ = false;
   std::mutex tickets_mutex_;
   std::mutex say_mutex_;
+  std::atomic<std::int64_t> ledger_ns_{0};
+  std::atomic<std::int64_t> hook_ns_{0};
 };
 
 }  // namespace

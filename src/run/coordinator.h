@@ -65,6 +65,11 @@ struct CoordinatorResult {
   bool stopped = false;        // by `run stop` or the stop flag
   bool no_printer_left = false;  // tickets remain, every printer dropped
   bool ledger_failed = false;
+  // Time the printers' threads spent in the ledger and in the hooks (the
+  // job log), all threads added up, and the coordinator's wall time.
+  std::chrono::nanoseconds ledger_time{0};
+  std::chrono::nanoseconds hook_time{0};
+  std::chrono::nanoseconds wall_time{0};
 };
 
 // Runs `name` until no ticket is left to send, a stop, or no printer is
