@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -117,10 +123,12 @@ TEST_F(CoordinatorTest, AFailingPrinterIsDroppedAndItsTicketsGoElsewhere) {
   struct Case {
     const char* name;
     TicketPrinter::Serving serving;
-    bool leaves_doubt;
+    // Bytes the printer's system took are acknowledged, read or not: a
+    // printer that closes at once may leave some in doubt.
+    std::optional<bool> leaves_doubt;
   };
   for (const Case& c : std::vector<Case>{
-           {"closes at once", {.behaviour = Behaviour::close_at_once}, false},
+           {"closes at once", {.behaviour = Behaviour::close_at_once}, std::nullopt},
            {"resets after 100 bytes", {.behaviour = Behaviour::reset_after, .bytes = 100}, true},
            {"never reads", {.behaviour = Behaviour::never_read}, true},
        }) {
@@ -138,7 +146,7 @@ TEST_F(CoordinatorTest, AFailingPrinterIsDroppedAndItsTicketsGoElsewhere) {
     EXPECT_NE(summary->printers[1].reason.find("3 failures"), std::string::npos) << summary->printers[1].reason;
     ASSERT_EQ(said_.size(), 1u);
     EXPECT_NE(said_[0].find("dropped from run r"), std::string::npos) << said_[0];
-    EXPECT_EQ(summary->count(TicketState::in_doubt) > 0, c.leaves_doubt);
+    if (c.leaves_doubt) EXPECT_EQ(summary->count(TicketState::in_doubt) > 0, *c.leaves_doubt);
     EXPECT_EQ(summary->count(TicketState::printed) + summary->count(TicketState::in_doubt), 200u);
   }
 }
@@ -157,11 +165,26 @@ TEST_F(CoordinatorTest, AFastPrinterPrintsMoreBlocksThanASlowOne) {
 }
 
 TEST_F(CoordinatorTest, NoPrinterLeftLeavesTheRestNotSent) {
-  TicketPrinter gone({{.behaviour = Behaviour::close_at_once}, {.behaviour = Behaviour::close_at_once}});
-  const CoordinatorResult result = run({&gone}, 30, 10, 2);
+  // A port that refuses every connection: nothing of any block went.
+  const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string where = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  tickets_ = std::make_unique<MadeTickets>(numbered(30));
+  ASSERT_TRUE(ledger_->create_run(RunSpec{.name = "r", .tickets = 30, .block_size = 10, .printers = {where}}, 0));
+  std::vector<Destination> destinations{{where, raw_port_delivery({"127.0.0.1", ntohs(address.sin_port)})}};
+  const CoordinatorResult result = coordinate(*ledger_, "r", *tickets_, destinations,
+                                              {.block_size = 10, .max_failures = 2, .backoff = std::chrono::milliseconds(10)},
+                                              {.say = [this](std::string_view line) { said_.emplace_back(line); }});
+  ::close(refusing);
   EXPECT_TRUE(result.no_printer_left);
-  EXPECT_EQ(faults(30), std::vector<std::string>{});
   EXPECT_EQ(ledger_->summary("r")->count(TicketState::not_sent), 30u);
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_NE(said_[0].find("after 2 failures in a row"), std::string::npos) << said_[0];
 }
 
 TEST_F(CoordinatorTest, AStopLetsTheBlocksUnderWayFinish) {
