@@ -25,7 +25,9 @@ run::Deliver queue_delivery(const std::string& queue, double wait_seconds) {
     // The spooler holds every byte now: whatever comes of it, it may print.
     outcome.acknowledged = job.bytes.size();
     const auto wait = std::chrono::milliseconds(static_cast<long long>(wait_seconds * 1000));
-    Result<spool::JobOutcome> followed = spool::follow_job(*spooler, *id, {.wait = wait});
+    spool::FollowLimits limits;
+    limits.wait = wait;
+    Result<spool::JobOutcome> followed = spool::follow_job(*spooler, *id, limits);
     if (!followed) {
       outcome.message = followed.error().message;
       return outcome;
