@@ -9,6 +9,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/drawing_commands.h"
+#include "cli/run_command_name.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
 #endif
@@ -66,6 +67,7 @@ std::vector<CommandRegistration> registrations() {
           {"import",
            "Turn a job's ticket back into a settings file (exit 0 when the form prints it as the job does)",
            raster_tool, KARVEL_RASTER_COMMAND(make_import_command)},
+          {"run", run_command_summary, RunsIn::run_tool, nullptr},
       });
   return commands;
 }

@@ -68,6 +68,7 @@ std::string to_json_line(const JobRecord& record) {
   }
   if (!record.replies.empty()) line["replies"] = record.replies;
   if (record.reprint_of) line["reprint_of"] = *record.reprint_of;
+  if (!record.run.empty()) line["run"] = record.run;
   // Bytes that are not UTF-8 (a typed address, a spooler's message) are
   // replaced rather than making the line unwritable.
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -156,6 +157,7 @@ std::optional<JobRecord> parse_json_line(std::string_view line) {
     if (value.contains("acknowledged")) record.acknowledged = whole_number(value.at("acknowledged"), std::uint64_t{0}, largest_bytes);
     record.replies = value.value("replies", std::string());
     if (value.contains("reprint_of")) record.reprint_of = whole_number(value.at("reprint_of"), 1, largest_job_number);
+    record.run = value.value("run", std::string());
     return record;
   } catch (const json::exception&) {
     return std::nullopt;

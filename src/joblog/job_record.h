@@ -59,6 +59,7 @@ struct JobRecord {
   std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
   std::string replies;             // what the printer answered, as decimal byte values
   std::optional<int> reprint_of;   // the job whose kept bytes were sent again
+  std::string run;  // a block of a numbered run: "NAME tickets 1-25"; empty for any other job
   JobState state = JobState::ended;
   bool operator==(const JobRecord&) const = default;
 
