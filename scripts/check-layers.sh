@@ -16,7 +16,9 @@ allowed() {
     painter) echo "error form encoders files pass render raster painter" ;;
     render) echo "error form render" ;;
     raster) echo "error form render raster" ;;
-    check) echo "error form encoders pass render raster check" ;;
+    stock) echo "error form stock" ;;
+    calibration) echo "error form encoders files pass calibration" ;;
+    check) echo "error form encoders pass render raster stock check" ;;
     grade) echo "error form encoders pass render raster grade" ;;
     import) echo "error form encoders files pass render raster import" ;;
     merge) echo "error form encoders files pass merge" ;;
@@ -26,11 +28,11 @@ allowed() {
     spool) echo "error spool" ;;
     joblog) echo "error posix form encoders pass joblog" ;;
     printer) echo "error posix form encoders files pass rawsend printer" ;;
-    window) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend spool printer window" ;;
-    cli) echo "error posix form encoders files pass merge render raster check grade import joblog painter rawsend serve http spool printer cli" ;;
+    window) echo "error posix form encoders files pass merge render raster stock calibration check grade import joblog painter rawsend spool printer window" ;;
+    cli) echo "error posix form encoders files pass merge render raster stock calibration check grade import joblog painter rawsend serve http spool printer cli" ;;
   esac
 }
-known="error posix form encoders files pass merge render raster check grade import joblog rawsend serve http spool painter printer window cli"
+known="error posix form encoders files pass merge render raster stock calibration check grade import joblog rawsend serve http spool painter printer window cli"
 
 status=0
 for folder in $known; do
