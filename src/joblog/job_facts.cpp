@@ -27,6 +27,7 @@ JobRecord job_record(const JobFacts& facts, std::uint64_t bytes, const JobTarget
   record.serials = facts.serials;
   record.records = facts.records;
   record.reprint_of = facts.reprint_of;
+  record.offset = facts.offset;
   record.complete = end.complete;
   if (!end.complete) record.reason = end.reason;
   record.acknowledged = end.acknowledged;
