@@ -87,8 +87,8 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-int run_check(const Form& form, bool json) {
-  const std::vector<check::TicketFinding> findings = check::check_ticket(form);
+int run_check(const Form& form, bool json, const std::vector<stock::KeepClearArea>& keep_clear) {
+  const std::vector<check::TicketFinding> findings = check::check_ticket(form, keep_clear);
   write_out(json ? findings_as_json(findings) : findings_as_lines(findings));
   return check::has_errors(findings) ? 1 : 0;
 }

@@ -19,6 +19,8 @@
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
 #include "cli/parse_command_line.h"
+#include "cli/printers_command.h"
+#include "cli/stocks_command.h"
 #include "cli/printer_address.h"
 #include "cli/raster_handoff.h"
 #include "cli/run_pieces.h"
@@ -68,7 +70,7 @@ int run_check_command(Form& form, const FormOptions& form_options, const DataOpt
                       const GradeCommandOptions& grade_options, bool json) {
   if (!grade_options.grade) {
     if (!data_options.file.empty()) throw CliError("'check --data' grades each record: give --grade too");
-    return run_check(form, json);
+    return run_check(form, json, keep_clear_areas(form_options));
   }
   char least = 'C';
   const grade::GradeOptions options = checked_grade_options(grade_options, least);
@@ -173,6 +175,10 @@ int run(int argc, char** argv) {
 #endif
   LogCommands log_commands;
   log_commands.add_to(app);
+  StocksCommand stocks_command;
+  stocks_command.add_to(app);
+  PrintersCommand printers_command;
+  printers_command.add_to(app);
 
 #ifdef KARVEL_CLI_RASTER_HERE
   RenderCommandOptions render_options;
@@ -230,6 +236,8 @@ int run(int argc, char** argv) {
   if (queues->parsed()) return print_queues();
 #endif
   if (std::optional<int> status = log_commands.run()) return *status;
+  if (stocks_command.parsed()) return stocks_command.run();
+  if (printers_command.parsed()) return printers_command.run();
   // A job on its way when SIGINT or SIGTERM comes is logged as interrupted.
   if (send->parsed()) end_jobs_on_interrupt();
 
@@ -249,8 +257,17 @@ int run(int argc, char** argv) {
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
     PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+    JobFacts moved;  // the printer's calibration offset, moved before any record is typed
+    if (!form_options.calibration_ticket) {
+#ifdef KARVEL_CLI_WITH_CUPS
+      move_for_printer(form, queue.empty() ? printer_key(address) : calibration::queue_printer_key(queue), moved);
+#else
+      move_for_printer(form, printer_key(address), moved);
+#endif
+    }
     MergedBatch batch = build_merged_batch(form, form_options, data_options, range);
-    const JobFacts facts = facts_of(batch);
+    JobFacts facts = facts_of(batch);
+    facts.offset = moved.offset;
 #ifdef KARVEL_CLI_WITH_CUPS
     if (!queue.empty()) return send_logged_to_queue(batch.bytes, queue, timeouts, facts);
 #endif
@@ -276,6 +293,18 @@ int run(int argc, char** argv) {
     require_whole_job(result);
     return write_stdout(result.ticket_code);
   }
+  // A job sent has its positions moved by its printer's offset first; the
+  // calibration ticket is printed where it is placed.
+  JobFacts moved;
+  if (send->parsed() && !form_options.calibration_ticket) {
+    const std::string& typed = form.setting(Setting::ip_address);
+    const PrinterAddress address = printer ? *printer : PrinterAddress{typed.empty() ? default_printer_host : typed};
+#ifdef KARVEL_CLI_WITH_CUPS
+    move_for_printer(form, queue.empty() ? printer_key(address) : calibration::queue_printer_key(queue), moved);
+#else
+    move_for_printer(form, printer_key(address), moved);
+#endif
+  }
   // The job is written and sent as runs of copies, never held whole.
   PrintRuns print = paint_print_runs(form, SocketState{form_options.connected, form.setting(Setting::ip_address)});
   apply_writes(form, print.pass.writes);
@@ -284,7 +313,8 @@ int run(int argc, char** argv) {
   if (send->parsed()) {
     // An empty ip_address means the default address, as in the window.
     const std::string& typed = form.setting(Setting::ip_address);
-    const JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
+    JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
+    facts.offset = moved.offset;
 #ifdef KARVEL_CLI_WITH_CUPS
     // The spooler takes the job whole.
     if (!queue.empty()) return send_logged_to_queue(joined(print.runs), queue, timeouts, facts);
