@@ -10,6 +10,9 @@
 
 #include "check/ticket_check.h"
 #include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "cli/form_options.h"
+#include "cli/merge_commands.h"
 #include "form/utf8.h"
 #include "grade/grade_scale.h"
 #include "grade/page_grades.h"
@@ -184,6 +187,53 @@ int report_grades(const std::vector<RecordGrades>& records, bool json, char leas
     }
   }
   return 0;
+}
+
+
+namespace {
+
+// `karvel check`: the findings, or with --grade every symbol's grade, a
+// record at a time with --data.
+class CheckCommand final : public Command {
+ public:
+  explicit CheckCommand(CLI::App& check) {
+    check.add_flag("--json", json_, "Print the findings as a JSON array of {slot, severity, message, code}");
+    add_grade_options(check, grade_options_);
+    add_form_options(check, form_options_);
+    add_data_options(check, data_options_);
+  }
+
+  Result<int> run() override {
+    Form form = build_form(form_options_);
+    if (!grade_options_.grade) {
+      if (!data_options_.file.empty()) throw CliError("'check --data' grades each record: give --grade too");
+      return run_check(form, json_, keep_clear_areas(form_options_));
+    }
+    char least = 'C';
+    const grade::GradeOptions options = checked_grade_options(grade_options_, least);
+    std::vector<RecordGrades> records;
+    if (data_options_.file.empty()) {
+      records.push_back({0, grade::grade_ticket(form, options)});
+    } else {
+      const RecordRange range = check_data_options(data_options_);
+      for_each_record(form, form_options_, data_options_, range, [&](const MergedRecord& record) {
+        records.push_back({record.number, grade::grade_ticket(form, options)});
+      });
+    }
+    return report_grades(records, json_, least);
+  }
+
+ private:
+  bool json_ = false;
+  GradeCommandOptions grade_options_;
+  FormOptions form_options_;
+  DataOptions data_options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_check_command(CLI::App& subcommand) {
+  return std::make_unique<CheckCommand>(subcommand);
 }
 
 }  // namespace karvel::cli

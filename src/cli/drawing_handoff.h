@@ -7,8 +7,6 @@
 
 namespace karvel::cli {
 
-bool is_drawing_command(std::string_view command);
-
 // Executes karvel-draw with `argv` unchanged. Returns only when it cannot be
 // run, after a message on standard error; the result is the exit status.
 int hand_to_drawing_tool(char** argv);

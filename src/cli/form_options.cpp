@@ -163,6 +163,12 @@ void require_copies_within_cap(const Form& form) {
   }
 }
 
+Result<void> require_whole_job(const PaintResult& pass) {
+  if (pass.copies_left_out == 0) return {};
+  return Error{ErrorKind::too_large, "the print text would pass 1 GiB: " + std::to_string(pass.copies_left_out) +
+                                         " copies left out, nothing written"};
+}
+
 PaintResult run_pass(Form& form, const FormOptions& options) {
   PaintResult result = paint_pass(form, SocketState{options.connected, form.setting(Setting::ip_address)});
   apply_writes(form, result.writes);

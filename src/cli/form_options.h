@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error/result.h"
 #include "form/form.h"
 #include "pass/paint_pass.h"
 #include "stock/stock.h"
@@ -53,6 +54,10 @@ Form build_form_from_settings(std::string_view settings, const std::vector<std::
 // or asks for more copies than one pass makes, so that no job or code is
 // written empty or cut short.
 void require_copies_within_cap(const Form& form);
+
+// A job the pass cut at 1 GiB is never written or sent as if it were
+// whole: the error says how many copies it left out.
+Result<void> require_whole_job(const PaintResult& pass);
 
 // The paint pass as the window would run it, with the socket connected or
 // not as --connected says, and its field writes applied to the form.

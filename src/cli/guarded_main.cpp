@@ -9,15 +9,26 @@
 
 namespace karvel::cli {
 
+namespace {
+
+// The one line an error ends the tool with, and its exit status.
+int say_error(const Error& error) {
+  std::fprintf(stderr, "karvel: %s\n", error.message.c_str());
+  return exit_status(error.kind);
+}
+
+}  // namespace
+
 int guarded_main(RunCommand run, int argc, char** argv) {
   // A write past the file size limit then fails with EFBIG and is reported,
   // instead of the signal ending the tool without a word.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return run(argc, argv);
+    Result<int> status = run(argc, argv);
+    if (status) return *status;
+    return say_error(status.error());
   } catch (const CliError& e) {
-    std::fprintf(stderr, "karvel: %s\n", e.error().message.c_str());
-    return exit_status(e.error().kind);
+    return say_error(e.error());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "karvel: out of memory\n");
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_error.h"
+#include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/render_command.h"
 #include "files/form_snapshot.h"
@@ -143,6 +144,25 @@ int run_import(const ImportCommandOptions& options) {
   const bool left_out = result.ticket + static_cast<std::size_t>(result.copies) < result.tickets_in_job;
   // A ticket the printer would never print is not the ticket the form prints.
   return difference || left_out || result.ticket_unclosed || !result.ticket_whole ? 1 : 0;
+}
+
+
+namespace {
+
+class ImportCommand final : public Command {
+ public:
+  explicit ImportCommand(CLI::App& import) { add_import_options(import, options_); }
+
+  Result<int> run() override { return run_import(options_); }
+
+ private:
+  ImportCommandOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_import_command(CLI::App& subcommand) {
+  return std::make_unique<ImportCommand>(subcommand);
 }
 
 }  // namespace karvel::cli

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/cli_error.h"
+#include "cli/commands.h"
 #include "cli/graphic_files.h"
 #include "cli/send_interrupt.h"
 #include "joblog/job_log.h"
@@ -262,75 +263,92 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
 }
 #endif
 
-void LogCommands::add_to(CLI::App& app) {
-  log_ = app.add_subcommand(
-      "log", "List the job log: number, time, printer or queue, bytes, tickets, kept/-, result (tab-separated)");
-  log_->add_flag("--json", json_, "Write the log's records as JSON lines instead");
+namespace {
 
-  reprint_ = app.add_subcommand(
-      "reprint", "Send a logged job's exact bytes again (serial numbers as printed then; nothing advances)");
-  // Says what a job number is, where CLI11's number check would print the
-  // range of a double.
-  const CLI::Validator job_number(
-      [](std::string& text) -> std::string {
-        const bool digits = !text.empty() && text.size() <= 9 &&
-                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits && std::stoi(text) >= 1) return {};
-        return "'" + text + "' is not a job number: jobs are numbered from 1, as `karvel log` lists them";
-      },
-      "N");
-  reprint_->add_option("job", job_, "The job's number in `karvel log`")->required()->check(job_number)
-      ->option_text("N");
-  reprint_->add_option("--printer", printer_, "Printer address and port (default: where job N went)")
-      ->option_text("ADDRESS[:PORT]");
+// `karvel log`: the job log, a line or a JSON line a job.
+class LogCommand final : public Command {
+ public:
+  explicit LogCommand(CLI::App& log) { log.add_flag("--json", json_, "Write the log's records as JSON lines instead"); }
+
+  Result<int> run() override {
+    const joblog::JobLog log(joblog::JobLog::default_folder());
+    std::string text;
+    for (const joblog::JobRecord& job : logged_jobs(log)) {
+      text += json_ ? joblog::to_json_line(job) + '\n' : listing_line(job, log.has_kept_bytes(job.id));
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+      std::perror("karvel: standard output");
+      return 1;
+    }
+    return 0;
+  }
+
+ private:
+  bool json_ = false;
+};
+
+// `karvel reprint N`: a kept job's exact bytes sent again.
+class ReprintCommand final : public Command {
+ public:
+  explicit ReprintCommand(CLI::App& reprint) {
+    // Says what a job number is, where CLI11's number check would print the
+    // range of a double.
+    const CLI::Validator job_number(
+        [](std::string& text) -> std::string {
+          const bool digits = !text.empty() && text.size() <= 9 &&
+                              std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+          if (digits && std::stoi(text) >= 1) return {};
+          return "'" + text + "' is not a job number: jobs are numbered from 1, as `karvel log` lists them";
+        },
+        "N");
+    reprint.add_option("job", job_, "The job's number in `karvel log`")->required()->check(job_number)
+        ->option_text("N");
+    reprint.add_option("--printer", printer_, "Printer address and port (default: where job N went)")
+        ->option_text("ADDRESS[:PORT]");
 #ifdef KARVEL_CLI_WITH_CUPS
-  CLI::Option* queue = reprint_->add_option("--queue", queue_, "Print through this spooler queue instead")
-                           ->option_text("NAME")
-                           ->excludes("--printer");
-  add_send_timeouts(*reprint_, timeouts_, queue);
+    CLI::Option* queue = reprint.add_option("--queue", queue_, "Print through this spooler queue instead")
+                             ->option_text("NAME")
+                             ->excludes("--printer");
+    add_send_timeouts(reprint, timeouts_, queue);
 #else
-  add_send_timeouts(*reprint_, timeouts_);
+    add_send_timeouts(reprint, timeouts_);
 #endif
-}
-
-std::optional<int> LogCommands::run() const {
-  if (log_ && log_->parsed()) return list();
-  if (reprint_ && reprint_->parsed()) return reprint();
-  return std::nullopt;
-}
-
-int LogCommands::list() const {
-  const joblog::JobLog log(joblog::JobLog::default_folder());
-  std::string text;
-  for (const joblog::JobRecord& job : logged_jobs(log)) {
-    text += json_ ? joblog::to_json_line(job) + '\n' : listing_line(job, log.has_kept_bytes(job.id));
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::perror("karvel: standard output");
-    return 1;
-  }
-  return 0;
-}
 
-int LogCommands::reprint() const {
-  end_jobs_on_interrupt();
-  const joblog::JobLog log(joblog::JobLog::default_folder());
-  logged_jobs(log);  // for its notices: the plan reads the log itself
-  const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));
-  const std::string number = std::to_string(job_);
-  const JobFacts& facts = again.facts;
+  Result<int> run() override {
+    end_jobs_on_interrupt();
+    const joblog::JobLog log(joblog::JobLog::default_folder());
+    logged_jobs(log);  // for its notices: the plan reads the log itself
+    const joblog::Reprint again = value_or_stop(joblog::plan_reprint(log, job_));
+    const std::string number = std::to_string(job_);
+    const JobFacts& facts = again.facts;
 #ifdef KARVEL_CLI_WITH_CUPS
-  if (!queue_.empty()) return send_logged_to_queue(again.bytes, queue_, timeouts_, facts);
-  if (printer_.empty() && !again.queue.empty()) {
-    return send_logged_to_queue(again.bytes, again.queue, timeouts_, facts);
-  }
+    if (!queue_.empty()) return send_logged_to_queue(again.bytes, queue_, timeouts_, facts);
+    if (printer_.empty() && !again.queue.empty()) {
+      return send_logged_to_queue(again.bytes, again.queue, timeouts_, facts);
+    }
 #else
-  if (printer_.empty() && !again.queue.empty()) {
-    throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
-  }
+    if (printer_.empty() && !again.queue.empty()) {
+      throw CliError("job " + number + " went to a spooler queue, and this karvel has no spooler; give --printer");
+    }
 #endif
-  const PrinterAddress printer = value_or_stop(parse_printer_address(printer_.empty() ? again.printer : printer_));
-  return send_logged(again.bytes, printer, timeouts_, facts);
+    const PrinterAddress printer = value_or_stop(parse_printer_address(printer_.empty() ? again.printer : printer_));
+    return send_logged(again.bytes, printer, timeouts_, facts);
+  }
+
+ private:
+  int job_ = 0;
+  std::string printer_;
+  std::string queue_;
+  SendTimeouts timeouts_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_log_command(CLI::App& subcommand) { return std::make_unique<LogCommand>(subcommand); }
+
+std::unique_ptr<Command> make_reprint_command(CLI::App& subcommand) {
+  return std::make_unique<ReprintCommand>(subcommand);
 }
 
 }  // namespace karvel::cli

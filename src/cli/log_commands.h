@@ -83,25 +83,4 @@ int send_logged_to_queue(std::string_view job, const std::string& queue, const S
 using QueueSender = std::function<int(std::string_view job, const std::string& queue, const SendTimeouts& timeouts,
                                       const JobFacts& facts, QueueReport* report)>;
 
-// The `log` and `reprint` subcommands.
-class LogCommands {
- public:
-  void add_to(CLI::App& app);
-
-  // The exit status when one of them was given; nullopt otherwise.
-  std::optional<int> run() const;
-
- private:
-  int list() const;
-  int reprint() const;
-
-  CLI::App* log_ = nullptr;
-  CLI::App* reprint_ = nullptr;
-  bool json_ = false;
-  int job_ = 0;
-  std::string printer_;
-  std::string queue_;
-  SendTimeouts timeouts_;
-};
-
 }  // namespace karvel::cli

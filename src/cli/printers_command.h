@@ -11,29 +11,11 @@
 #include "cli/printer_address.h"
 #include "joblog/job_facts.h"
 
-namespace CLI {
-class App;
-}
-
 namespace karvel {
 class Form;
 }
 
 namespace karvel::cli {
-
-class PrintersCommand {
- public:
-  void add_to(CLI::App& app);
-  bool parsed() const;
-  int run() const;
-
- private:
-  CLI::App* command_ = nullptr;
-  CLI::App* set_ = nullptr;
-  std::string address_;
-  std::string queue_;
-  std::string offset_;
-};
 
 // The offsets file's name for a raw port's printer or a queue.
 std::string printer_key(const PrinterAddress& address);

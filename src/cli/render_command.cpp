@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/form_options.h"
 #include "pass/paint_pass.h"
@@ -323,6 +324,35 @@ int run_render(Form& form, const FormOptions& form_options, const RenderCommandO
   render_and_write(copy.bytes, geometry, alone,
                    static_cast<std::int64_t>(copy.job_offset) - static_cast<std::int64_t>(copy.start));
   return 0;
+}
+
+
+namespace {
+
+// `karvel render`: the form's print text, or with --job any job's bytes.
+class RenderCommand final : public Command {
+ public:
+  explicit RenderCommand(CLI::App& render) {
+    add_render_options(render, options_);
+    add_form_options(render, form_options_);
+  }
+
+  Result<int> run() override {
+    if (std::optional<int> status = run_render_job(options_)) return *status;
+    Form form = build_form(form_options_);
+    require_copies_within_cap(form);
+    return run_render(form, form_options_, options_);
+  }
+
+ private:
+  RenderCommandOptions options_;
+  FormOptions form_options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_render_command(CLI::App& subcommand) {
+  return std::make_unique<RenderCommand>(subcommand);
 }
 
 }  // namespace karvel::cli

@@ -67,4 +67,11 @@ int write_runs_to_stdout(const std::vector<CopyRun>& runs) {
   return 0;
 }
 
+int write_to_stdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    return output_failed();
+  }
+  return 0;
+}
+
 }  // namespace karvel::cli

@@ -36,4 +36,7 @@ std::string joined(const std::vector<CopyRun>& runs);
 // Writes the job to standard output; 0, or 1 after a message on standard error.
 int write_runs_to_stdout(const std::vector<CopyRun>& runs);
 
+// The same for bytes held whole (the ticket code).
+int write_to_stdout(std::string_view bytes);
+
 }  // namespace karvel::cli

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_error.h"
+#include "cli/commands.h"
 #include "cli/file_bytes.h"
 #include "cli/http_services.h"
 #include "cli/printer_address.h"
@@ -253,6 +254,33 @@ int run_serve(const ServeCommandOptions& options, const QueueSender& send_to_que
   std::printf("stopped\n");
   std::fflush(stdout);
   return 0;
+}
+
+
+namespace {
+
+class ServeCommand final : public Command {
+ public:
+  explicit ServeCommand(CLI::App& serve) { add_serve_options(serve, options_); }
+
+  Result<int> run() override {
+    const ToolSpooler& spooler = tool_spooler();
+    // A server that prints through a queue runs whole in the tool that
+    // speaks to the spooler.
+    if (spooler.hand_over && allows_a_queue(options_)) {
+      if (std::optional<int> status = spooler.hand_over()) return *status;
+    }
+    return run_serve(options_, spooler.send_to_queue);
+  }
+
+ private:
+  ServeCommandOptions options_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_serve_command(CLI::App& subcommand) {
+  return std::make_unique<ServeCommand>(subcommand);
 }
 
 }  // namespace karvel::cli

@@ -28,7 +28,7 @@ std::string summary_of(std::string_view name) {
   return {};
 }
 
-int run(int argc, char** argv) {
+Result<int> run(int argc, char** argv) {
   CLI::App app("The drawing commands of karvel; run them as 'karvel COMMAND'.", "karvel");
   app.set_version_flag("--version", std::string("karvel ") + KARVEL_VERSION);
   app.require_subcommand(1);
