@@ -24,6 +24,7 @@
 
 #include "window/code_pane.h"
 #include "window/main_window.h"
+#include "window/preview_feature.h"
 #include "window/menu_bar.h"
 #include "window/printed_view.h"
 #include "window/ticket_surface.h"
@@ -84,7 +85,7 @@ void typeAndDraw(benchmark::State& state, karvel::MainWindow& window, Draw draw)
     draw();
   }
   state.counters["peak_MB"] = peakMegabytes();
-  state.counters["pass_code_chars"] = static_cast<double>(window.lastPaint().ticket_code.size());
+  state.counters["pass_code_chars"] = static_cast<double>(window.preview().lastPaint().ticket_code.size());
   state.counters["hcode_held"] = static_cast<double>(window.controls().hcode->heldCharacters());
 }
 
@@ -128,7 +129,7 @@ BENCHMARK(BM_KeystrokeToRepaintPrintedView)->Arg(1)->Arg(10000)->Arg(100000)->Un
 void BM_KeystrokeToRepaintPrintedViewLastCopy(benchmark::State& state) {
   auto window = startWindow(static_cast<int>(state.range(0)));
   window->menus()->printedTicket()->setChecked(true);
-  window->printedView()->showCopy(static_cast<int>(state.range(0)) - 1);
+  window->preview().printedView()->showCopy(static_cast<int>(state.range(0)) - 1);
   QApplication::processEvents();
   QLineEdit* msg = window->controls().lines[0].msg;
   msg->setFocus();
@@ -136,7 +137,7 @@ void BM_KeystrokeToRepaintPrintedViewLastCopy(benchmark::State& state) {
   QTest::keyClick(msg, Qt::Key_A);  // the character the keystrokes replace
   QApplication::processEvents();
   window->repaint();
-  const int gradedBefore = window->printedView()->gradedCopies();
+  const int gradedBefore = window->preview().printedView()->gradedCopies();
   int letter = 0;
   for (auto _ : state) {
     letter = (letter + 1) % 10;
@@ -145,7 +146,7 @@ void BM_KeystrokeToRepaintPrintedViewLastCopy(benchmark::State& state) {
     QApplication::processEvents();
     window->repaint();
   }
-  state.counters["graded_per_key"] = benchmark::Counter(window->printedView()->gradedCopies() - gradedBefore,
+  state.counters["graded_per_key"] = benchmark::Counter(window->preview().printedView()->gradedCopies() - gradedBefore,
                                                         benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = peakMegabytes();
 }

@@ -15,6 +15,7 @@
 
 #include "window/finding_markers.h"
 #include "window/main_window.h"
+#include "window/preview_feature.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   QTest::qWait(50);
 
   QPixmap picture = window.grab();
-  QLabel* marker = window.findingMarkers()->marker(12);
+  QLabel* marker = window.preview().findingMarkers()->marker(12);
   QLabel tip(marker->toolTip());
   tip.setPalette(QToolTip::palette());
   tip.setAutoFillBackground(true);

@@ -16,6 +16,7 @@
 #include "files/settings_file.h"
 #include "window/form_files.h"
 #include "window/main_window.h"
+#include "window/preview_feature.h"
 #include "window/menu_bar.h"
 #include "painter/preview_painter.h"
 #include "window/slot_drag.h"
@@ -37,7 +38,7 @@ bool dragShot(const QString& path) {
   window.open();
   QTest::qWait(50);
   QWidget* surface = window.surface();
-  const QPointF from = window.slotDrag()->anchorOf(3) + QPointF(6, 6);
+  const QPointF from = window.preview().slotDrag()->anchorOf(3) + QPointF(6, 6);
   mouse(surface, QEvent::MouseButtonPress, from, Qt::LeftButton);
   mouse(surface, QEvent::MouseMove, from + QPointF(60, 20), Qt::LeftButton);
   mouse(surface, QEvent::MouseMove, from + QPointF(120, 40), Qt::LeftButton);
@@ -51,9 +52,9 @@ bool fileMenuShot(const QString& path, const QString& folder) {
   MainWindow window;
   window.open();
   for (const char* name : {"counter-tickets.txt", "festival-day-2.txt", "MyInfo.txt"}) {
-    window.files()->recent().add(folder + QLatin1Char('/') + QLatin1String(name));
+    window.fileWork().files()->recent().add(folder + QLatin1Char('/') + QLatin1String(name));
   }
-  window.menus()->setRecentFiles(window.files()->recent().paths());
+  window.menus()->setRecentFiles(window.fileWork().files()->recent().paths());
   QTest::qWait(50);
   QAction* fileAction = window.menus()->actions().at(0);
   QMenu* file = fileAction->menu();

@@ -22,12 +22,11 @@
 
 namespace karvel {
 
-class FindingMarkersTest : public QObject {
+class FindingMarkersTest : public QObject, testing::WindowFixture {
   Q_OBJECT
 
  private:
-  MainWindow* window_ = nullptr;
-  FindingMarkers* markers() { return window_->findingMarkers(); }
+  FindingMarkers* markers() { return window_->preview().findingMarkers(); }
   // Types into a slot's message field as the operator does.
   void typeMessage(int slot, const QString& text) {
     QLineEdit* msg = window_->controls().lines[static_cast<std::size_t>(slot)].msg;
@@ -38,13 +37,9 @@ class FindingMarkersTest : public QObject {
 
  private slots:
   void init() {
-    window_ = new MainWindow(nullptr, testing::unusedLoopbackPort());
-    QVERIFY(testing::openAndActivate(*window_));
+    QVERIFY(startWindow());
   }
-  void cleanup() {
-    delete window_;
-    window_ = nullptr;
-  }
+  void cleanup() { stopWindow(); }
 
   // The start-up ticket has no finding; its Code 39 (slot 11), drawn with
   // wide elements twice the narrow at a 0.375 mm module, grades D: an
@@ -100,7 +95,7 @@ class FindingMarkersTest : public QObject {
     window_->controls().lines[11].font->setCurrentText(QStringLiteral("code128"));
     typeMessage(11, QStringLiteral("K1"));
     QVERIFY(markers()->marker(11)->isHidden());
-    const auto& grades = window_->gradesOfFirstCopy();
+    const auto& grades = window_->preview().gradesOfFirstCopy();
     QCOMPARE(grades.size(), std::size_t{1});
     QCOMPARE(grades[0].slot, 11);
     QCOMPARE(grades[0].grade.letter(), 'A');
@@ -171,7 +166,7 @@ class FindingMarkersTest : public QObject {
     window_->controls().copies->setText(QStringLiteral("3"));  // no rule of its own: the message's repaints
     symbol.msg->setText(QStringLiteral("98~"));
 
-    PrintedView* view = window_->printedView();
+    PrintedView* view = window_->preview().printedView();
     const QString noGraphic = QStringLiteral("warning: no graphic loaded: the slot prints no picture");
     const QString cutZone = QStringLiteral("copy 3: grade D (1.0): quiet zone right 5.3 of 10 modules");
     struct Step {
@@ -221,16 +216,16 @@ class FindingMarkersTest : public QObject {
                qPrintable(QStringLiteral("%1: %2 copies graded").arg(QLatin1String(step.what)).arg(view->gradedCopies())));
     }
     // Copy 1's own grade all along: clean.
-    QCOMPARE(window_->gradesOfFirstCopy().size(), std::size_t{1});
-    QCOMPARE(window_->gradesOfFirstCopy()[0].grade.letter(), 'A');
+    QCOMPARE(window_->preview().gradesOfFirstCopy().size(), std::size_t{1});
+    QCOMPARE(window_->preview().gradesOfFirstCopy()[0].grade.letter(), 'A');
   }
 
   // Markers do not change what PRINT sends: the print text is the pass's.
   void printTextUnchanged() {
     window_->controls().lines[2].font->setCurrentText(QStringLiteral("EAN13"));
     typeMessage(2, QStringLiteral("4006381333937"));
-    QVERIFY(window_->wholePrintText().print_info.find("<e") != std::string::npos);
-    QVERIFY(window_->wholePrintText().print_info.find("4J006381K333937L") != std::string::npos);
+    QVERIFY(window_->printing().wholePrintText().print_info.find("<e") != std::string::npos);
+    QVERIFY(window_->printing().wholePrintText().print_info.find("4J006381K333937L") != std::string::npos);
   }
 };
 

@@ -30,23 +30,16 @@
 using namespace karvel;
 using namespace karvel::testing;
 
-class FormFilesTest : public QObject {
+class FormFilesTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
   QTemporaryDir settingsDir_;
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
-  std::unique_ptr<QTemporaryDir> dir_;
 
-  const WindowControls& c() const { return window_->controls(); }
-  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
-  QAction* entry(const QString& name) const { return window_->menus()->findChild<QAction*>(name); }
   QString fileName() const {
     QCoreApplication::processEvents();  // the mark follows from the event loop
     return window_->surface()->findChild<QLabel*>("file_name")->text();
   }
-  QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
   std::string formText() const { return settings_text(window_->form()); }
 
  private slots:
@@ -58,12 +51,9 @@ class FormFilesTest : public QObject {
   }
   void init() {
     QSettings().clear();
-    dir_ = std::make_unique<QTemporaryDir>();
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   // A whole-file read is bounded: a file at the bound is read whole, one a
   // byte past it refused by its size, never read or held.
@@ -99,7 +89,7 @@ class FormFilesTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
-    QAction* action = entry(name);
+    QAction* action = menuEntry(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
@@ -116,14 +106,14 @@ class FormFilesTest : public QObject {
   void saveAsksOnceThenWritesTheCurrentFile() {
     line(2).msg->setText("first");
     dialogs_->answers << path("form.txt");
-    entry("FileSave")->trigger();
+    menuEntry("FileSave")->trigger();
     QCOMPARE(dialogs_->saveSuggestions, QStringList{"MyInfo.txt"});
     QCOMPARE(readFile(path("form.txt")), QByteArray::fromStdString(formText()));
     QCOMPARE(fileName(), QStringLiteral("form.txt"));
 
     line(2).msg->setText("second");
     QCOMPARE(fileName(), QStringLiteral("form.txt (modified)"));
-    entry("FileSave")->trigger();
+    menuEntry("FileSave")->trigger();
     QCOMPARE(dialogs_->saveSuggestions.size(), 1);
     QCOMPARE(readFile(path("form.txt")), QByteArray::fromStdString(formText()));
     QCOMPARE(fileName(), QStringLiteral("form.txt"));
@@ -135,20 +125,20 @@ class FormFilesTest : public QObject {
 
   void saveAsSuggestsTheCurrentFile() {
     dialogs_->answers << path("a.txt");
-    entry("FileSaveAs")->trigger();
+    menuEntry("FileSaveAs")->trigger();
     dialogs_->answers << path("b.txt");
-    entry("FileSaveAs")->trigger();
+    menuEntry("FileSaveAs")->trigger();
     QCOMPARE(dialogs_->saveSuggestions, (QStringList{"MyInfo.txt", QFileInfo(path("a.txt")).absoluteFilePath()}));
     QCOMPARE(readFile(path("b.txt")), QByteArray::fromStdString(formText()));
     QCOMPARE(fileName(), QStringLiteral("b.txt"));
-    entry("FileSaveAs")->trigger();  // cancelled
+    menuEntry("FileSaveAs")->trigger();  // cancelled
     QCOMPARE(fileName(), QStringLiteral("b.txt"));
   }
 
   // A save that fails leaves the old file whole, says why and keeps the mark.
   void saveIsAtomic() {
     dialogs_->answers << path("form.txt");
-    entry("FileSave")->trigger();
+    menuEntry("FileSave")->trigger();
     const QByteArray saved = readFile(path("form.txt"));
     line(2).msg->setText(QString(200, 'x'));
     rlimit before{};
@@ -157,7 +147,7 @@ class FormFilesTest : public QObject {
     small.rlim_cur = 64;
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    entry("FileSave")->trigger();
+    menuEntry("FileSave")->trigger();
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(readFile(path("form.txt")), saved);
@@ -174,18 +164,18 @@ class FormFilesTest : public QObject {
     QVERIFY(writeFile(path("other.txt"), QByteArray::fromStdString(settings_text(other))));
     const std::string before = formText();
     dialogs_->answers << path("other.txt");
-    entry("FileOpen")->trigger();
+    menuEntry("FileOpen")->trigger();
     QCOMPARE(dialogs_->openFilters, QStringList{"Text files (*.txt *.TXT);;All files (*)"});
     QCOMPARE(formText(), settings_text(other));
     QCOMPARE(line(3).msg->text(), QStringLiteral("FROM FILE"));
     QCOMPARE(fileName(), QStringLiteral("other.txt"));
-    QCOMPARE(entry("FileRecent1")->text(), "&1 " + QDir::toNativeSeparators(QFileInfo(path("other.txt")).absoluteFilePath()));
+    QCOMPARE(menuEntry("FileRecent1")->text(), "&1 " + QDir::toNativeSeparators(QFileInfo(path("other.txt")).absoluteFilePath()));
 
-    entry("EditUndoForm")->trigger();
+    menuEntry("EditUndoForm")->trigger();
     QCOMPARE(formText(), before);
     line(3).msg->setText("edited");
     dialogs_->unsavedAnswers << UnsavedChoice::discard;
-    entry("FileRecent1")->trigger();
+    menuEntry("FileRecent1")->trigger();
     QCOMPARE(formText(), settings_text(other));
   }
 
@@ -211,8 +201,8 @@ class FormFilesTest : public QObject {
     current.set_text(SlotField::msg, 3, "CURRENT");
     QVERIFY(writeFile(path("current.txt"), QByteArray::fromStdString(settings_text(current))));
     dialogs_->answers << path("next.txt") << path("current.txt");
-    entry("FileOpen")->trigger();
-    entry("FileOpen")->trigger();  // Open Recent: current.txt, then next.txt
+    menuEntry("FileOpen")->trigger();
+    menuEntry("FileOpen")->trigger();  // Open Recent: current.txt, then next.txt
     QVERIFY(dialogs_->unsavedAsked.isEmpty());  // nothing unsaved yet
     line(3).msg->setText("EDITED");
     QCOMPARE(fileName(), QStringLiteral("current.txt (modified)"));
@@ -220,7 +210,7 @@ class FormFilesTest : public QObject {
 
     dialogs_->unsavedAnswers << choice;
     if (action == "FileOpen") dialogs_->answers << path("next.txt");
-    entry(action)->trigger();
+    menuEntry(action)->trigger();
     QCOMPARE(dialogs_->unsavedAsked, QStringList{"current.txt"});
     switch (choice) {
       case UnsavedChoice::save:
@@ -261,7 +251,7 @@ class FormFilesTest : public QObject {
     next.set_text(SlotField::msg, 3, "NEXT");
     QVERIFY(writeFile(path("next.txt"), QByteArray::fromStdString(settings_text(next))));
     dialogs_->answers << path("form.txt");
-    entry("FileSave")->trigger();
+    menuEntry("FileSave")->trigger();
     QCOMPARE(dialogs_->saveCaptions.size(), 1);
     for (const char* said : {"copies", "increments", "printer address", "not saved"}) {
       QVERIFY2(dialogs_->saveCaptions.first().contains(QLatin1String(said)), qPrintable(dialogs_->saveCaptions.first()));
@@ -280,7 +270,7 @@ class FormFilesTest : public QObject {
 
     dialogs_->unsavedAnswers << UnsavedChoice::discard;
     dialogs_->answers << path("next.txt");
-    entry("FileOpen")->trigger();
+    menuEntry("FileOpen")->trigger();
     QCOMPARE(dialogs_->unsavedAsked.size(), marks ? 1 : 0);
     QCOMPARE(formText(), settings_text(next));
     QCOMPARE(fileName(), QStringLiteral("next.txt"));
@@ -294,7 +284,7 @@ class FormFilesTest : public QObject {
     const std::string edited = formText();
     dialogs_->unsavedAnswers << UnsavedChoice::save;
     dialogs_->answers << QString() << path("next.txt");  // Save As… cancelled
-    entry("FileOpen")->trigger();
+    menuEntry("FileOpen")->trigger();
     QCOMPARE(dialogs_->unsavedAsked, QStringList{"untitled"});
     QCOMPARE(dialogs_->saveSuggestions, QStringList{"MyInfo.txt"});
     QVERIFY(dialogs_->openFilters.isEmpty());
@@ -303,7 +293,7 @@ class FormFilesTest : public QObject {
 
     dialogs_->unsavedAnswers << UnsavedChoice::save;
     dialogs_->answers << path("saved.txt") << path("next.txt");
-    entry("FileOpen")->trigger();
+    menuEntry("FileOpen")->trigger();
     QCOMPARE(readFile(path("saved.txt")), QByteArray::fromStdString(edited));
     QCOMPARE(fileName(), QStringLiteral("next.txt"));
   }
@@ -352,7 +342,7 @@ class FormFilesTest : public QObject {
     closeMenus();
 
     dialogs_->answers << path("first.txt");
-    entry("FileSaveAs")->trigger();
+    menuEntry("FileSaveAs")->trigger();
     QVERIFY(openRecent());
     QCOMPARE(entries(), QStringList{"&1 " + QDir::toNativeSeparators(QFileInfo(path("first.txt")).absoluteFilePath())});
     QCOMPARE(recent->actions().size(), 1);
@@ -378,24 +368,24 @@ class FormFilesTest : public QObject {
   void recentHoldsTheLastEight() {
     for (int i = 0; i < 10; ++i) {
       dialogs_->answers << dir_->filePath(QStringLiteral("f%1.txt").arg(i));
-      entry("FileSaveAs")->trigger();
+      menuEntry("FileSaveAs")->trigger();
     }
-    QCOMPARE(window_->files()->recent().paths().size(), 8);
-    QCOMPARE(window_->files()->recent().paths().first(), QFileInfo(path("f9.txt")).absoluteFilePath());
-    QCOMPARE(window_->files()->recent().paths().last(), QFileInfo(path("f2.txt")).absoluteFilePath());
-    QVERIFY(entry("FileRecent8"));
-    QVERIFY(!entry("FileRecent9"));
+    QCOMPARE(window_->fileWork().files()->recent().paths().size(), 8);
+    QCOMPARE(window_->fileWork().files()->recent().paths().first(), QFileInfo(path("f9.txt")).absoluteFilePath());
+    QCOMPARE(window_->fileWork().files()->recent().paths().last(), QFileInfo(path("f2.txt")).absoluteFilePath());
+    QVERIFY(menuEntry("FileRecent8"));
+    QVERIFY(!menuEntry("FileRecent9"));
   }
 
   void aRecentFileThatIsGoneSaysSoAndLeaves() {
     dialogs_->answers << path("gone.txt");
-    entry("FileSaveAs")->trigger();
+    menuEntry("FileSaveAs")->trigger();
     QFile::remove(path("gone.txt"));
     const std::string before = formText();
-    entry("FileRecent1")->trigger();
+    menuEntry("FileRecent1")->trigger();
     QCOMPARE(formText(), before);
     QVERIFY2(c().printer_status->text().startsWith("cannot read "), qPrintable(c().printer_status->text()));
-    QVERIFY(window_->files()->recent().paths().isEmpty());
+    QVERIFY(window_->fileWork().files()->recent().paths().isEmpty());
   }
 };
 

@@ -20,34 +20,25 @@
 using namespace karvel;
 using namespace karvel::testing;
 
-class FormHistoryTest : public QObject {
+class FormHistoryTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
-  std::unique_ptr<QTemporaryDir> dir_;
 
-  const WindowControls& c() const { return window_->controls(); }
-  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
   FormSnapshot now() const { return take_snapshot(window_->form()); }
   FormHistory& history() const { return *window_->history(); }
   void trigger(const char* name) const {
-    QAction* entry = window_->menus()->findChild<QAction*>(QString::fromLatin1(name));
+    QAction* entry = menuEntry(QString::fromLatin1(name));
     QVERIFY(entry);
     entry->trigger();
   }
-  QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
 
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   void theEntriesAndTheirShortcuts() {
     auto* undo = window_->menus()->findChild<QAction*>("EditUndoForm");
@@ -82,7 +73,7 @@ class FormHistoryTest : public QObject {
     trigger("EditUndoForm");
     QVERIFY(now() == start);
     QCOMPARE(line(2).msg->text(), QString::fromStdString(start.slot_values[2].msg));
-    QCOMPARE(QString::fromStdString(window_->ticketCode()),
+    QCOMPARE(QString::fromStdString(window_->preview().ticketCode()),
              QString::fromStdString(paint_pass(window_->form()).ticket_code));
   }
 

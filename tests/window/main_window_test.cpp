@@ -39,22 +39,16 @@ const std::string demo_start = "<RC10,10><F2><SD1>TEST MESSAGE FOR FONT F2<RC60,
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
-  std::unique_ptr<QTemporaryDir> dir_;
 
-  const WindowControls& c() const { return window_->controls(); }
-  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
   // The pane follows the passes once the events queued by them have run.
   QString hcode() const {
     QCoreApplication::processEvents();
     return c().hcode->text();
   }
-  QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
   // The application's event loop, ended with 99 if nothing ends it first.
   static int execWithTimeout() {
     QTimer timeout;
@@ -63,25 +57,18 @@ class MainWindowTest : public QObject {
     timeout.start(5000);
     return QApplication::exec();
   }
-  QAction* menuEntry(const char* name) const {
-    return window_->menus()->findChild<QAction*>(QString::fromLatin1(name));
-  }
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
-    QCoreApplication::processEvents();  // the first pass reaches `hcode`
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   // Start-up.
   void startsWithTheDemonstrationTicket() {
     QVERIFY(hcode().toStdString().starts_with(demo_start));
-    QCOMPARE(QString::fromStdString(window_->ticketCode()), hcode());
-    QVERIFY(window_->wholePrintText().print_info.ends_with("<p>"));
+    QCOMPARE(QString::fromStdString(window_->preview().ticketCode()), hcode());
+    QVERIFY(window_->printing().wholePrintText().print_info.ends_with("<p>"));
     QCOMPARE(line(7).font->currentText(), QStringLiteral("RTF1"));
     QCOMPARE(line(7).height->text(), QStringLiteral("12"));
     QCOMPARE(line(11).font->currentText(), QStringLiteral("code39"));
@@ -94,7 +81,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!c().error->isVisible());
     QVERIFY(!c().img->isVisible());
     QCOMPARE(window_->form().skip, 0);
-    QVERIFY(!window_->lastPaint().preview.empty());
+    QVERIFY(!window_->preview().lastPaint().preview.empty());
   }
 
   // The barcode's height and width are the last start-up writes and fire no
@@ -103,13 +90,13 @@ class MainWindowTest : public QObject {
     Form expected;
     apply_startup_defaults(expected);
     const PaintResult reference = paint_pass(expected);
-    QCOMPARE(window_->ticketCode(), reference.ticket_code);
-    QVERIFY(window_->lastPaint().preview == reference.preview);
+    QCOMPARE(window_->preview().ticketCode(), reference.ticket_code);
+    QVERIFY(window_->preview().lastPaint().preview == reference.preview);
   }
 
   void theAddressIsColouredByThePass() {
     QCOMPARE(c().ip_address->palette().color(QPalette::Text), QColor(0xFF0000));
-    window_->setIpAddressColour(0x00AAAA);
+    window_->printing().setIpAddressColour(0x00AAAA);
     QCOMPARE(c().ip_address->palette().color(QPalette::Text), QColor(0x00AAAA));
   }
 
@@ -129,7 +116,7 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(line(12).msg, "HI");
     QCOMPARE(window_->form().slot(12).msg, std::string("HI"));
     QVERIFY(hcode().contains("<RC0,0><HW1,1><SD1>HI<RC0,0><SD1>"));
-    QVERIFY(window_->wholePrintText().print_info.find("HI<RC0,0>") != std::string::npos);
+    QVERIFY(window_->printing().wholePrintText().print_info.find("HI<RC0,0>") != std::string::npos);
   }
 
   void aTrailingCharacterAbove127IsStrippedInAResidentFontSlot() {
@@ -177,12 +164,12 @@ class MainWindowTest : public QObject {
     line(12).height->setFocus();
     line(12).height->clear();
     QCOMPARE(window_->form().slot(12).height, std::string());
-    const int passes = window_->passCount();
+    const int passes = window_->preview().passCount();
     line(12).msg->setFocus();
     QCOMPARE(window_->form().slot(12).height, std::string("1"));
     QCOMPARE(line(12).height->text(), QStringLiteral("1"));
     // The write is applied after the pass and asks for no second one.
-    QCOMPARE(window_->passCount() - passes, 1);
+    QCOMPARE(window_->preview().passCount() - passes, 1);
   }
 
   void aLongMessageIsShownWhole() {
@@ -227,9 +214,9 @@ class MainWindowTest : public QObject {
   }
 
   void clearFields() {
-    const int passes = window_->passCount();
+    const int passes = window_->preview().passCount();
     c().BevelButton3->click();
-    QCOMPARE(window_->passCount() - passes, 1);  // the one repaint, after the last message
+    QCOMPARE(window_->preview().passCount() - passes, 1);  // the one repaint, after the last message
     for (int i = 0; i < 18; ++i) {
       QCOMPARE(line(i).msg->text(), QString());
       QCOMPARE(window_->form().slot(i).msg, std::string());
@@ -254,7 +241,7 @@ class MainWindowTest : public QObject {
     menuEntry("EditSelectAll")->trigger();
     menuEntry("EditCut")->trigger();
     QCOMPARE(hcode(), QString());
-    QVERIFY(!window_->ticketCode().empty());
+    QVERIFY(!window_->preview().ticketCode().empty());
     line(12).row->setValue(5);
     QVERIFY(hcode().toStdString().starts_with(demo_start));
   }
@@ -276,12 +263,12 @@ class MainWindowTest : public QObject {
   }
 
   void printInvoiceInventoryAndCtrlPDoNothing() {
-    const std::string code = window_->ticketCode();
+    const std::string code = window_->preview().ticketCode();
     const QString shown = hcode();
     for (const char* name : {"FilePrint", "ReportsInvoice", "ReportsInventory"}) menuEntry(name)->trigger();
     line(12).msg->setFocus();
     QTest::keyClick(line(12).msg, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(window_->ticketCode(), code);
+    QCOMPARE(window_->preview().ticketCode(), code);
     QCOMPARE(hcode(), shown);
     QCOMPARE(window_->form().slot(12).msg, std::string());
     QVERIFY(window_->isVisible());
@@ -456,7 +443,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.gheight, 100);
     QCOMPARE(std::string(form.graphics[13].view()), "<bmp><G62>" + bmpFile(200, 100).toStdString());
     QCOMPARE(line(13).msg->text(), QDir::toNativeSeparators(path("logo.bmp")));
-    QVERIFY(window_->wholePrintText().print_info.find("<bmp><G62>BM") != std::string::npos);
+    QVERIFY(window_->printing().wholePrintText().print_info.find("<bmp><G62>BM") != std::string::npos);
   }
 
   void getGraphicsWithAFileShorterThanItsHeader() {
@@ -580,7 +567,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->form().slot(12).msg, value + "Z");
     QTest::keyClick(line(12).msg, Qt::Key_Backspace);
     QCOMPARE(window_->form().slot(12).msg, value);
-    QVERIFY(window_->ticketCode().find(value + "<RC") != std::string::npos);
+    QVERIFY(window_->preview().ticketCode().find(value + "<RC") != std::string::npos);
   }
 
   void bytesThatAreNotUtf8AreMarked() {
@@ -607,7 +594,7 @@ class MainWindowTest : public QObject {
     c().copies->setText("100000");
     window_->form().set_text(SlotField::inc, 11, "1");
     window_->form().request_repaint();
-    const PaintResult& pass = window_->lastPaint();
+    const PaintResult& pass = window_->preview().lastPaint();
     QCOMPARE(pass.copies_left_out, 0);
     QCOMPARE(pass.print_info.size(), pass.first_copy_size);
     QVERIFY(pass.print_info.ends_with("<p>"));
@@ -620,10 +607,10 @@ class MainWindowTest : public QObject {
   }
 
   void copiesAboveTheCapAreReported() {
-    const std::size_t oneCopy = window_->ticketCode().size();
+    const std::size_t oneCopy = window_->preview().ticketCode().size();
     c().copies->setText("100001");  // `copies` has no rule of its own: read by the next pass
     window_->form().request_repaint();
-    QCOMPARE(window_->ticketCode().size(), 100000 * oneCopy);
+    QCOMPARE(window_->preview().ticketCode().size(), 100000 * oneCopy);
     QVERIFY2(c().printer_status->text().contains("at most 100000"), qPrintable(c().printer_status->text()));
     c().copies->setText("100000");
     window_->form().request_repaint();
@@ -635,7 +622,7 @@ class MainWindowTest : public QObject {
   void theWholeCodeIsCopiedFromALongPane() {
     c().copies->setText("50");
     window_->form().request_repaint();
-    const QString code = QString::fromStdString(window_->ticketCode());
+    const QString code = QString::fromStdString(window_->preview().ticketCode());
     QCOMPARE(hcode(), code);
     QVERIFY(c().hcode->heldCharacters() < code.size());
     c().hcode->setFocus();
@@ -645,13 +632,13 @@ class MainWindowTest : public QObject {
     menuEntry("EditCut")->trigger();
     QCOMPARE(hcode(), QString());
     line(12).row->setValue(5);
-    QCOMPARE(hcode(), QString::fromStdString(window_->ticketCode()));
+    QCOMPARE(hcode(), QString::fromStdString(window_->preview().ticketCode()));
   }
 
   void theEndOfALongCodeIsReachedWithTheKeyboard() {
     c().copies->setText("400");
     window_->form().request_repaint();
-    const QString code = QString::fromStdString(window_->ticketCode());
+    const QString code = QString::fromStdString(window_->preview().ticketCode());
     QCOMPARE(hcode(), code);
     c().hcode->setFocus();
     const qsizetype held = c().hcode->heldCharacters();

@@ -276,11 +276,11 @@ class OneJobPathTest : public QObject {
   // connected, or already told the printer went.
   std::unique_ptr<MainWindow> openWindow(const MisbehavingPrinter& reader, const PrinterCase& printer) {
     auto window = std::make_unique<MainWindow>(nullptr, reader.port());
-    window->printer()->setJobTimings(closeWait, stall);
+    window->printing().printer()->setJobTimings(closeWait, stall);
     if (!openAndActivate(*window)) return nullptr;
-    if (!QTest::qWaitFor([&] { return window->socketState().connected(); }, generousMs)) return nullptr;
+    if (!QTest::qWaitFor([&] { return window->printing().socketState().connected(); }, generousMs)) return nullptr;
     if (printer.dropsIdleConnection) {
-      static_cast<void>(QTest::qWaitFor([&] { return !window->socketState().connected(); }, 5000));
+      static_cast<void>(QTest::qWaitFor([&] { return !window->printing().socketState().connected(); }, 5000));
     }
     typeForm(window->form());
     return window;
@@ -301,7 +301,7 @@ class OneJobPathTest : public QObject {
         generousMs));
     QTest::qWait(300);  // a late verdict would show here
     Outcome outcome = lastLogged(state, expected);
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     return outcome;
   }
 
@@ -317,11 +317,11 @@ class OneJobPathTest : public QObject {
       writeFile(csv, QByteArray::fromStdString(oneRecord));
       dialogs->answers << csv;
       window->menus()->findChild<QAction*>(QStringLiteral("FileMergeData"))->trigger();
-      window->setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+      window->merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
     }
     window->controls().BevelButton1->click();
     Outcome outcome = windowOutcome(*window, *state, 1);
-    if (merged && !QTest::qWaitFor([&] { return window->mergeProgress() == nullptr; }, generousMs)) {
+    if (merged && !QTest::qWaitFor([&] { return window->merge().progress() == nullptr; }, generousMs)) {
       outcome.kind = "the merge run did not end";
     }
     outcome.advanced = window->form().slot(14).msg != "500";
@@ -334,7 +334,7 @@ class OneJobPathTest : public QObject {
     MisbehavingPrinter reader(printer.setup);
     const std::unique_ptr<MainWindow> window = openWindow(reader, printer);
     if (!window) return {false, "window not open", 0, std::nullopt, std::nullopt, ""};
-    window->reprintJob(1);
+    window->printing().reprintJob(1);
     Outcome outcome = windowOutcome(*window, *state, 2);
     outcome.advanced = window->form().slot(14).msg != "500";
     return outcome;

@@ -36,23 +36,19 @@ std::optional<std::string> readCode39(QWidget* surface) {
 
 }  // namespace
 
-class PrintedViewTest : public QObject {
+class PrintedViewTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> window_;
 
   QAction* printedTicket() const { return window_->menus()->printedTicket(); }
-  CopyStepper* stepper() const { return window_->printedView()->stepper(); }
+  CopyStepper* stepper() const { return window_->preview().printedView()->stepper(); }
 
  private slots:
   void init() {
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
-    QCoreApplication::processEvents();
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   void viewMenuHasTheCheckableEntry() {
     QAction* entry = window_->menus()->findChild<QAction*>(QStringLiteral("ViewPrintedTicket"));
@@ -71,7 +67,7 @@ class PrintedViewTest : public QObject {
     QVERIFY(!stepper()->isVisible());
 
     printedTicket()->setChecked(true);
-    QVERIFY(window_->printedView()->isShown());
+    QVERIFY(window_->preview().printedView()->isShown());
     QVERIFY(stepper()->isVisible());
     QCOMPARE(stepper()->caption(), QStringLiteral("copy 1 of 1"));
     QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("12345678"));
@@ -91,7 +87,7 @@ class PrintedViewTest : public QObject {
     window_->form().set_setting(Setting::twidth, "99");
     window_->form().request_repaint();
     QCoreApplication::processEvents();
-    const render::Page& page = window_->printedView()->page();
+    const render::Page& page = window_->preview().printedView()->page();
     QCOMPARE(page.width, 1);
     QCOMPARE(page.height, 1);
     QVERIFY(page.items.empty());
@@ -126,7 +122,7 @@ class PrintedViewTest : public QObject {
       QCOMPARE(stepper()->caption(), QString::fromLatin1(step.caption));
       QCOMPARE(readCode39(window_->surface()), std::optional<std::string>(step.symbol));
       // The copy on show is graded when asked: its own symbol.
-      const std::vector<grade::SymbolGrade> grades = window_->printedView()->gradeShownCopy();
+      const std::vector<grade::SymbolGrade> grades = window_->preview().printedView()->gradeShownCopy();
       QCOMPARE(grades.size(), std::size_t{1});
       QCOMPARE(grades[0].decoded, std::optional<std::string>(step.symbol));
     }
@@ -143,10 +139,10 @@ class PrintedViewTest : public QObject {
     printedTicket()->setChecked(true);
     window_->form().set_text(SlotField::inc, 11, "1");
     window_->controls().copies->setText(QStringLiteral("100000"));
-    window_->printedView()->showCopy(99999);
+    window_->preview().printedView()->showCopy(99999);
     QCOMPARE(stepper()->caption(), QStringLiteral("copy 100000 of 100000"));
     QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("12445677"));
-    window_->printedView()->showCopy(0);
+    window_->preview().printedView()->showCopy(0);
     QCOMPARE(readCode39(window_->surface()), std::optional<std::string>("12345678"));
   }
 };

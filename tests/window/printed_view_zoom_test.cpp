@@ -41,17 +41,14 @@ std::optional<std::string> readSymbol(const QImage& grabbed, ZXing::BarcodeForma
 
 }  // namespace
 
-class PrintedViewZoomTest : public QObject {
+class PrintedViewZoomTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
 
-  PrintedView* view() const { return window_->printedView(); }
+  PrintedView* view() const { return window_->preview().printedView(); }
   CopyStepper* stepper() const { return view()->stepper(); }
   QSpinBox* copyNumber() const { return stepper()->findChild<QSpinBox*>(QStringLiteral("copyNumber")); }
-  const WindowControls& c() const { return window_->controls(); }
   QImage grabViewport() const { return window_->surface()->grab(view()->viewport()).toImage(); }
 
   // The surface's pixels of the viewport hold exactly the printer's dots
@@ -70,13 +67,10 @@ class PrintedViewZoomTest : public QObject {
 
  private slots:
   void init() {
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
-    QCoreApplication::processEvents();
+    QVERIFY(startWindow());
     window_->menus()->printedTicket()->setChecked(true);
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   // At 100 % the symbols scan from the screen's own pixels, panned into view.
   void symbolsScanAtOneDotAPixel() {
@@ -216,7 +210,7 @@ class PrintedViewZoomTest : public QObject {
 
     // A drag in the printed view at Fit, then undo: the readout says where
     // the slot is now.
-    SlotDrag& drag = *window_->slotDrag();
+    SlotDrag& drag = *window_->preview().slotDrag();
     const QPointF from = drag.anchorOf(0) + QPointF(4, 4);
     auto mouse = [this](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
       QMouseEvent event(type, at, window_->surface()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);

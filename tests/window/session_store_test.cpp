@@ -118,8 +118,8 @@ class SessionStoreTest : public QObject {
           std::make_shared<FakeDialogs::Log>(FakeDialogs::Log{{files_->filePath("form.txt")}, {}, {}, {}, {}})));
       first->menus()->findChild<QAction*>("FileSave")->trigger();
       first->controls().lines[2].msg->setText("NOT SAVED");
-      QVERIFY(first->session()->writeNow());
-      first->session()->flush();
+      QVERIFY(first->fileWork().session()->writeNow());
+      first->fileWork().session()->flush();
     }
     auto second = openWindow();
     auto dialogs = useFakeDialogs(*second);
@@ -134,16 +134,16 @@ class SessionStoreTest : public QObject {
     const FormSnapshot edited = take_snapshot(second->form());
 
     dialogs->unsavedAnswers << UnsavedChoice::cancel;
-    QVERIFY(!second->recoverLastSession());
+    QVERIFY(!second->fileWork().recoverLastSession());
     QCOMPARE(dialogs->unsavedAsked, QStringList{"scan.txt"});
     QVERIFY(take_snapshot(second->form()) == edited);
     QCOMPARE(label(), QStringLiteral("scan.txt (modified)"));
 
     dialogs->unsavedAnswers << UnsavedChoice::discard;
-    QVERIFY(second->recoverLastSession());
+    QVERIFY(second->fileWork().recoverLastSession());
     QCOMPARE(second->controls().lines[2].msg->text(), QStringLiteral("NOT SAVED"));
     QCOMPARE(label(), QStringLiteral("form.txt (modified)"));
-    QCOMPARE(second->files()->currentPath(), QFileInfo(files_->filePath("form.txt")).absoluteFilePath());
+    QCOMPARE(second->fileWork().files()->currentPath(), QFileInfo(files_->filePath("form.txt")).absoluteFilePath());
     // Saving it writes the recovered form to its own file.
     second->menus()->findChild<QAction*>("FileSave")->trigger();
     QCOMPARE(label(), QStringLiteral("form.txt"));
@@ -164,7 +164,7 @@ class SessionStoreTest : public QObject {
   void aKilledSessionIsRecoveredExactly() {
     auto first = openWindow();
     change(*first);
-    QVERIFY(first->session()->writeNow());  // the delayed write, done before the end
+    QVERIFY(first->fileWork().session()->writeNow());  // the delayed write, done before the end
     const FormSnapshot expected = take_snapshot(first->form());
 
     auto second = openWindow();
@@ -175,7 +175,7 @@ class SessionStoreTest : public QObject {
     QVERIFY(take_snapshot(second->form()) == expected);
     first->form().request_repaint();
     second->form().request_repaint();
-    QCOMPARE(second->wholePrintText().print_info, first->wholePrintText().print_info);
+    QCOMPARE(second->printing().wholePrintText().print_info, first->printing().wholePrintText().print_info);
     QCOMPARE(second->controls().lines[2].msg->text(), QString::fromUtf8("zw\xC3\xB6lf"));
     QVERIFY(!second->controls().lines[13].get_file->isHidden());
     second.reset();
@@ -224,7 +224,7 @@ class SessionStoreTest : public QObject {
     }
     auto third = openWindow();
     QVERIFY(!offerOf(*third));
-    QVERIFY(third->recoverLastSession());
+    QVERIFY(third->fileWork().recoverLastSession());
     QVERIFY(take_snapshot(third->form()) == expected);
   }
 
@@ -238,7 +238,7 @@ class SessionStoreTest : public QObject {
     }
     auto second = openWindow();
     QVERIFY(!offerOf(*second));
-    QVERIFY(second->session()->lastSession().has_value());
+    QVERIFY(second->fileWork().session()->lastSession().has_value());
   }
 };
 

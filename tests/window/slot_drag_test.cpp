@@ -22,16 +22,12 @@
 using namespace karvel;
 using namespace karvel::testing;
 
-class SlotDragTest : public QObject {
+class SlotDragTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
 
-  const WindowControls& c() const { return window_->controls(); }
-  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
-  SlotDrag& drag() const { return *window_->slotDrag(); }
+  SlotDrag& drag() const { return *window_->preview().slotDrag(); }
   QLabel* readout() const { return window_->surface()->findChild<QLabel*>("position_readout"); }
   void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons held) const {
     QMouseEvent event(type, at, window_->surface()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -49,11 +45,9 @@ class SlotDragTest : public QObject {
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void init() {
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   // Slot 0 of the demonstration ticket sits at row 10, column 10.
   void aClickSelectsTheSlotUnderIt() {
@@ -73,19 +67,19 @@ class SlotDragTest : public QObject {
   // The row and column follow the pointer in dots, the rule repaints, and the
   // sliders show the new place.
   void aDragMovesTheSlotThroughTheSetters() {
-    const int passes = window_->passCount();
+    const int passes = window_->preview().passCount();
     dragBy(0, QPointF(100 * 0.97 * scale(), 50 * 0.999 * 0.98 * scale()));
     QCOMPARE(window_->form().slot(0).column.value(), 110);
     QCOMPARE(window_->form().slot(0).row.value(), 60);
     QCOMPARE(line(0).column->value(), 110);
     QCOMPARE(line(0).row->value(), 60);
-    QVERIFY(window_->passCount() > passes);
-    QVERIFY(window_->ticketCode().starts_with("<RC60,110>"));
+    QVERIFY(window_->preview().passCount() > passes);
+    QVERIFY(window_->preview().ticketCode().starts_with("<RC60,110>"));
     // One step: one undo puts the slot back.
     QVERIFY(window_->history()->undo());
     QCOMPARE(window_->form().slot(0).row.value(), 10);
     QCOMPARE(window_->form().slot(0).column.value(), 10);
-    QVERIFY(window_->ticketCode().starts_with("<RC10,10>"));
+    QVERIFY(window_->preview().ticketCode().starts_with("<RC10,10>"));
   }
 
   // After a drag the preview keeps the focus, and Ctrl+Z (Edit → Undo)
@@ -131,8 +125,8 @@ class SlotDragTest : public QObject {
   }
 
   void slidersTellTheirExactPosition() {
-    QCOMPARE(window_->positionReadout()->describe(line(4).row, 123), QStringLiteral("slot 4: row 123 dots"));
-    QCOMPARE(window_->positionReadout()->describe(line(4).column, 9), QStringLiteral("slot 4: column 9 dots"));
+    QCOMPARE(window_->preview().positionReadout()->describe(line(4).row, 123), QStringLiteral("slot 4: row 123 dots"));
+    QCOMPARE(window_->preview().positionReadout()->describe(line(4).column, 9), QStringLiteral("slot 4: column 9 dots"));
     emit line(4).row->sliderMoved(321);
     QCOMPARE(readout()->text(), QStringLiteral("slot 4: row 321 dots"));
   }

@@ -245,7 +245,7 @@ class StatusLineTest : public QObject {
 
     QVERIFY(printer.listen(QHostAddress::LocalHost, port));
     window.controls().connect->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.printing().socketState().connected(), 5000);
     QCOMPARE(window.statusLine()->text(), QString());
 
     // Reconnecting says nothing about a file that could not be read.
@@ -255,7 +255,7 @@ class StatusLineTest : public QObject {
     const QString fileError = window.statusLine()->text();
     QVERIFY2(fileError.startsWith("cannot read "), qPrintable(fileError));
     window.controls().connect->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.printing().socketState().connected(), 5000);
     QCOMPARE(window.statusLine()->text(), fileError);
   }
 };

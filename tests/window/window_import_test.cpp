@@ -45,14 +45,11 @@ QByteArray serialJob() {
 
 }  // namespace
 
-class WindowImportTest : public QObject {
+class WindowImportTest : public QObject, WindowFixture {
   Q_OBJECT
 
  private:
   QTemporaryDir settingsDir_;
-  std::unique_ptr<MainWindow> window_;
-  std::shared_ptr<FakeDialogs::Log> dialogs_;
-  std::unique_ptr<QTemporaryDir> dir_;
 
   QAction* entry() const { return window_->menus()->findChild<QAction*>(QStringLiteral("FileImportCode")); }
   QString jobFile(const QByteArray& bytes) const {
@@ -70,12 +67,9 @@ class WindowImportTest : public QObject {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
   }
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
-    dialogs_ = useFakeDialogs(*window_);
-    QVERIFY(openAndActivate(*window_));
+    QVERIFY(startWindow());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { stopWindow(); }
 
   // The last entry of File, after the other additions.
   void theEntryComesLastInFile() {

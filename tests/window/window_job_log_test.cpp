@@ -62,9 +62,9 @@ class LoopbackPrinter : public QObject {
 constexpr std::chrono::milliseconds closeWait{5000};
 
 bool openConnected(MainWindow& window) {
-  window.printer()->setJobTimings(closeWait, std::chrono::seconds(30));
+  window.printing().printer()->setJobTimings(closeWait, std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
-  return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+  return QTest::qWaitFor([&] { return window.printing().socketState().connected(); }, 10000);
 }
 
 std::string resetText(const joblog::JobRecord& job) {
@@ -112,7 +112,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.form().request_repaint();
-    const QByteArray expected = QByteArray::fromStdString(window.wholePrintText().print_info);
+    const QByteArray expected = QByteArray::fromStdString(window.printing().wholePrintText().print_info);
     window.controls().BevelButton1->click();
     QTRY_COMPARE(printer.received.size(), expected.size());
     QTRY_COMPARE(window.form().slot(14).msg, std::string("515"));
@@ -175,7 +175,7 @@ class WindowJobLogTest : public QObject {
                                                 .receive_buffer = 0, .reply = {}});
       MainWindow window(nullptr, printer.port());
       QVERIFY(openAndActivate(window));  // the default settle time: 2 s
-      QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.printing().socketState().connected(), 10000);
       countFrom500By5(window.form());
       window.controls().BevelButton1->click();
       QTRY_VERIFY_WITH_TIMEOUT(endedJobs(folder()).size() == std::size_t(press + 1), 10000);
@@ -198,7 +198,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(openConnected(window));
     countFrom500By5(window.form());
     window.form().request_repaint();
-    const auto size = static_cast<std::uint64_t>(window.wholePrintText().print_info.size());
+    const auto size = static_cast<std::uint64_t>(window.printing().wholePrintText().print_info.size());
     printer.beforeReading = [&] {
       if (atFirstByte) return;
       const Result<joblog::LogReading> reading = joblog::JobLog(folder()).read();
@@ -244,7 +244,7 @@ class WindowJobLogTest : public QObject {
       MainWindow window(nullptr, unusedLoopbackPort());
       QVERIFY(openAndActivate(window));
       QCOMPARE(window.statusLine()->history().back().text, said);
-      JobLogDialog* dialog = window.showJobLog();
+      JobLogDialog* dialog = window.printing().showJobLog();
       QCOMPARE(dialog->table()->rowCount(), 1);
       const QString result = dialog->table()->item(0, dialog->table()->columnCount() - 1)->text();
       QVERIFY2(result.startsWith(QStringLiteral("interrupted: ")) && result.contains(QStringLiteral("may have printed")) &&
@@ -272,13 +272,13 @@ class WindowJobLogTest : public QObject {
     {
       MainWindow window(nullptr, printer.port());
       QVERIFY(openAndActivate(window));  // the default wait for the close: 10 s
-      QTRY_VERIFY_WITH_TIMEOUT(window.socketState().connected(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.printing().socketState().connected(), 10000);
       window.form().request_repaint();
-      size = static_cast<qsizetype>(window.wholePrintText().print_info.size());
+      size = static_cast<qsizetype>(window.printing().wholePrintText().print_info.size());
       window.controls().BevelButton1->click();
-      QVERIFY(window.printer()->busy());
+      QVERIFY(window.printing().printer()->busy());
       QTest::qWait(500);  // loopback acknowledges at once
-      QVERIFY(window.printer()->busy());
+      QVERIFY(window.printing().printer()->busy());
     }
     const std::vector<joblog::JobRecord> jobs = joblog::JobLog(folder()).read()->jobs;
     QCOMPARE(jobs.size(), std::size_t{1});
@@ -354,7 +354,7 @@ class WindowJobLogTest : public QObject {
     old.complete = true;
     old.tickets = 1;
     QVERIFY(joblog::JobLog(folder()).append(old, "<RC0,0><F2>OLD<p>").ok());
-    window.reprintJob(1);
+    window.printing().reprintJob(1);
     QTRY_COMPARE(endedJobs(folder()).size(), std::size_t{2});
     const joblog::JobRecord again = joblog::JobLog(folder()).read()->jobs[1];
     QVERIFY(again.complete);
@@ -372,11 +372,11 @@ class WindowJobLogTest : public QObject {
       record.complete = true;
       QVERIFY(log.append(record, "<p>").ok());
     }
-    JobLogDialog* dialog = window.showJobLog();
+    JobLogDialog* dialog = window.printing().showJobLog();
     dialog->selectJob(1);  // the oldest, at the bottom
     dialog->table()->scrollToBottom();
     dialog->close();
-    dialog = window.showJobLog();
+    dialog = window.printing().showJobLog();
     QVERIFY(dialog->table()->selectedItems().isEmpty());
     QCOMPARE(dialog->table()->rowAt(0), 0);  // the top row, job 60, is in view
     QCOMPARE(dialog->table()->item(0, 0)->text(), QStringLiteral("60"));
@@ -391,11 +391,11 @@ class WindowJobLogTest : public QObject {
     const auto sent = static_cast<qsizetype>(joblog::JobLog(folder()).read()->jobs[0].bytes);
     QTRY_COMPARE(printer.received.size(), sent);
     QVERIFY(QFile::remove(QString::fromStdString((folder() / "jobs" / "1.job").string())));
-    JobLogDialog* dialog = window.showJobLog();
+    JobLogDialog* dialog = window.printing().showJobLog();
     dialog->selectJob(1);
     QVERIFY(!dialog->reprintButton()->isEnabled());
     QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("dropped"));
-    window.reprintJob(1);
+    window.printing().reprintJob(1);
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("job 1 cannot be sent again: its bytes are no longer kept (only the latest jobs keep theirs)"));
     QTest::qWait(50);
@@ -413,9 +413,9 @@ class WindowJobLogTest : public QObject {
     Result<joblog::KeptBytesWriter> writer = joblog::KeptBytesWriter::open(log, record.bytes);
     QVERIFY(writer.ok());
     QVERIFY(log.append(record, *writer).ok());
-    JobLogDialog* dialog = window.showJobLog();
+    JobLogDialog* dialog = window.printing().showJobLog();
     QCOMPARE(dialog->table()->item(0, 5)->text(), QStringLiteral("too large"));
-    window.reprintJob(1);
+    window.printing().reprintJob(1);
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("job 1 cannot be sent again: it was larger than 64 MiB, so its bytes were not kept"));
   }
@@ -430,7 +430,7 @@ class WindowJobLogTest : public QObject {
     QVERIFY(log.open(QIODevice::Append));
     log.write("{\"job\":\n");
     log.close();
-    JobLogDialog* dialog = window.showJobLog();
+    JobLogDialog* dialog = window.printing().showJobLog();
     QCOMPARE(dialog->table()->rowCount(), 1);
     QVERIFY(dialog->notices()->isVisible());
     QCOMPARE(dialog->notices()->text(), QStringLiteral("job log line 2 is damaged; skipped"));
@@ -440,7 +440,7 @@ class WindowJobLogTest : public QObject {
   void aLogThatCannotBeReadSaysWhy() {
     MainWindow window(nullptr, unusedLoopbackPort());
     QVERIFY(std::filesystem::create_directories(folder() / "jobs.log"));
-    JobLogDialog* dialog = window.showJobLog();
+    JobLogDialog* dialog = window.printing().showJobLog();
     QCOMPARE(dialog->table()->rowCount(), 0);
     QVERIFY(dialog->notices()->isVisible());
     QCOMPARE(dialog->notices()->text(),

@@ -80,9 +80,9 @@ CoreMerge coreMerge(const Form& form, const std::string& csv) {
 
 bool openConnected(MainWindow& window) {
   // A job counts once the connection stayed up this long after its last byte.
-  window.printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
+  window.printing().printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
-  return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+  return QTest::qWaitFor([&] { return window.printing().socketState().connected(); }, 10000);
 }
 
 // The latest `count` jobs of the job log, oldest first.
@@ -112,7 +112,7 @@ class WindowMergeTest : public QObject {
     QVERIFY(openAndActivate(window));
     auto dialogs = useFakeDialogs(window);
     QTemporaryDir dir;
-    MergeBar* bar = window.mergeBar();
+    MergeBar* bar = window.merge().bar();
     QVERIFY(bar->isHidden());
     const std::string before = window.form().slot(0).msg;
     const std::string before1 = window.form().slot(1).msg;
@@ -125,7 +125,7 @@ class WindowMergeTest : public QObject {
                  QStringLiteral("line 3, column 2 (row[0]): not a slider position 'top'")),
              qPrintable(window.controls().printer_status->text()));
     QVERIFY(bar->isHidden());
-    QVERIFY(!window.mergeSession());
+    QVERIFY(!window.merge().session());
     QCOMPARE(window.form().slot(0).msg, before);
 
     dialogs->answers << writeFile(dir, "guests.csv", guests);
@@ -157,7 +157,7 @@ class WindowMergeTest : public QObject {
       QCOMPARE(window.controls().lines[0].msg->text(), fieldText(step.msg0));
       QCOMPARE(window.controls().copies->text(), QString::fromLatin1(step.copies));
       // The preview and the ticket code come from a pass over the record.
-      QVERIFY(window.ticketCode().find(step.msg0) != std::string::npos);
+      QVERIFY(window.preview().ticketCode().find(step.msg0) != std::string::npos);
       QCOMPARE(bar->previousButton()->isEnabled(), step.record > 1);
       QCOMPARE(bar->nextButton()->isEnabled(), step.record < 3);
     }
@@ -192,14 +192,14 @@ class WindowMergeTest : public QObject {
     // as one step of the form history; edits elsewhere stay.
     bar->stopButton()->click();
     QVERIFY(bar->isHidden());
-    QVERIFY(!window.mergeSession());
+    QVERIFY(!window.merge().session());
     QCOMPARE(window.form().slot(0).msg, before);
     QCOMPARE(window.form().slot(1).msg, before1);
     QCOMPARE(window.form().setting(Setting::copies), copiesBefore);
     QCOMPARE(window.controls().lines[0].msg->text(), fieldText(before));
     QCOMPARE(window.controls().copies->text(), QString::fromStdString(copiesBefore));
     QCOMPARE(window.form().slot(5).msg, std::string("typed"));
-    QVERIFY(window.ticketCode().find("Lee") == std::string::npos);
+    QVERIFY(window.preview().ticketCode().find("Lee") == std::string::npos);
     QVERIFY(window.history()->undo());
     QCOMPARE(window.form().slot(0).msg, std::string("Lee"));
   }
@@ -220,18 +220,18 @@ class WindowMergeTest : public QObject {
 
     dialogs->answers << writeFile(dir, "guests.csv", guests);
     mergeData(window);
-    window.mergeBar()->lastButton()->click();  // "all" starts from the first all the same
+    window.merge().bar()->lastButton()->click();  // "all" starts from the first all the same
     QList<QPair<int, int>> asked;
-    window.setMergePrintQuestion([&](int current, int count) {
+    window.merge().setPrintQuestion([&](int current, int count) {
       asked << qMakePair(current, count);
       return MergePrintChoice::all;
     });
     window.controls().BevelButton1->click();
-    QVERIFY(window.mergeProgress());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 20000);
+    QVERIFY(window.merge().progress());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.merge().progress(), 20000);
     QCOMPARE(asked, (QList<QPair<int, int>>{{3, 3}}));
     QCOMPARE(window.controls().printer_status->text(), QStringLiteral("merge: records 1 to 3 of 3 sent"));
-    QCOMPARE(window.mergeBar()->recordLabel()->text(), QStringLiteral("record 3 of 3"));
+    QCOMPARE(window.merge().bar()->recordLabel()->text(), QStringLiteral("record 3 of 3"));
     QCOMPARE(window.form().slot(2).msg, expected.after.slot(2).msg);
     QCOMPARE(window.controls().lines[2].msg->text(), fieldText(expected.after.slot(2).msg));
     // Each record's job is logged with the record it holds.
@@ -241,11 +241,11 @@ class WindowMergeTest : public QObject {
       QCOMPARE(logged[i].records, std::optional<joblog::RecordRange>(joblog::RecordRange{i + 1, i + 1}));
     }
     // File → "Job Log…" shows them, newest first.
-    JobLogDialog* jobLog = window.showJobLog();
+    JobLogDialog* jobLog = window.printing().showJobLog();
     QVERIFY2(jobLog->table()->item(0, 6)->text().contains(QStringLiteral("; records 3 to 3")),
              qPrintable(jobLog->table()->item(0, 6)->text()));
 
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     const std::string received = printer.received();
     QCOMPARE(received.size(), expected.jobs.size());
     QVERIFY(received == expected.jobs);
@@ -264,26 +264,26 @@ class WindowMergeTest : public QObject {
 
     dialogs->answers << writeFile(dir, "guests.csv", guests);
     mergeData(window);
-    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    window.merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
     int taken = 0;
-    connect(window.printer(), &PrinterLink::jobHandedOver, this, [&] {
-      if (++taken == 1) window.mergeProgress()->cancel();
+    connect(window.printing().printer(), &PrinterLink::jobHandedOver, this, [&] {
+      if (++taken == 1) window.merge().progress()->cancel();
     });
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.merge().progress(), 20000);
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("merge stopped, cancelled: record 1 of 3 sent"));
     QCOMPARE(taken, 1);
     QCOMPARE(window.form().slot(2).msg, std::string("102"));  // record 1 printed 100, 101; 102 is next
-    QVERIFY(window.mergeBar()->isEnabled());
+    QVERIFY(window.merge().bar()->isEnabled());
 
     // "Only this record" then sends the record shown as one PRINT would.
-    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::current; });
-    window.mergeBar()->nextButton()->click();
+    window.merge().setPrintQuestion([](int, int) { return MergePrintChoice::current; });
+    window.merge().bar()->nextButton()->click();
     window.controls().BevelButton1->click();
     QTRY_COMPARE(taken, 2);
 
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     const std::string received = printer.received();
     QVERIFY(received == expected.perRecord[0] + expected.perRecord[1]);
   }
@@ -312,9 +312,9 @@ class WindowMergeTest : public QObject {
     const CoreMerge expected = coreMerge(window.form(), eightGuests());
     dialogs->answers << writeFile(dir, "eight.csv", eightGuests());
     mergeData(window);
-    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    window.merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
     int asked = 0;
-    window.setMergeCancelQuestion([&](int record) {
+    window.merge().setCancelQuestion([&](int record) {
       ++asked;
       [&] { QCOMPARE(record, 3); }();
       return cut ? MergeCancelChoice::cutRecord : MergeCancelChoice::finishRecord;
@@ -323,16 +323,16 @@ class WindowMergeTest : public QObject {
     // its bytes are on their way.
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-      QProgressDialog* progress = window.mergeProgress();
+      QProgressDialog* progress = window.merge().progress();
       if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
-      if (!window.printer()->busy()) return;
+      if (!window.printing().printer()->busy()) return;
       watch.stop();
       progress->findChild<QPushButton*>()->click();
     });
     watch.start(1);
     const int before = static_cast<int>(joblog::JobLog(joblog::JobLog::default_folder()).read()->jobs.size());
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.merge().progress(), 60000);
     QCOMPARE(asked, 1);
     QCOMPARE(window.controls().printer_status->text(), status);
 
@@ -343,7 +343,7 @@ class WindowMergeTest : public QObject {
       QCOMPARE(job.records, std::optional<joblog::RecordRange>(joblog::RecordRange{std::uint64_t(i + 1), std::uint64_t(i + 1)}));
       QCOMPARE(job.complete, i < whole);
     }
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     const std::string received = printer.received();
     std::string sentWhole;
     for (int i = 0; i < whole; ++i) sentWhole += expected.perRecord[static_cast<std::size_t>(i)];
@@ -377,19 +377,19 @@ class WindowMergeTest : public QObject {
       for (std::size_t i = 3; i < expected.perRecord.size(); ++i) expectedRest += expected.perRecord[i];
       dialogs->answers << csv;
       mergeData(window);
-      window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+      window.merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
       window.controls().BevelButton1->click();
-      QTRY_VERIFY_WITH_TIMEOUT(window.mergeProgress() &&
-                                   window.mergeProgress()->labelText() == QStringLiteral("Printing record 3 of 8") &&
-                                   window.printer()->busy(),
+      QTRY_VERIFY_WITH_TIMEOUT(window.merge().progress() &&
+                                   window.merge().progress()->labelText() == QStringLiteral("Printing record 3 of 8") &&
+                                   window.printing().printer()->busy(),
                                60000);
       // What a crash now would leave behind: the file written before
       // record 3's first byte.
       QFile file(sessionPath);
       QVERIFY(file.open(QIODevice::ReadOnly));
       leftBehind = file.readAll();
-      window.printer()->closeSocket();
-      QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 20000);
+      window.printing().printer()->closeSocket();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.merge().progress(), 20000);
     }
     const Result<SessionRecord> record = decode_session(std::string_view(leftBehind.constData(), leftBehind.size()));
     QVERIFY(record.ok());
@@ -408,21 +408,21 @@ class WindowMergeTest : public QObject {
     QString summary;
     int next = 0;
     std::string shownFirst;
-    window.setMergeResumeQuestion([&](const QString& said, int from) {
+    window.merge().setResumeQuestion([&](const QString& said, int from) {
       summary = said;
       next = from;
       shownFirst = window.form().slot(0).msg;
       return true;
     });
-    QVERIFY(window.recoverLastSession());
+    QVERIFY(window.fileWork().recoverLastSession());
     QCOMPARE(next, 4);
     QCOMPARE(shownFirst, std::string("BEFORE"));
     QCOMPARE(summary, QStringLiteral("the merge of %1 stopped when the viewer closed unexpectedly: records 1 to 2 "
                                      "printed; record 3 was going out and may have printed (see File → Job Log…)")
                           .arg(QDir::toNativeSeparators(csv)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.mergeProgress() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.merge().progress() == nullptr, 60000);
     QCOMPARE(window.controls().printer_status->text(), QStringLiteral("merge: records 4 to 8 of 8 sent"));
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     const std::string received = printer.received();
     QCOMPARE(received.size(), expectedRest.size());
     QVERIFY(received == expectedRest);
@@ -441,16 +441,16 @@ class WindowMergeTest : public QObject {
     QTemporaryDir dir;
     dialogs->answers << writeFile(dir, "eight.csv", eightGuests());
     mergeData(window);
-    window.setMergePrintQuestion([](int, int) { return MergePrintChoice::all; });
+    window.merge().setPrintQuestion([](int, int) { return MergePrintChoice::all; });
     const auto question = [&window] {
       auto* box = window.findChild<QMessageBox*>(QStringLiteral("merge_cancel_question"));
       return box && box->isVisible() ? box : nullptr;
     };
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-      QProgressDialog* progress = window.mergeProgress();
+      QProgressDialog* progress = window.merge().progress();
       if (!progress || progress->labelText() != QStringLiteral("Printing record 3 of 8")) return;
-      if (!window.printer()->busy()) return;
+      if (!window.printing().printer()->busy()) return;
       watch.stop();
       progress->findChild<QPushButton*>()->click();  // the question opens, and waits
     });
@@ -462,7 +462,7 @@ class WindowMergeTest : public QObject {
     connect(&look, &QTimer::timeout, this, [&] {
       QMessageBox* box = question();
       if (box) asked = true;
-      if (!box || window.mergeProgress()) return;
+      if (!box || window.merge().progress()) return;
       statusWhileOpen = window.controls().printer_status->text();
       if (++ticksOpenAfterStop < 20) return;
       for (QAbstractButton* button : box->buttons()) {  // what the operator would press
@@ -472,14 +472,14 @@ class WindowMergeTest : public QObject {
     watch.start(1);
     look.start(10);
     window.controls().BevelButton1->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.mergeProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.merge().progress(), 60000);
     QTRY_VERIFY(!question());
     look.stop();
     QVERIFY(asked);
     QVERIFY2(ticksOpenAfterStop == 0, qPrintable("open after \"" + statusWhileOpen + "\""));
     QCOMPARE(window.controls().printer_status->text(),
              QStringLiteral("merge stopped, cancelled: records 1 to 3 of 8 sent"));
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     QVERIFY2(printer.received().find("Guest 4") == std::string::npos, "record 4 never starts");
   }
 };

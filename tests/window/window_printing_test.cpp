@@ -61,9 +61,9 @@ Rgb textColour(const QLineEdit* field) { return field->palette().color(QPalette:
 // up in the background.
 bool openConnected(MainWindow& window) {
   // A job counts once the connection stayed up this long after its last byte.
-  window.printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
+  window.printing().printer()->setJobTimings(std::chrono::seconds(5), std::chrono::seconds(30));
   if (!openAndActivate(window)) return false;
-  return QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000);
+  return QTest::qWaitFor([&] { return window.printing().socketState().connected(); }, 10000);
 }
 
 // A loopback port that never answers: its listener's accept queue is full
@@ -130,7 +130,7 @@ class WindowPrintingTest : public QObject {
     QVERIFY(openAndActivate(window));
     // The connection settles after the start-up defaults' passes: light
     // blue, then teal at the next pass.
-    QTRY_VERIFY(window.socketState().connected());
+    QTRY_VERIFY(window.printing().socketState().connected());
     QTRY_COMPARE(textColour(window.controls().ip_address), colour_connected_now);
     window.form().request_repaint();
     QCOMPARE(textColour(window.controls().ip_address), colour_connected);
@@ -148,7 +148,7 @@ class WindowPrintingTest : public QObject {
     form.lose_focus(SlotField::inc, 14);
 
     form.request_repaint();
-    const std::string expected = window.wholePrintText().print_info;
+    const std::string expected = window.printing().wholePrintText().print_info;
     window.controls().BevelButton1->click();
     QVERIFY(expected.find("<RC0,0><SD1>7<RC0,0><SD1>500") != std::string::npos);
     QVERIFY(expected.find("<RC0,0><SD1>9<RC0,0><SD1>510") != std::string::npos);
@@ -200,7 +200,7 @@ class WindowPrintingTest : public QObject {
     QVERIFY(openAndActivate(window));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
-    window.setPrinterChooser([pdf] {
+    window.printing().setPrinterChooser([pdf] {
       auto chosen = std::make_unique<QPrinter>();
       chosen->setOutputFormat(QPrinter::PdfFormat);
       chosen->setOutputFileName(pdf);
@@ -231,7 +231,7 @@ class WindowPrintingTest : public QObject {
     QVERIFY(again.listen(QHostAddress::LocalHost, port));
     window.controls().connect->click();
     QTRY_COMPARE(textColour(window.controls().ip_address), colour_connected_now);
-    QVERIFY(window.socketState().connected());
+    QVERIFY(window.printing().socketState().connected());
     window.form().request_repaint();
     QCOMPARE(textColour(window.controls().ip_address), colour_connected);
   }
@@ -240,7 +240,7 @@ class WindowPrintingTest : public QObject {
     MainWindow window(nullptr, unusedLoopbackPort());
     QVERIFY(openAndActivate(window));
     int dialogs = 0;
-    window.setPrinterChooser([&] {
+    window.printing().setPrinterChooser([&] {
       ++dialogs;
       return std::unique_ptr<QPrinter>();
     });
@@ -277,7 +277,7 @@ class WindowPrintingTest : public QObject {
     QCOMPARE(window.form().slot(14).msg, std::string("500"));  // nothing taken yet
     QTRY_COMPARE_WITH_TIMEOUT(window.form().slot(14).msg, std::string("530"), 30000);
     QCOMPARE(window.controls().lines[14].msg->text(), QStringLiteral("530"));
-    window.printer()->closeSocket();
+    window.printing().printer()->closeSocket();
     const std::string received = printer.received();
     QCOMPARE(static_cast<qsizetype>(received.size()), first.size() + second.size());
     QVERIFY(QByteArray::fromStdString(received) == first + second);
@@ -322,12 +322,12 @@ class WindowPrintingTest : public QObject {
     MainWindow window(nullptr, silent.port());
     QTimer::singleShot(0, &window, [&] { window.controls().lines[0].msg->setText(QStringLiteral("TYPED")); });
     window.open();
-    QVERIFY(!window.ticketCode().empty());
+    QVERIFY(!window.preview().ticketCode().empty());
     QCOMPARE(window.form().slot(11).msg, std::string("12345678"));
     QTRY_COMPARE(window.form().slot(0).msg, std::string("TYPED"));
     QTest::qWait(100);
     QCOMPARE(window.form().slot(0).msg, std::string("TYPED"));
-    QVERIFY(!window.socketState().connected());
+    QVERIFY(!window.printing().socketState().connected());
   }
 
   // Closing the window while the printer does not answer ends the

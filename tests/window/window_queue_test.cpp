@@ -37,7 +37,7 @@ class WindowQueueTest : public QObject {
 
   void theTypedAddressIsTheFirstChoice() {
     MainWindow window(nullptr, unusedLoopbackPort());
-    PrintTarget* target = window.printTarget();
+    PrintTarget* target = window.printing().printTarget();
     QVERIFY(target);
     QCOMPARE(target->currentIndex(), 0);
     QVERIFY(target->queue().isEmpty());
@@ -57,12 +57,12 @@ class WindowQueueTest : public QObject {
     form.set_text(SlotField::msg, 14, "500");
     form.set_text(SlotField::inc, 14, "5");
     form.lose_focus(SlotField::inc, 14);
-    emit window.printTarget()->queuesWanted();
-    window.printTarget()->chooseQueue(QStringLiteral("tickets"));
-    QCOMPARE(window.printTarget()->queue(), QStringLiteral("tickets"));
+    emit window.printing().printTarget()->queuesWanted();
+    window.printing().printTarget()->chooseQueue(QStringLiteral("tickets"));
+    QCOMPARE(window.printing().printTarget()->queue(), QStringLiteral("tickets"));
 
     form.request_repaint();
-    const std::string expected = window.wholePrintText().print_info;
+    const std::string expected = window.printing().wholePrintText().print_info;
     window.controls().BevelButton1->click();
     QCOMPARE(form.slot(14).msg, std::string("500"));  // not before the spooler says so
     QVERIFY(window.controls().error->isHidden());
@@ -91,8 +91,8 @@ class WindowQueueTest : public QObject {
     form.set_text(SlotField::msg, 14, "500");
     form.set_text(SlotField::inc, 14, "5");
     form.lose_focus(SlotField::inc, 14);
-    emit window.printTarget()->queuesWanted();
-    window.printTarget()->chooseQueue(QStringLiteral("refused"));
+    emit window.printing().printTarget()->queuesWanted();
+    window.printing().printTarget()->chooseQueue(QStringLiteral("refused"));
     window.controls().BevelButton1->click();
     QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1 &&
                                  joblog::JobLog(folder()).read()->jobs[0].state != joblog::JobState::on_its_way,
@@ -112,15 +112,15 @@ class WindowQueueTest : public QObject {
     spooler_->add_raw_queue("retrying", "socket://127.0.0.1:" + std::to_string(closed.port()));
     MainWindow window(nullptr, unusedLoopbackPort());
     QVERIFY(openAndActivate(window));
-    window.queuePrinter()->setWait(std::chrono::seconds(3));
+    window.printing().queuePrinter()->setWait(std::chrono::seconds(3));
     QStringList shown;
-    connect(window.queuePrinter(), &QueuePrinter::stateChanged, this, [&](const QString& text) { shown << text; });
+    connect(window.printing().queuePrinter(), &QueuePrinter::stateChanged, this, [&](const QString& text) { shown << text; });
     Form& form = window.form();
     form.set_text(SlotField::msg, 14, "500");
     form.set_text(SlotField::inc, 14, "5");
     form.lose_focus(SlotField::inc, 14);
-    emit window.printTarget()->queuesWanted();
-    window.printTarget()->chooseQueue(QStringLiteral("retrying"));
+    emit window.printing().printTarget()->queuesWanted();
+    window.printing().printTarget()->chooseQueue(QStringLiteral("retrying"));
     window.controls().BevelButton1->click();
     QTRY_VERIFY_WITH_TIMEOUT(joblog::JobLog(folder()).read()->jobs.size() == 1 &&
                                  joblog::JobLog(folder()).read()->jobs[0].state != joblog::JobState::on_its_way,

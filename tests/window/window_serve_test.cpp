@@ -29,13 +29,13 @@ class WindowServeTest : public QObject {
     {
       MainWindow window(nullptr, server.port());
       QVERIFY(testing::openAndActivate(window));
-      QVERIFY(QTest::qWaitFor([&] { return window.socketState().connected(); }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return window.printing().socketState().connected(); }, 10000));
       Form& form = window.form();
       form.set_text(SlotField::msg, 11, "WINDOW7");
       form.set_setting(Setting::copies, "2");
       form.request_repaint();
-      expected = window.wholePrintText().print_info;
-      QSignalSpy handedOver(window.printer(), &PrinterLink::jobHandedOver);
+      expected = window.printing().wholePrintText().print_info;
+      QSignalSpy handedOver(window.printing().printer(), &PrinterLink::jobHandedOver);
       window.controls().BevelButton1->click();
       // The job is handed over once the printer acknowledged it all.
       QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);

@@ -1,18 +1,27 @@
 #pragma once
 // Helpers shared by the window tests: a started window, fake file dialogs,
-// and the controls reached by name.
+// the controls reached by name, and the set-up most window tests share
+// (WindowFixture).
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "window/file_dialogs.h"
+#include "window/files_feature.h"
+#include "window/import_feature.h"
 #include "window/main_window.h"
+#include "window/menu_bar.h"
+#include "window/merge_feature.h"
+#include "window/preview_feature.h"
+#include "window/printing_feature.h"
 
 namespace karvel::testing {
 
@@ -50,7 +59,7 @@ struct FakeDialogs : FileDialogs {
 inline std::shared_ptr<FakeDialogs::Log> useFakeDialogs(MainWindow& window) {
   auto log = std::make_shared<FakeDialogs::Log>();
   window.setFileDialogs(std::make_unique<FakeDialogs>(log));
-  window.setUnsavedChangesQuestion([log](const QString& name) {
+  window.fileWork().setUnsavedChangesQuestion([log](const QString& name) {
     log->unsavedAsked << name;
     return log->unsavedAnswers.isEmpty() ? UnsavedChoice::cancel : log->unsavedAnswers.takeFirst();
   });
@@ -71,6 +80,34 @@ inline bool openAndActivate(MainWindow& window) {
   window.activateWindow();
   return QTest::qWaitForWindowActive(&window);
 }
+
+// A fresh window for each test function: on a loopback port nobody listens
+// on, answered by the fake dialogs, opened and active, its first pass in
+// the code pane; and a scratch folder for the files a test writes. A test
+// class derives from it beside QObject, and calls startWindow() from
+// init() and stopWindow() from cleanup().
+class WindowFixture {
+ protected:
+  std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<FakeDialogs::Log> dialogs_;
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  [[nodiscard]] bool startWindow() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    window_ = std::make_unique<MainWindow>(nullptr, unusedLoopbackPort());
+    dialogs_ = useFakeDialogs(*window_);
+    if (!openAndActivate(*window_)) return false;
+    QCoreApplication::processEvents();  // the first pass reaches `hcode`
+    return true;
+  }
+  void stopWindow() { window_.reset(); }
+
+  const WindowControls& c() const { return window_->controls(); }
+  const SlotLine& line(int slot) const { return c().lines[static_cast<std::size_t>(slot)]; }
+  QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+  // A menu entry by its object name.
+  QAction* menuEntry(const QString& name) const { return window_->menus()->findChild<QAction*>(name); }
+};
 
 // Files for the tests to open, and what the window wrote.
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

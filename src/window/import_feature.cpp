@@ -1,7 +1,4 @@
-// File → "Import Printer Code…": a job file's first ticket becomes the
-// form, as one step of the form history, once unsaved changes are settled.
-// The form's resolution and ticket size are the ticket the job is read
-// for; copies and increments inferred from the tickets are set directly.
+#include "window/import_feature.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +10,11 @@
 #include "render/job_renderer.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
+#include "window/files_feature.h"
 #include "window/form_files.h"
 #include "window/import_report_dialog.h"
-#include "window/main_window.h"
+#include "window/menu_bar.h"
+#include "window/window_parts.h"
 
 namespace karvel {
 namespace {
@@ -24,16 +23,22 @@ const QString job_filter = QStringLiteral("Print jobs (*.prn *.PRN *.txt *.TXT);
 
 }  // namespace
 
-ImportReportDialog* MainWindow::importPrinterCode() {
-  const QString path = dialogs_->openFileName(job_filter);
+ImportFeature::ImportFeature(WindowParts& parts, FilesFeature& files, QObject* parent)
+    : QObject(parent), parts_(parts), form_(parts.form), files_(files) {
+  connect(parts_.menus, &MenuBar::importRequested, this, [this] { importPrinterCode(); });
+}
+
+ImportReportDialog* ImportFeature::importPrinterCode() {
+  const QString path = parts_.dialogs().openFileName(job_filter);
   if (path.isEmpty()) return nullptr;
   // Bounded as every job input is: a regular file of at most 1 GiB.
   const QFileInfo info(path);
   if (!info.isFile() || info.size() > static_cast<qint64>(max_print_bytes)) {
-    showFileNotice(tr("not imported: %1 is not a regular file of at most 1 GiB").arg(QDir::toNativeSeparators(path)));
+    parts_.showFileNotice(
+        tr("not imported: %1 is not a regular file of at most 1 GiB").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
-  const std::optional<std::string> job = readFile(path, max_print_bytes);
+  const std::optional<std::string> job = parts_.readFile(path, max_print_bytes);
   if (!job) return nullptr;
 
   import::ImportOptions options;
@@ -42,15 +47,16 @@ ImportReportDialog* MainWindow::importPrinterCode() {
   options.twidth = form_.setting(Setting::twidth);
   const import::ImportResult result = import::import_job(*job, options);
   if (result.tickets_in_job == 0) {
-    showFileNotice(tr("not imported: %1 holds no ticket").arg(QDir::toNativeSeparators(path)));
+    parts_.showFileNotice(tr("not imported: %1 holds no ticket").arg(QDir::toNativeSeparators(path)));
     return nullptr;
   }
-  if (!files_->settleUnsavedChanges()) return nullptr;
-  historyStep([&] {
+  FormFiles* files = files_.files();
+  if (!files->settleUnsavedChanges()) return nullptr;
+  parts_.historyStep([&] {
     restore_snapshot(form_, import::imported_snapshot(result, take_snapshot(form_)));
-    showForm();
+    parts_.showForm();
   });
-  files_->takeRecovered(QString(), true);  // untitled, not yet saved
+  files->takeRecovered(QString(), true);  // untitled, not yet saved
 
   QStringList lines;
   for (const import::Omission& o : result.omissions) {
@@ -59,8 +65,7 @@ ImportReportDialog* MainWindow::importPrinterCode() {
   for (const import::InferredSerial& s : result.serials) {
     lines << tr("slot %1: serial number from %2, increment %3").arg(s.slot).arg(fieldText(s.first)).arg(s.step);
   }
-  const auto difference =
-      import::printed_difference(*job, result, form_, render::geometry_of(form_));
+  const auto difference = import::printed_difference(*job, result, form_, render::geometry_of(form_));
   const QString verdict = difference ? fieldText(difference->message)
                                      : tr("the imported form prints the ticket as the job does");
   const QString summary = tr("Ticket 1 of %1 from %2, %3 %4: %5.")
@@ -69,9 +74,9 @@ ImportReportDialog* MainWindow::importPrinterCode() {
                               .arg(result.copies)
                               .arg(result.copies == 1 ? tr("copy") : tr("copies"))
                               .arg(verdict);
-  showStatus(summary, StatusTopic::file);
+  parts_.showStatus(summary, StatusTopic::file);
   if (lines.isEmpty() && !difference) return nullptr;
-  auto* report = new ImportReportDialog(summary, lines, this);
+  auto* report = new ImportReportDialog(summary, lines, parts_.window);
   report->open();
   return report;
 }

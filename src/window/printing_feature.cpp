@@ -1,10 +1,8 @@
-// Printing from the window: PRINT over the printer link or through a
-// spooler queue, the job's record in the job log, reprints from File →
-// "Job Log…", and what the link reports back (the address colour, the
-// `error` label, a job taken or failed).
+#include "window/printing_feature.h"
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTimer>
 
 #include "joblog/job_facts.h"
@@ -12,25 +10,67 @@
 #include "joblog/reprint_plan.h"
 #include "printer/printer_link.h"
 #include "window/job_log_dialog.h"
-#include "window/main_window.h"
-#include "window/merge_session.h"
-#include "window/session_store.h"
+#include "window/menu_bar.h"
 #include "window/ticket_surface.h"
+#include "window/window_parts.h"
 #ifdef KARVEL_WINDOW_WITH_CUPS
 #include "window/print_target.h"
 #include "window/queue_printer.h"
 #endif
 
 namespace karvel {
+namespace {
 
-void MainWindow::connectPrinter() {
+// "1,623": the figures an operator reads at a glance.
+QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
+
+}  // namespace
+
+PrintingFeature::PrintingFeature(WindowParts& parts, quint16 printerPort, QObject* parent)
+    : QObject(parent), parts_(parts), form_(parts.form) {
+  printer_ = new PrinterLink(printerPort, this);
+  connect(parts_.menus, &MenuBar::jobLogRequested, this, &PrintingFeature::showJobLog);
+  connect(parts_.controls.BevelButton1, &QPushButton::clicked, this, &PrintingFeature::printPressed);
+  connect(parts_.controls.connect, &QPushButton::clicked, this, &PrintingFeature::connectPressed);
+  connectPrinter();
+  createPrintTarget();
+}
+
+PrintingFeature::~PrintingFeature() {
+  printer_->disconnect(this);
+  connect(printer_, &PrinterLink::jobFailed, this, [this](const QString& reason, qint64 acknowledged) {
+    QString problem;
+    recorder_.finish(false, reason, acknowledged, &problem);
+  });
+  printer_->closeSocket();
+}
+
+SocketState PrintingFeature::socketState() const { return printer_->socketState(); }
+
+void PrintingFeature::setIpAddressColour(Rgb colour) {
+  if (colour == ipColour_) return;
+  ipColour_ = colour;
+  QLineEdit* address = parts_.controls.ip_address;
+  QPalette palette = address->palette();
+  palette.setColor(QPalette::Text, QColor::fromRgb(static_cast<QRgb>(colour)));
+  address->setPalette(palette);
+}
+
+PaintResult PrintingFeature::wholePrintText() const { return paint_pass(form_, socketState()); }
+
+void PrintingFeature::reportInterruptedJobs() {
+  for (const QString& left : recorder_.settleInterrupted()) parts_.showStatus(left, StatusTopic::printing);
+}
+
+void PrintingFeature::connectPrinter() {
+  const WindowControls& c = parts_.controls;
   connect(printer_, &PrinterLink::repaintRequested, this, [this] { form_.request_repaint(); });
-  connect(printer_, &PrinterLink::errorLabelVisible, controls_.error, &QWidget::setVisible);
+  connect(printer_, &PrinterLink::errorLabelVisible, c.error, &QWidget::setVisible);
   connect(printer_, &PrinterLink::errorTextChanged, this, [this](const QString& text) {
     // What became of the last job stays in view; the address's colour and
     // tooltip tell of the connection meanwhile.
-    if (!text.trimmed().isEmpty() && controls_.printer_status->topic() == StatusTopic::printing) {
-      controls_.ip_address->setToolTip(text.trimmed());
+    if (!text.trimmed().isEmpty() && parts_.controls.printer_status->topic() == StatusTopic::printing) {
+      parts_.controls.ip_address->setToolTip(text.trimmed());
       return;
     }
     showPrinterStatus(text, StatusTopic::connection);
@@ -39,23 +79,16 @@ void MainWindow::connectPrinter() {
     showPrinterStatus(tr("printer reply: %1").arg(reply), StatusTopic::note);
     recorder_.addReply(reply);
   });
-  connect(printer_, &PrinterLink::connectionSettled, this, &MainWindow::setIpAddressColour);
-  connect(printer_, &PrinterLink::jobHandedOver, this, &MainWindow::jobHandedOver);
-  connect(printer_, &PrinterLink::jobFailed, this, &MainWindow::jobFailed);
-  connect(printer_, &PrinterLink::jobNotSent, this, &MainWindow::jobNotSent);
+  connect(printer_, &PrinterLink::connectionSettled, this, &PrintingFeature::setIpAddressColour);
+  connect(printer_, &PrinterLink::jobHandedOver, this, &PrintingFeature::jobHandedOver);
+  connect(printer_, &PrinterLink::jobFailed, this, &PrintingFeature::jobFailed);
+  connect(printer_, &PrinterLink::jobNotSent, this, &PrintingFeature::linkJobNotSent);
 }
-
-namespace {
-
-// "1,623": the figures an operator reads at a glance.
-QString grouped(qint64 number) { return QLocale(QLocale::English).toString(number); }
-
-}  // namespace
 
 // Serial runs continue on the next job only once this one really left:
 // the printer took every byte and closed the connection.
-void MainWindow::jobHandedOver() {
-  clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
+void PrintingFeature::jobHandedOver() {
+  parts_.clearStatus(StatusTopic::printing);  // a job went whole: an earlier failure or hold is over
   apply_advance(form_, inFlightAdvance_);
   const joblog::JobRecord record = recorder_.current();
   const int logged = logJobEnd(true, QString(), -1);
@@ -65,37 +98,43 @@ void MainWindow::jobHandedOver() {
     showPrinterStatus(logged ? tr("%1, job %2").arg(what).arg(logged) : what, StatusTopic::note);
   }
   jobEnded();
-  if (mergeRun_) mergeRecordTaken();
+  emit jobTaken();
 }
 
 // An empty text: what was reported about `topic` no longer holds.
-void MainWindow::showPrinterStatus(const QString& text, StatusTopic topic) {
+void PrintingFeature::showPrinterStatus(const QString& text, StatusTopic topic) {
   if (text.trimmed().isEmpty()) {
-    clearStatus(topic);
+    parts_.clearStatus(topic);
   } else {
-    showStatus(text, topic);
+    parts_.showStatus(text, topic);
   }
-  controls_.ip_address->setToolTip(text.trimmed());
+  parts_.controls.ip_address->setToolTip(text.trimmed());
 }
 
 // A press while a job is on its way waits for that job to end, so that
 // its numbers follow on from the advanced ones, never repeat them.
-void MainWindow::printPressed() {
-  if (merge_) {
-    mergePrintPressed();
-    return;
-  }
+void PrintingFeature::printPressed() {
+  if (pressTaker_ && pressTaker_()) return;
   if (jobInFlight_) {
-    ++heldPresses_;
-    showPrinterStatus(tr("PRINT held until the job before it is taken"));
+    holdPress();
     return;
   }
   print();
 }
 
+void PrintingFeature::holdPress() {
+  ++heldPresses_;
+  showPrinterStatus(tr("PRINT held until the job before it is taken"));
+}
+
+void PrintingFeature::cutJobOff() {
+  printer_->closeSocket();
+  form_.request_repaint();
+}
+
 // PRINT sends the print text of a pass run right now, never an older one,
 // with the advance that pass's copies used.
-void MainWindow::print() {
+void PrintingFeature::print() {
   form_.request_repaint();
   // The pass made the first copy alone: the whole print text is built here.
   PaintResult whole = wholePrintText();
@@ -117,9 +156,8 @@ void MainWindow::print() {
   // before printPressed returns.
   jobInFlight_ = true;
   joblog::JobFacts facts = joblog::form_job_facts(form_, advance);
-  if (merge_) facts.records = joblog::RecordRange{merge_->current(), merge_->current()};
   inFlightAdvance_ = std::move(advance);
-  if (mergeRun_) session_->writeNow();  // before the first byte: the record may print from here on
+  if (amendJob_) amendJob_(facts);
 #ifdef KARVEL_WINDOW_WITH_CUPS
   // A queue's job advances the numbers once the spooler reports it completed.
   if (const QString queue = chosenQueue(); !queue.isEmpty()) {
@@ -138,7 +176,7 @@ void MainWindow::print() {
 
 // PRINT found no connection: the label says so, and the log keeps the job
 // as failed, as `karvel send` logs a printer it cannot reach.
-void MainWindow::notSent() {
+void PrintingFeature::notSent() {
   jobInFlight_ = false;
   inFlightAdvance_.clear();
   if (recorder_.current().bytes == 0) {
@@ -152,17 +190,17 @@ void MainWindow::notSent() {
 
 // A printer reached before could not be reached again for this job: not a
 // byte went.
-void MainWindow::jobNotSent(const QString& reason) {
+void PrintingFeature::linkJobNotSent(const QString& reason) {
   showPrinterStatus(tr("job not sent: %1").arg(reason));
   logJobEnd(false, reason, 0);
   jobEnded();
-  if (mergeRun_) finishMergeRun(tr("record %1 not sent (%2)").arg(mergeRun_->next).arg(reason));
+  emit jobNotSent(reason);
 }
 
-JobLogDialog* MainWindow::showJobLog() {
+JobLogDialog* PrintingFeature::showJobLog() {
   if (!jobLog_) {
-    jobLog_ = new JobLogDialog(recorder_.folder(), this);
-    connect(jobLog_, &JobLogDialog::reprintRequested, this, &MainWindow::reprintJob);
+    jobLog_ = new JobLogDialog(recorder_.folder(), parts_.window);
+    connect(jobLog_, &JobLogDialog::reprintRequested, this, &PrintingFeature::reprintJob);
   }
   // Opened afresh, it shows the newest jobs; open, it keeps its place.
   if (jobLog_->isVisible()) {
@@ -177,7 +215,7 @@ JobLogDialog* MainWindow::showJobLog() {
 
 // The kept bytes as they are: the numbers printed then are printed again,
 // and the form's increments stay where they are.
-void MainWindow::reprintJob(int job) {
+void PrintingFeature::reprintJob(int job) {
   if (jobInFlight_) {
     showPrinterStatus(tr("job %1 not sent again: a job is still on its way to the printer").arg(job));
     return;
@@ -210,9 +248,9 @@ void MainWindow::reprintJob(int job) {
 }
 
 // The choice sits left of the USB box, clear of every specified control.
-void MainWindow::createPrintTarget() {
+void PrintingFeature::createPrintTarget() {
 #ifdef KARVEL_WINDOW_WITH_CUPS
-  printTarget_ = new PrintTarget(surface_);
+  printTarget_ = new PrintTarget(parts_.surface);
   printTarget_->setGeometry(880, 372, 234, 24);
   queuePrinter_ = new QueuePrinter(this);
   connect(printTarget_, &PrintTarget::queuesWanted, this, [this] {
@@ -222,20 +260,20 @@ void MainWindow::createPrintTarget() {
     printTarget_->setQueues(names);
   });
   connect(queuePrinter_, &QueuePrinter::stateChanged, this, [this](const QString& state) { showPrinterStatus(state); });
-  connect(queuePrinter_, &QueuePrinter::finished, this, &MainWindow::queueJobFinished);
+  connect(queuePrinter_, &QueuePrinter::finished, this, &PrintingFeature::queueJobFinished);
 #endif
 }
 
-QString MainWindow::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
+QString PrintingFeature::chosenQueue() const { return printTarget_ ? printTarget_->queue() : QString(); }
 
-void MainWindow::queueJobFinished(bool completed, const QString& text) {
+void PrintingFeature::queueJobFinished(bool completed, const QString& text) {
   if (completed) apply_advance(form_, inFlightAdvance_);
   showPrinterStatus(text);
   logJobEnd(completed, text, 0);
   jobEnded();
 }
 
-int MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
+int PrintingFeature::logJobEnd(bool complete, const QString& reason, qint64 acknowledged) {
   const std::optional<int> reprintOf = recorder_.current().reprint_of;
   QString problem;
   const int logged = recorder_.finish(complete, reason, acknowledged, &problem);
@@ -248,25 +286,22 @@ int MainWindow::logJobEnd(bool complete, const QString& reason, qint64 acknowled
   return logged;
 }
 
-void MainWindow::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
+void PrintingFeature::printOnPage(const QByteArray& printInfo, const IncrementAdvance& advance) {
   std::unique_ptr<QPrinter> printer = chooser_ ? chooser_() : chooseSystemPrinter();
   if (!printer) return;
   if (drawTextPage(*printer, printInfo) && !printInfo.isEmpty()) apply_advance(form_, advance);
 }
 
-void MainWindow::jobFailed(const QString& reason, qint64 acknowledged) {
+void PrintingFeature::jobFailed(const QString& reason, qint64 acknowledged) {
   showPrinterStatus(reason);
   logJobEnd(false, reason, acknowledged);
   jobEnded();
-  if (mergeRun_) {
-    finishMergeRun(mergeRun_->cut ? tr("cancelled, record %1 cut off").arg(mergeRun_->next)
-                                  : tr("record %1 cut off").arg(mergeRun_->next));
-  }
+  emit jobCutOff();
 }
 
 // Held presses run from the event loop, not from inside the socket's
 // signal that ended the job.
-void MainWindow::jobEnded() {
+void PrintingFeature::jobEnded() {
   jobInFlight_ = false;
   inFlightAdvance_.clear();
   if (heldPresses_ == 0) return;
@@ -278,6 +313,6 @@ void MainWindow::jobEnded() {
   });
 }
 
-void MainWindow::connectPressed() { printer_->connectPressed(controls_.ip_address->text()); }
+void PrintingFeature::connectPressed() { printer_->connectPressed(parts_.controls.ip_address->text()); }
 
 }  // namespace karvel
