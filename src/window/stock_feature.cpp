@@ -33,6 +33,7 @@ StockFeature::StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFea
     : QObject(parent), parts_(parts), preview_(preview), files_(files), library_(stock::load_stock_library()) {
   menu_ = parts_.menus->addMenu(tr("&Stock"));
   menu_->setObjectName(QStringLiteral("StockMenu"));
+  menu_->menuAction()->setObjectName(QStringLiteral("StockMenu"));
   choices_ = new QActionGroup(this);
   choices_->setExclusive(true);
   fillMenu();
