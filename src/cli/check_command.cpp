@@ -90,8 +90,8 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-int run_check(const Form& form, bool json) {
-  const std::vector<check::TicketFinding> findings = check::check_ticket(form);
+int run_check(const Form& form, bool json, const std::vector<stock::KeepClearArea>& keep_clear) {
+  const std::vector<check::TicketFinding> findings = check::check_ticket(form, keep_clear);
   write_out(json ? findings_as_json(findings) : findings_as_lines(findings));
   return check::has_errors(findings) ? 1 : 0;
 }
@@ -207,7 +207,7 @@ class CheckCommand final : public Command {
     Form form = build_form(form_options_);
     if (!grade_options_.grade) {
       if (!data_options_.file.empty()) throw CliError("'check --data' grades each record: give --grade too");
-      return run_check(form, json_);
+      return run_check(form, json_, keep_clear_areas(form_options_));
     }
     char least = 'C';
     const grade::GradeOptions options = checked_grade_options(grade_options_, least);

@@ -6,6 +6,7 @@
 
 #include "check/ticket_finding.h"
 #include "grade/ticket_grades.h"
+#include "stock/stock.h"
 
 namespace CLI {
 class App;
@@ -27,7 +28,7 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings);
 
 // Writes the findings to standard output; returns 0 without errors (warnings
 // alone pass), 1 with errors.
-int run_check(const Form& form, bool json);
+int run_check(const Form& form, bool json, const std::vector<stock::KeepClearArea>& keep_clear = {});
 
 // `check --grade [--growth DOTS] [--min-grade G]`: every symbol graded at
 // the printer's dots instead of the findings.

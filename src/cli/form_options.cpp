@@ -12,6 +12,8 @@
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
+#include "calibration/calibration_ticket.h"
+#include "stock/stock_library.h"
 
 namespace karvel::cli {
 
@@ -33,7 +35,30 @@ void add_form_options(CLI::App& command, FormOptions& options) {
                   "Load an image file into a slot as 'get graphics' does (repeatable, after every --set)")
       ->option_text("SLOT=FILE")
       ->allow_extra_args(false);
+  command.add_option("--stock", options.stock,
+                     "Type this stock's resolution, width and length in (after --layout, before every --set); "
+                     "'karvel stocks' lists them")
+      ->option_text("NAME");
+  command.add_flag("--calibration-ticket", options.calibration_ticket,
+                   "Print the calibration ticket instead of the form: rulers with a mark every 10 dots along the top "
+                   "and left edges and a cross at column 100, row 100, at the form's size (no printer offset)");
   command.add_flag("--connected", options.connected, "Paint as if the printer socket were connected");
+}
+
+namespace {
+
+stock::Stock stock_or_throw(const std::string& name) {
+  const stock::StockLibrary library = stock::load_stock_library();
+  std::optional<stock::Stock> found = stock::find_stock(library, name);
+  if (!found) throw CliError("no stock named '" + name + "': 'karvel stocks' lists them");
+  return *found;
+}
+
+}  // namespace
+
+std::vector<stock::KeepClearArea> keep_clear_areas(const FormOptions& options) {
+  if (options.stock.empty()) return {};
+  return stock_or_throw(options.stock).keep_clear;
 }
 
 namespace {
@@ -97,6 +122,8 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
   for (const std::string& set : options.sets) assignments.push_back(parse_assignment(set));
   std::vector<GraphicLoad> loads;
   for (const std::string& graphic : options.graphics) loads.push_back(parse_graphic(graphic, options.graphics_sent_from_file));
+  std::optional<stock::Stock> chosen;
+  if (!options.stock.empty()) chosen = stock_or_throw(options.stock);
 
   Form form;
   if (options.blank) {
@@ -107,6 +134,11 @@ Form build_form_from(const FormOptions& options, std::optional<std::string_view>
     apply_startup_defaults(form);
   }
   if (layout) restore_settings(form, *layout);
+  if (chosen) stock::apply_stock(form, *chosen);
+  if (options.calibration_ticket) {
+    form = calibration::calibration_form(form.setting(Setting::dpi), form.setting(Setting::tlength),
+                                         form.setting(Setting::twidth));
+  }
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);

@@ -1,0 +1,74 @@
+#include "cli/printers_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/cli_error.h"
+#include "cli/commands.h"
+#include "form/form.h"
+
+namespace karvel::cli {
+
+namespace {
+
+class PrintersCommand final : public Command {
+ public:
+  explicit PrintersCommand(CLI::App& command) {
+    set_ = command.add_subcommand(
+        "set", "Keep a printer's offset: every job sent to it has its positions moved by ACROSS dots along the "
+               "ticket and DOWN dots across it (0,0 removes it)");
+    set_->add_option("address", address_, "Printer address, as send's --printer takes it")
+        ->option_text("ADDRESS[:PORT]");
+    set_->add_option("--queue", queue_, "A spooler queue instead of an address")
+        ->option_text("NAME")
+        ->excludes("address");
+    set_->add_option("--offset", offset_, "Dots along the ticket (columns) and across it (rows), such as -6,4")
+        ->option_text("ACROSS,DOWN")
+        ->required()
+        ->allow_extra_args(false);
+  }
+
+  Result<int> run() override {
+    if (set_->parsed()) {
+      if (address_.empty() && queue_.empty()) throw CliError("'printers set' needs a printer ADDRESS or --queue NAME");
+      const calibration::PrinterOffset offset = value_or_stop(calibration::parse_offset(offset_));
+      const std::string key = queue_.empty() ? printer_key(value_or_stop(parse_printer_address(address_)))
+                                             : calibration::queue_printer_key(queue_);
+      stop_on_error(calibration::store_offset(key, offset));
+      return 0;
+    }
+    const calibration::OffsetTable table = value_or_stop(calibration::load_offsets());
+    std::string out;
+    for (const auto& [key, offset] : table) out += calibration::offset_text(offset) + "\t" + key + "\n";
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) return 1;
+    return 0;
+  }
+
+ private:
+  CLI::App* set_ = nullptr;
+  std::string address_;
+  std::string queue_;
+  std::string offset_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> make_printers_command(CLI::App& subcommand) {
+  return std::make_unique<PrintersCommand>(subcommand);
+}
+
+std::string printer_key(const PrinterAddress& address) {
+  return calibration::raw_printer_key(address.host, address.port);
+}
+
+void move_for_printer(Form& form, const std::string& key, joblog::JobFacts& facts) {
+  const calibration::PrinterOffset offset = value_or_stop(calibration::offset_of(key));
+  if (offset.none()) return;
+  if (Result<void> moved = calibration::move_by_offset(form, offset); !moved) {
+    throw CliError(moved.error().message + " with " + key + "'s offset " + calibration::offset_text(offset) +
+                   ": nothing sent");
+  }
+  facts.offset = joblog::LoggedOffset{offset.across, offset.down};
+}
+
+}  // namespace karvel::cli
