@@ -32,7 +32,7 @@ void check_keep_clear(const render::Page& page, const std::function<std::optiona
         for (int x = left; x < right; ++x) inside += dots.black(x, y) ? 1 : 0;
       }
       if (inside == 0) continue;
-      findings.push_back({slot, Severity::warning, "keep_clear",
+      findings.push_back({slot, FindingKind::keep_clear,
                           std::to_string(inside) + (inside == 1 ? " dot" : " dots") +
                               " inside the keep-clear area '" + area.name + "'"});
     }
