@@ -28,6 +28,8 @@ packages=(
   dpkg-dev file desktop-file-utils man-db
   # bench/compare.sh: CPU time and peak memory of whole processes
   time imagemagick
+  # the ledger of numbered runs (`karvel run`)
+  libsqlite3-dev
   # reuses objects between builds of the same sources
   ccache
 )

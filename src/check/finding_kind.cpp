@@ -13,7 +13,7 @@ struct KindRow {
   Severity severity;
 };
 
-constexpr std::array<KindRow, 25> kinds = {{
+constexpr std::array<KindRow, 26> kinds = {{
     {FindingKind::barcode_not_digits, "barcode_not_digits", Severity::error},
     {FindingKind::upc_length, "upc_length", Severity::error},
     {FindingKind::upc_check_digit, "upc_check_digit", Severity::error},
@@ -39,6 +39,7 @@ constexpr std::array<KindRow, 25> kinds = {{
     {FindingKind::missing_glyph, "missing_glyph", Severity::warning},
     {FindingKind::font_not_installed, "font_not_installed", Severity::warning},
     {FindingKind::text_too_large, "text_too_large", Severity::warning},
+    {FindingKind::keep_clear, "keep_clear", Severity::warning},
 }};
 
 const KindRow& row_of(FindingKind kind) {

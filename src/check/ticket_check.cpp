@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "check/keep_clear.h"
 #include "check/render_findings.h"
 #include "check/slot_checks.h"
 #include "encoders/serial_numbers.h"
@@ -180,6 +181,16 @@ std::vector<TicketFinding> check_ticket(const Form& form) {
 }
 
 std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges) {
+  return check_ticket(form, first_copy, slot_ranges, {});
+}
+
+std::vector<TicketFinding> check_ticket(const Form& form, const std::vector<stock::KeepClearArea>& keep_clear) {
+  const FirstCopy first = encode_first_copy(form);
+  return check_ticket(form, first.job, first.slot_ranges, keep_clear);
+}
+
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges,
+                                        const std::vector<stock::KeepClearArea>& keep_clear) {
   std::vector<TicketFinding> findings;
   for (int x = 0; x < Form::encoded_slot_count; ++x) {
     const FieldSlot& slot = form.slot(x);
@@ -198,6 +209,10 @@ std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first
     take_render_findings(rendered, copy, findings, cut_off);
     take_raster_findings(rendered, copy, findings);
     check_geometry(rendered, copy, cut_off, findings);
+    if (!rendered.pages.empty()) {
+      check_keep_clear(rendered.pages.front(), [&copy](std::size_t offset) { return slot_at(copy, offset); },
+                       keep_clear, findings);
+    }
   }
   std::stable_sort(findings.begin(), findings.end(), [](const TicketFinding& a, const TicketFinding& b) {
     if (a.slot != b.slot) return a.slot < b.slot;

@@ -16,6 +16,7 @@
 #include "check/ticket_finding.h"
 #include "encoders/copy_encoder.h"
 #include "render/job_renderer.h"
+#include "stock/stock.h"
 
 namespace karvel::check {
 
@@ -27,6 +28,12 @@ std::vector<TicketFinding> check_ticket(const Form& form);
 // The same with the first copy a paint pass of `form` already made: its
 // print text closed by <p>, and each slot's bytes in it.
 std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges);
+
+// Either of the above, and a warning for each slot's print inside one of the
+// stock's keep-clear areas (check/keep_clear.h).
+std::vector<TicketFinding> check_ticket(const Form& form, const std::vector<stock::KeepClearArea>& keep_clear);
+std::vector<TicketFinding> check_ticket(const Form& form, std::string_view first_copy, const SlotRanges& slot_ranges,
+                                        const std::vector<stock::KeepClearArea>& keep_clear);
 
 // The findings of bare job bytes, where no form says which slot made what:
 // the renderer's words about the whole job sorted into the same kinds, an

@@ -42,6 +42,7 @@ enum class FindingKind {
   missing_glyph,           // a character its face has no glyph for
   font_not_installed,      // a face that is not installed: another prints
   text_too_large,          // a glyph too large to draw from its outline
+  keep_clear,              // dots inside a keep-clear area of the stock (keep_clear.*)
 };
 
 // The stable code ("ean13_check_digit") and the severity of each kind.

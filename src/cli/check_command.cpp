@@ -90,8 +90,8 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings) 
   return out + (findings.empty() ? "]\n" : "\n]\n");
 }
 
-Result<int> run_check(const Form& form, bool json) {
-  const std::vector<check::TicketFinding> findings = check::check_ticket(form);
+Result<int> run_check(const Form& form, bool json, const std::vector<stock::KeepClearArea>& keep_clear) {
+  const std::vector<check::TicketFinding> findings = check::check_ticket(form, keep_clear);
   if (Result<void> written = write_out(json ? findings_as_json(findings) : findings_as_lines(findings)); !written) {
     return written.error();
   }
@@ -215,7 +215,9 @@ class CheckCommand final : public Command {
       if (!data_options_.file.empty()) {
         return Error{ErrorKind::bad_value, "'check --data' grades each record: give --grade too"};
       }
-      return run_check(form, json_);
+      Result<std::vector<stock::KeepClearArea>> areas = keep_clear_areas(form_options_);
+      if (!areas) return areas.error();
+      return run_check(form, json_, *areas);
     }
     char least = 'C';
     const Result<grade::GradeOptions> options = checked_grade_options(grade_options_, least);

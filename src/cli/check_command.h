@@ -7,6 +7,7 @@
 #include "check/ticket_finding.h"
 #include "error/result.h"
 #include "grade/ticket_grades.h"
+#include "stock/stock.h"
 
 namespace CLI {
 class App;
@@ -28,7 +29,7 @@ std::string findings_as_json(const std::vector<check::TicketFinding>& findings);
 
 // Writes the findings to standard output; returns 0 without errors (warnings
 // alone pass), 1 with errors, or the Error of standard output.
-Result<int> run_check(const Form& form, bool json);
+Result<int> run_check(const Form& form, bool json, const std::vector<stock::KeepClearArea>& keep_clear = {});
 
 // `check --grade [--growth DOTS] [--min-grade G]`: every symbol graded at
 // the printer's dots instead of the findings.

@@ -38,6 +38,7 @@ enum class RunsIn {
   every_tool,    // karvel, karvel-raster and karvel-spool
   raster_tool,   // karvel-raster and karvel-spool (raster_handoff.h)
   drawing_tool,  // karvel-draw (drawing_commands.h)
+  run_tool,      // karvel-run, the one tool that links the ledger's SQLite (run_command_name.h)
 };
 
 struct CommandRegistration {

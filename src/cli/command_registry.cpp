@@ -9,6 +9,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/drawing_commands.h"
+#include "cli/run_command_name.h"
 #ifdef KARVEL_CLI_WITH_CUPS
 #include "cli/spool_commands.h"
 #endif
@@ -56,6 +57,14 @@ std::vector<CommandRegistration> registrations() {
            every_tool, make_log_command},
           {"reprint", "Send a logged job's exact bytes again (serial numbers as printed then; nothing advances)",
            every_tool, make_reprint_command},
+          {"stocks",
+           "List the ticket stocks --stock takes: name, LENGTHxWIDTH in inches, resolution, sensing, user/shipped, "
+           "source (tab-separated)",
+           every_tool, make_stocks_command},
+          {"printers",
+           "List each printer's calibration offset: ACROSS,DOWN in dots, then the printer (tab-separated); "
+           "'printers set' keeps one",
+           every_tool, make_printers_command},
           {"render",
            "Render the print text as the printer would print it: PNG at printer resolution, or PDF at true size",
            raster_tool, KARVEL_RASTER_COMMAND(make_render_command)},
@@ -66,6 +75,7 @@ std::vector<CommandRegistration> registrations() {
           {"import",
            "Turn a job's ticket back into a settings file (exit 0 when the form prints it as the job does)",
            raster_tool, KARVEL_RASTER_COMMAND(make_import_command)},
+          {"run", run_command_summary, RunsIn::run_tool, nullptr},
       });
   return commands;
 }

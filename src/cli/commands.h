@@ -14,6 +14,8 @@ std::unique_ptr<Command> make_code_command(CLI::App& subcommand);   // code_comm
 std::unique_ptr<Command> make_job_command(CLI::App& subcommand);    // job_command.cpp
 std::unique_ptr<Command> make_save_command(CLI::App& subcommand);   // save_command.cpp
 std::unique_ptr<Command> make_queues_command(CLI::App& subcommand); // queues_command.cpp, with the spooler only
+std::unique_ptr<Command> make_stocks_command(CLI::App& subcommand);    // stocks_command.cpp
+std::unique_ptr<Command> make_printers_command(CLI::App& subcommand);  // printers_command.cpp
 
 // Built into each tool, their options differing with the spooler.
 std::unique_ptr<Command> make_send_command(CLI::App& subcommand);     // send_command.cpp

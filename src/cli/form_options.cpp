@@ -11,6 +11,8 @@
 #include "files/settings_file.h"
 #include "form/startup_defaults.h"
 #include "form/val.h"
+#include "calibration/calibration_ticket.h"
+#include "stock/stock_library.h"
 
 namespace karvel::cli {
 
@@ -32,7 +34,32 @@ void add_form_options(CLI::App& command, FormOptions& options) {
                   "Load an image file into a slot as 'get graphics' does (repeatable, after every --set)")
       ->option_text("SLOT=FILE")
       ->allow_extra_args(false);
+  command.add_option("--stock", options.stock,
+                     "Type this stock's resolution, width and length in (after --layout, before every --set); "
+                     "'karvel stocks' lists them")
+      ->option_text("NAME");
+  command.add_flag("--calibration-ticket", options.calibration_ticket,
+                   "Print the calibration ticket instead of the form: rulers with a mark every 10 dots along the top "
+                   "and left edges and a cross at column 100, row 100, at the form's size (no printer offset)");
   command.add_flag("--connected", options.connected, "Paint as if the printer socket were connected");
+}
+
+namespace {
+
+Result<stock::Stock> chosen_stock(const std::string& name) {
+  const stock::StockLibrary library = stock::load_stock_library();
+  std::optional<stock::Stock> found = stock::find_stock(library, name);
+  if (!found) return Error{ErrorKind::bad_value, "no stock named '" + name + "': 'karvel stocks' lists them"};
+  return *found;
+}
+
+}  // namespace
+
+Result<std::vector<stock::KeepClearArea>> keep_clear_areas(const FormOptions& options) {
+  if (options.stock.empty()) return std::vector<stock::KeepClearArea>{};
+  Result<stock::Stock> chosen = chosen_stock(options.stock);
+  if (!chosen) return chosen.error();
+  return chosen->keep_clear;
 }
 
 namespace {
@@ -105,6 +132,12 @@ Result<Form> build_form_from(const FormOptions& options, std::optional<std::stri
     if (!load) return load.error();
     loads.push_back(std::move(load).value());
   }
+  std::optional<stock::Stock> chosen;
+  if (!options.stock.empty()) {
+    Result<stock::Stock> found = chosen_stock(options.stock);
+    if (!found) return found.error();
+    chosen = std::move(found).value();
+  }
 
   Form form;
   if (options.blank) {
@@ -115,6 +148,11 @@ Result<Form> build_form_from(const FormOptions& options, std::optional<std::stri
     apply_startup_defaults(form);
   }
   if (layout) restore_settings(form, *layout);
+  if (chosen) stock::apply_stock(form, *chosen);
+  if (options.calibration_ticket) {
+    form = calibration::calibration_form(form.setting(Setting::dpi), form.setting(Setting::tlength),
+                                         form.setting(Setting::twidth));
+  }
   for (const FieldAssignment& assignment : assignments) apply(form, assignment);
   for (GraphicLoad& load : loads) {
     clear_graphic(form, load.slot);

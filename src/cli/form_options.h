@@ -1,8 +1,9 @@
 #pragma once
 // The options every subcommand shares: where the form starts and what is
 // changed in it. Applied in this order: the start form (the demonstration
-// ticket, or the bare slot limits with --blank), --layout, every --set in
-// order, every --graphic in order.
+// ticket, or the bare slot limits with --blank), --layout, --stock (its
+// resolution, width and length typed in), --calibration-ticket, every
+// --set in order, every --graphic in order.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "error/result.h"
 #include "form/form.h"
 #include "pass/paint_pass.h"
+#include "stock/stock.h"
 
 namespace CLI {
 class App;
@@ -25,6 +27,8 @@ struct FormOptions {
   std::string layout;
   std::vector<std::string> sets;
   std::vector<std::string> graphics;
+  std::string stock;  // a stock's name (stock/stock_library.h)
+  bool calibration_ticket = false;
   // A graphic file of this size or more is read only as far as its header:
   // for `send`, whose bytes of it go to the printer from the file itself
   // and are read nowhere else (a job this large is never kept in the log).
@@ -32,6 +36,9 @@ struct FormOptions {
 };
 
 void add_form_options(CLI::App& command, FormOptions& options);
+
+// The keep-clear areas of --stock's stock; none without one.
+Result<std::vector<stock::KeepClearArea>> keep_clear_areas(const FormOptions& options);
 
 // The form, or the Error of a malformed option or an unreadable file;
 // checks every option before it changes the form.

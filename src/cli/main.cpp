@@ -13,6 +13,7 @@
 #include "cli/guarded_main.h"
 #include "cli/parse_command_line.h"
 #include "cli/raster_handoff.h"
+#include "cli/run_command_name.h"
 #include "cli/tool_handoff.h"
 #include "karvel/version.h"
 
@@ -46,6 +47,7 @@ Result<int> run(int argc, char** argv) {
       command && !command->make) {
     if (command->runs_in == RunsIn::raster_tool) return hand_to_raster_tool(argv);
     if (command->runs_in == RunsIn::drawing_tool) return hand_to_drawing_tool(argv);
+    if (command->runs_in == RunsIn::run_tool) return hand_to_tool(run_tool_name, "numbered runs");
   }
 #ifdef KARVEL_CLI_WITH_DRAWING
   CLI::App app("Builds ticket code, print jobs, settings files and previews from a ticket form, and sends jobs.",
@@ -65,7 +67,7 @@ Result<int> run(int argc, char** argv) {
   for (const CommandRegistration& registration : command_registry()) {
     const std::string name(registration.name);
     std::string summary(registration.summary);
-    if (registration.runs_in == RunsIn::drawing_tool) summary += " (see karvel " + name + " --help)";
+    if (registration.runs_in == RunsIn::drawing_tool || registration.runs_in == RunsIn::run_tool) summary += " (see karvel " + name + " --help)";
     CLI::App* subcommand = app.add_subcommand(name, summary);
     // One another tool runs is listed for --help only: it never reaches this parser.
     if (registration.make) commands.push_back({subcommand, registration.make(*subcommand)});

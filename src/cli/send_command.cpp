@@ -13,6 +13,7 @@
 #include "cli/merge_commands.h"
 #include "cli/merge_send.h"
 #include "cli/printer_address.h"
+#include "cli/printers_command.h"
 #include "cli/run_pieces.h"
 #include "cli/send_interrupt.h"
 #include "joblog/job_facts.h"
@@ -76,19 +77,25 @@ class SendCommand final : public Command {
     if (!data_options_.file.empty()) return send_records(form, printer);
 
     if (Result<void> copies = require_copies_within_cap(form); !copies) return copies.error();
+    const std::string& typed = form.setting(Setting::ip_address);
+    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
+    // Its positions moved by the printer's offset first; the calibration
+    // ticket prints where it is placed.
+    JobFacts moved;
+    if (!form_options_.calibration_ticket) {
+      if (Result<void> offset = move_for_printer(form, offset_key(address), moved); !offset) return offset.error();
+    }
     // The job is sent as runs of copies, never held whole.
     PrintRuns print =
         paint_print_runs(form, SocketState{form_options_.connected, form.setting(Setting::ip_address)});
     apply_writes(form, print.pass.writes);
     if (Result<void> whole = require_whole_job(print.pass); !whole) return whole.error();
-    // An empty ip_address means the default address, as in the window.
-    const std::string& typed = form.setting(Setting::ip_address);
-    const JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
+    JobFacts facts = joblog::form_job_facts(form, increment_advance(form));
+    facts.offset = moved.offset;
 #ifdef KARVEL_CLI_WITH_CUPS
     // The spooler takes the job whole.
     if (!queue_.empty()) return send_logged_to_queue(joined(print.runs), queue_, timeouts_, facts);
 #endif
-    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
     auto pieces = [&print]() -> rawsend::ChunkSource {
       return [source = std::make_shared<RunPieces>(print.runs)] { return source->next(); };
     };
@@ -103,14 +110,28 @@ class SendCommand final : public Command {
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
     PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
+    // Moved by the printer's offset before any record is typed.
+    JobFacts moved;
+    if (!form_options_.calibration_ticket) {
+      if (Result<void> offset = move_for_printer(form, offset_key(address), moved); !offset) return offset.error();
+    }
     Result<MergedBatch> built = build_merged_batch(form, form_options_, data_options_, *range);
     if (!built) return built.error();
     const MergedBatch& batch = *built;
-    const JobFacts facts = facts_of(batch);
+    JobFacts facts = facts_of(batch);
+    facts.offset = moved.offset;
 #ifdef KARVEL_CLI_WITH_CUPS
     if (!queue_.empty()) return send_logged_to_queue(batch.bytes, queue_, timeouts_, facts);
 #endif
     return send_batch_to_printer(batch, address, timeouts_, facts);
+  }
+
+  // The offsets file's name of the printer or queue the job goes to.
+  std::string offset_key(const PrinterAddress& address) const {
+#ifdef KARVEL_CLI_WITH_CUPS
+    if (!queue_.empty()) return calibration::queue_printer_key(queue_);
+#endif
+    return printer_key(address);
   }
 
   FormOptions form_options_;

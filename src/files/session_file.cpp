@@ -75,11 +75,14 @@ constexpr std::string_view merge_mark = "merge";
 // A source has at most as many columns as the form has controls.
 constexpr std::size_t most_given_back = 1024;
 
+// Marks the name of the form's stock; files without one have none.
+constexpr std::string_view stock_mark = "stock";
+
+// The merge's progress after its mark.
 bool read_merge(Reader& r, SessionRecord& record) {
-  std::string mark;
   MergeProgress m;
   std::size_t columns = 0;
-  if (!r.text(mark) || mark != merge_mark || !r.text(m.source) || !r.number(columns) || columns > most_given_back) {
+  if (!r.text(m.source) || !r.number(columns) || columns > most_given_back) {
     return false;
   }
   for (std::size_t i = 0; i < columns; ++i) {
@@ -132,6 +135,10 @@ std::string encode_session(const SessionRecord& record) {
     w.add(static_cast<std::int64_t>(m.printed));
     w.add(m.going_out ? static_cast<std::int64_t>(*m.going_out) : std::int64_t{0});
   }
+  if (!record.stock.empty()) {
+    w.add(std::string_view(stock_mark));
+    w.add(record.stock);
+  }
   return std::move(w.out);
 }
 
@@ -155,7 +162,20 @@ Result<SessionRecord> decode_session(std::string_view bytes) {
   ok = ok && r.flag(s.usb);
   for (SharedBytes& graphic : s.graphics) ok = ok && r.shared(graphic);
   ok = ok && r.shared(s.file_data) && r.number(s.gwidth) && r.number(s.gheight) && r.number(s.file_length);
-  if (ok && !r.done()) ok = read_merge(r, record);
+  // Then, each at most once: the merge's progress, the stock's name.
+  bool stock_read = false;
+  while (ok && !r.done()) {
+    std::string mark;
+    ok = r.text(mark);
+    if (ok && mark == merge_mark && !record.merge && !stock_read) {
+      ok = read_merge(r, record);
+    } else if (ok && mark == stock_mark && !stock_read) {
+      ok = r.text(record.stock) && !record.stock.empty();
+      stock_read = true;
+    } else {
+      ok = false;
+    }
+  }
   if (!ok || !r.done()) {
     // The reader stops at the first field it cannot take, so what is left
     // of it says where the file went wrong.

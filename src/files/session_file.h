@@ -37,6 +37,7 @@ struct SessionRecord {
   bool unsaved = false;
   std::string path;  // UTF-8; empty for an untitled form
   std::optional<MergeProgress> merge;  // only while a merge prints
+  std::string stock;  // the name of the form's stock; empty for none
 };
 
 std::string encode_session(const SessionRecord& record);

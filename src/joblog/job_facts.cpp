@@ -27,6 +27,7 @@ JobRecord job_record(const JobFacts& facts, std::uint64_t bytes, const JobTarget
   record.serials = facts.serials;
   record.records = facts.records;
   record.reprint_of = facts.reprint_of;
+  record.offset = facts.offset;
   record.outcome = end.outcome;
   record.complete = end.complete();
   if (!record.complete) record.reason = end.reason;

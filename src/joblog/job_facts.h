@@ -21,6 +21,7 @@ struct JobFacts {
   std::vector<SerialRange> serials;
   std::optional<RecordRange> records;  // only for a merged job
   std::optional<int> reprint_of;
+  std::optional<LoggedOffset> offset;  // the printer's calibration, when the job was moved by it
 };
 
 // Where a job went: a printer's "host:port", or a spooler queue.

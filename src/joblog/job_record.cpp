@@ -68,6 +68,8 @@ std::string to_json_line(const JobRecord& record) {
   }
   if (!record.replies.empty()) line["replies"] = record.replies;
   if (record.reprint_of) line["reprint_of"] = *record.reprint_of;
+  if (!record.run.empty()) line["run"] = record.run;
+  if (record.offset) line["offset"] = json{{"across", record.offset->across}, {"down", record.offset->down}};
   // Bytes that are not UTF-8 (a typed address, a spooler's message) are
   // replaced rather than making the line unwritable.
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -94,6 +96,14 @@ T whole_number(const json& value, T low, T high) {
     return static_cast<T>(n);
   }
   throw OutOfRange{};
+}
+
+// A whole number that may be negative, within [low, high].
+int signed_number(const json& value, int low, int high) {
+  if (!value.is_number_integer()) throw OutOfRange{};
+  const auto n = value.get<std::int64_t>();
+  if (n < low || n > high) throw OutOfRange{};
+  return static_cast<int>(n);
 }
 
 constexpr int largest_count = std::numeric_limits<int>::max();
@@ -156,6 +166,12 @@ std::optional<JobRecord> parse_json_line(std::string_view line) {
     if (value.contains("acknowledged")) record.acknowledged = whole_number(value.at("acknowledged"), std::uint64_t{0}, largest_bytes);
     record.replies = value.value("replies", std::string());
     if (value.contains("reprint_of")) record.reprint_of = whole_number(value.at("reprint_of"), 1, largest_job_number);
+    record.run = value.value("run", std::string());
+    if (value.contains("offset")) {
+      const json& offset = value.at("offset");
+      record.offset = LoggedOffset{signed_number(offset.at("across"), -100000, 100000),
+                                   signed_number(offset.at("down"), -100000, 100000)};
+    }
     return record;
   } catch (const json::exception&) {
     return std::nullopt;

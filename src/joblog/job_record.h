@@ -27,6 +27,14 @@ struct RecordRange {
   bool operator==(const RecordRange&) const = default;
 };
 
+// The calibration offset the job's positions were moved by for its printer,
+// in dots: across (columns) and down (rows).
+struct LoggedOffset {
+  int across = 0;
+  int down = 0;
+  bool operator==(const LoggedOffset&) const = default;
+};
+
 // Where a job's record stands. A record is written before the job's first
 // byte goes ("on its way") and completed under the same number once the
 // outcome is known; a line without a state (every line of an older log)
@@ -59,6 +67,8 @@ struct JobRecord {
   std::uint64_t acknowledged = 0;  // bytes the printer took, for the raw port
   std::string replies;             // what the printer answered, as decimal byte values
   std::optional<int> reprint_of;   // the job whose kept bytes were sent again
+  std::string run;  // a block of a numbered run: "NAME tickets 1-25"; empty for any other job
+  std::optional<LoggedOffset> offset;  // only for a job moved by its printer's offset
   JobState state = JobState::ended;
   bool operator==(const JobRecord&) const = default;
 

@@ -32,6 +32,8 @@ Result<Reprint> plan_reprint(const JobLog& log, int job) {
   reprint.facts.serials = original->serials;
   reprint.facts.records = original->records;
   reprint.facts.reprint_of = original->reprint_of.value_or(job);
+  // The kept bytes were moved by the offset logged; they go again as they are.
+  reprint.facts.offset = original->offset;
   reprint.bytes = std::move(*bytes);
   reprint.queue = original->queue;
   reprint.printer = original->printer;

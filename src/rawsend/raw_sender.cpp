@@ -141,11 +141,11 @@ class Transfer {
     return std::nullopt;
   }
 
-  // Waits a tick for the socket; a failure, or nullopt to go on.
-  std::optional<SendResult> wait(short events) {
+  // Waits a tick (or `most`) for the socket; a failure, or nullopt to go on.
+  std::optional<SendResult> wait(short events, milliseconds most = tick) {
     pollfd waiting{fd_, events, 0};
     writable_ = false;
-    const int ready = ::poll(&waiting, 1, static_cast<int>(tick.count()));
+    const int ready = ::poll(&waiting, 1, static_cast<int>(most.count()));
     if (ready < 0 && errno != EINTR) return socket_failure(errno);
     if (ready > 0) {
       if (waiting.revents & POLLERR) return socket_failure(pending_error(fd_));
@@ -209,8 +209,13 @@ class Transfer {
   }
 
   SendResult drain() {
+    // An acknowledgement wakes no poll: look again after 1 ms, then after
+    // twice as long each time up to a tick, so that a printer that takes
+    // the last bytes at once is not kept waiting a whole tick per job.
+    milliseconds step{1};
     while (acknowledged_ < written_) {
-      if (auto failure = wait(POLLIN)) return *failure;
+      if (auto failure = wait(POLLIN, step)) return *failure;
+      step = std::min(step * 2, tick);
       if (closed_) return connection_ended(delivery(), PeerEnd::closed, false);
     }
     return sent();

@@ -16,6 +16,7 @@
 #include "window/merge_feature.h"
 #include "window/preview_feature.h"
 #include "window/printing_feature.h"
+#include "window/stock_feature.h"
 #include "window/ticket_surface.h"
 #include "window/window_parts.h"
 
@@ -79,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   connect(controls_.copies, &QLineEdit::textChanged, preview_.get(), &PreviewFeature::copiesTyped);
   merge_ = std::make_unique<MergeFeature>(*parts_, *printing_, *files_, *preview_);
   import_ = std::make_unique<ImportFeature>(*parts_, *files_);
+  stock_ = std::make_unique<StockFeature>(*parts_, *preview_, *files_);
 
   form_.on_change([this](const FieldChange& change) {
     binding_->showChange(change);
@@ -94,6 +96,7 @@ MainWindow::~MainWindow() {
   files_->flush();  // closing never loses the last changes
   form_.on_change({});
   form_.on_repaint_request({});
+  stock_.reset();
   import_.reset();
   merge_.reset();
   printing_.reset();  // a job still on its way is logged as cut off

@@ -11,6 +11,8 @@
 //   printing()  PRINT, connect, the job log and reprints (`printing_feature.h`)
 //   merge()     the data merge and its record-by-record PRINT (`merge_feature.h`)
 //   importer()  File → "Import Printer Code…" (`import_feature.h`)
+//   stock()     the Stock menu, the stock's artwork under the preview and
+//               printer calibration (`stock_feature.h`)
 //
 // A new feature is a new pair of files and a line or two here.
 
@@ -32,6 +34,7 @@ class MergeFeature;
 class PreviewFeature;
 class PrintingFeature;
 class StatusLine;
+class StockFeature;
 class TicketSurface;
 class WindowParts;
 
@@ -65,6 +68,7 @@ class MainWindow : public QMainWindow {
   PrintingFeature& printing() const { return *printing_; }
   MergeFeature& merge() const { return *merge_; }
   ImportFeature& importer() const { return *import_; }
+  StockFeature& stock() const { return *stock_; }
 
  private:
   Form form_;
@@ -80,6 +84,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PrintingFeature> printing_;
   std::unique_ptr<MergeFeature> merge_;
   std::unique_ptr<ImportFeature> import_;
+  std::unique_ptr<StockFeature> stock_;
 };
 
 }  // namespace karvel

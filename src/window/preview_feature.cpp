@@ -102,10 +102,10 @@ void PreviewFeature::runPaintPass() {
 // The checks read the first copy the pass made rather than encoding it again.
 std::vector<check::TicketFinding> PreviewFeature::checkLastPass() const {
   if (lastPaint_.first_copy_size == 0 || lastPaint_.print_info.size() < lastPaint_.first_copy_size) {
-    return check::check_ticket(form_);
+    return check::check_ticket(form_, keepClear_);
   }
   const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
-  return check::check_ticket(form_, firstCopy, lastPaint_.first_copy_slots);
+  return check::check_ticket(form_, firstCopy, lastPaint_.first_copy_slots, keepClear_);
 }
 
 // Copy 1's symbols graded at the printer's dots, again only when copy 1,

@@ -18,6 +18,7 @@
 #include "form/rgb.h"
 #include "grade/ticket_grades.h"
 #include "pass/paint_pass.h"
+#include "stock/stock.h"
 
 namespace karvel {
 
@@ -47,6 +48,9 @@ class PreviewFeature : public QObject {
   // The whole ticket code of the form as it is now, every copy, built
   // when asked: what `hcode` shows in full.
   std::string ticketCode() const;
+
+  // The keep-clear areas of the form's stock, which the checks find print in.
+  void setKeepClear(std::vector<stock::KeepClearArea> areas) { keepClear_ = std::move(areas); }
 
   PrintedView* printedView() const { return printedView_; }
   FindingMarkers* findingMarkers() const { return findingMarkers_; }
@@ -108,6 +112,7 @@ class PreviewFeature : public QObject {
   std::vector<check::TicketFinding> findings_;  // of the last pass drawn
   QTimer codeRefresh_;
   int passCount_ = 0;
+  std::vector<stock::KeepClearArea> keepClear_;
 };
 
 }  // namespace karvel

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "calibration/printer_offset.h"
 #include "joblog/job_facts.h"
 #include "joblog/job_log.h"
 #include "joblog/reprint_plan.h"
@@ -137,8 +138,39 @@ void PrintingFeature::cutJobOff() {
 // with the advance that pass's copies used.
 void PrintingFeature::print() {
   form_.request_repaint();
+  // The printer's calibration offset moves every position of a copy of the
+  // form (calibration/printer_offset.h); the form and its code stay as
+  // they are. A position it would push off the ticket sends nothing.
+  std::optional<joblog::LoggedOffset> logged;
+  std::optional<Form> moved;
+  if (!form_.usb()) {
+#ifdef KARVEL_WINDOW_WITH_CUPS
+    const QString queue = chosenQueue();
+    const std::string key = queue.isEmpty() ? printer_->peerText().toStdString()
+                                            : calibration::queue_printer_key(queue.toStdString());
+#else
+    const std::string key = printer_->peerText().toStdString();
+#endif
+    const Result<calibration::PrinterOffset> offset = calibration::offset_of(key);
+    if (!offset) {
+      showPrinterStatus(QString::fromStdString(offset.error().message) + tr(": nothing sent"));
+      return;
+    }
+    if (!offset->none()) {
+      moved.emplace(form_);
+      moved->on_change({});
+      moved->on_repaint_request({});
+      if (const Result<void> fits = calibration::move_by_offset(*moved, *offset); !fits) {
+        showPrinterStatus(tr("%1 with %2's offset %3: nothing sent")
+                              .arg(QString::fromStdString(fits.error().message), QString::fromStdString(key),
+                                   QString::fromStdString(calibration::offset_text(*offset))));
+        return;
+      }
+      logged = joblog::LoggedOffset{offset->across, offset->down};
+    }
+  }
   // The pass made the first copy alone: the whole print text is built here.
-  PaintResult whole = wholePrintText();
+  PaintResult whole = moved ? paint_pass(*moved, socketState()) : wholePrintText();
   if (whole.copies_left_out > 0) {  // never print a cut job as if it were whole
     showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(whole.copies_left_out));
     return;
@@ -157,6 +189,7 @@ void PrintingFeature::print() {
   // before printPressed returns.
   jobInFlight_ = true;
   joblog::JobFacts facts = joblog::form_job_facts(form_, advance);
+  facts.offset = logged;
   inFlightAdvance_ = std::move(advance);
   if (amendJob_) amendJob_(facts);
 #ifdef KARVEL_WINDOW_WITH_CUPS

@@ -55,6 +55,7 @@ bool SessionStore::writeNow() {
   writeDelay_.stop();
   if (!QDir().mkpath(folder())) return false;
   SessionRecord record{take_snapshot(form_), files_.isModified(), files_.currentPath().toStdString()};
+  record.stock = stock_;
   if (amend_) amend_(record);
   return writeWholeFile(sessionPath(), encode_session(record)).isEmpty();
 }

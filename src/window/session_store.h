@@ -10,6 +10,7 @@
 // data folder.
 
 #include <QObject>
+#include <string>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -44,6 +45,9 @@ class SessionStore : public QObject {
   // Adds to each record written what the form alone does not say (how far
   // a merge printing its records has got).
   void setAmendment(std::function<void(SessionRecord&)> amend) { amend_ = std::move(amend); }
+  // The name of the form's stock, kept in every record written from now
+  // on (the settings file has no place for it).
+  void setStock(std::string name) { stock_ = std::move(name); }
 
   // The form the last session left, with its file and whether it was saved.
   const std::optional<SessionRecord>& lastSession() const { return last_; }
@@ -58,6 +62,7 @@ class SessionStore : public QObject {
   bool started_ = false;
   std::optional<SessionRecord> last_;
   std::function<void(SessionRecord&)> amend_;
+  std::string stock_;
 };
 
 }  // namespace karvel

@@ -12,11 +12,23 @@ TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 void TicketSurface::paintEvent(QPaintEvent* /*event*/) {
   if (!ticket_.isNull()) {
     QPainter painter(this);
+    if (underlay_) {
+      painter.fillRect(QRectF(QPointF(0, 0), ticket_.deviceIndependentSize()), Qt::white);
+      painter.save();
+      underlay_(painter, true);
+      painter.restore();
+      painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    }
     painter.drawImage(QPointF(0, 0), ticket_);
     return;
   }
-  if (!list_) return;
   QPainter painter(this);
+  if (underlay_) {
+    painter.save();
+    underlay_(painter, false);
+    painter.restore();
+  }
+  if (!list_) return;
   paintDisplayList(painter, *list_);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <QImage>
+#include <functional>
 
 #include "form/display_list.h"
 
@@ -22,6 +23,12 @@ class TicketSurface : public QWidget {
   // A printed ticket drawn from the top-left corner instead of the display
   // list; a null image brings the layout preview back.
   void setPrintedTicket(const QImage& ticket) { ticket_ = ticket; }
+  // Drawn first, under the layout preview or the printed ticket (a stock's
+  // artwork); `printed` says which lies over it. Over an underlay the
+  // printed ticket darkens what is under it where it prints and leaves it
+  // be where the paper stays white.
+  using Underlay = std::function<void(QPainter& painter, bool printed)>;
+  void setUnderlay(Underlay underlay) { underlay_ = std::move(underlay); }
 
  signals:
   // Enter and Escape that no control took for itself.
@@ -35,6 +42,7 @@ class TicketSurface : public QWidget {
  private:
   const DisplayList* list_ = nullptr;
   QImage ticket_;
+  Underlay underlay_;
 };
 
 }  // namespace karvel

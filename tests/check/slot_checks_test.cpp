@@ -139,8 +139,9 @@ TEST(SymbologyFacts, TheChecksAndTheRendererNameTheCataloguesFacts) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].message, name + " needs " + std::to_string(facts.digits) + " digits, message has " +
                                        std::to_string(too_few.size()));
-    const render::SymbolDrawing drawn = render::draw_linear_symbol({symbology, false, 50, too_few}, 2);
-    EXPECT_EQ(drawn.error, name + " needs " + std::to_string(facts.digits - 1) + " or " +
+    const Result<render::SymbolDrawing> drawn = render::draw_linear_symbol({symbology, false, 50, too_few}, 2);
+    ASSERT_FALSE(drawn);
+    EXPECT_EQ(drawn.error().message, name + " needs " + std::to_string(facts.digits - 1) + " or " +
                                std::to_string(facts.digits) + " digits");
   }
 }

@@ -115,5 +115,27 @@ TEST(SessionFile, CarriesAMergesProgressAfterTheForm) {
   EXPECT_FALSE(decode_session(with.substr(0, with.size() - 3)).ok());
 }
 
+// The form's stock goes by name after the form and any merge; a file
+// without one has none, and a mark given twice is no recovery file.
+TEST(SessionFile, CarriesTheStocksName) {
+  SessionRecord record{take_snapshot(worked_form()), true, "/tmp/form.txt"};
+  const std::string without = encode_session(record);
+  record.stock = "Admission ticket 2 x 5.5 in";
+  const std::string with = encode_session(record);
+  ASSERT_TRUE(with.starts_with(without));
+  EXPECT_EQ(decode_session(with)->stock, record.stock);
+  EXPECT_EQ(decode_session(without)->stock, "");
+
+  record.merge = MergeProgress{"/data/run.csv", {}, 8, 1, 2, 3};
+  const auto both = decode_session(encode_session(record));
+  ASSERT_TRUE(both.ok());
+  EXPECT_EQ(both->stock, record.stock);
+  EXPECT_TRUE(both->merge.has_value());
+
+  const std::string tail = with.substr(without.size());
+  EXPECT_FALSE(decode_session(with + tail).ok());
+  EXPECT_FALSE(decode_session(with.substr(0, with.size() - 2)).ok());
+}
+
 }  // namespace
 }  // namespace karvel

@@ -44,11 +44,20 @@ TEST(JobRecord, ReadsBackWhatItWrote) {
   complete.complete = true;
   complete.outcome = JobOutcome::printed;
   complete.records = RecordRange{3, 9};
-  for (const JobRecord& record : {failed, complete}) {
+  JobRecord moved = complete;
+  moved.offset = LoggedOffset{-6, 4};
+  for (const JobRecord& record : {failed, complete, moved}) {
     std::optional<JobRecord> back = parse_json_line(to_json_line(record));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, record);
   }
+}
+
+TEST(JobRecord, AnOffsetIsWrittenOnlyWhenApplied) {
+  JobRecord record = full_record();
+  EXPECT_EQ(to_json_line(record).find("offset"), std::string::npos);
+  record.offset = LoggedOffset{-6, 4};
+  EXPECT_NE(to_json_line(record).find(R"("offset":{"across":-6,"down":4})"), std::string::npos);
 }
 
 TEST(JobRecord, TargetNamesQueueOrAddress) {
@@ -73,6 +82,12 @@ TEST(JobRecord, DamagedLinesAreNotRecords) {
       {"bytes a string",
        R"({"job":1,"time":"t","bytes":"1","tickets":1,"serials":[],"records":null,"result":"complete"})"},
       {"unknown result", R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"result":"maybe"})"},
+      {"offset not a number",
+       R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"result":"complete",)"
+       R"("offset":{"across":"-6","down":4}})"},
+      {"offset without down",
+       R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[],"records":null,"result":"complete",)"
+       R"("offset":{"across":-6}})"},
       {"serial without slot",
        R"({"job":1,"time":"t","bytes":1,"tickets":1,"serials":[{"first":"1"}],"records":null,"result":"complete"})"},
   };

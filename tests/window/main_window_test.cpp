@@ -322,7 +322,10 @@ class MainWindowTest : public QObject, WindowFixture {
   void menuOrder() {
     QStringList bar;
     for (QAction* a : window_->menus()->actions()) bar << a->objectName();
-    QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu", "ViewMenu"}));
+    QCOMPARE(bar, (QStringList{"FileMenu", "EditMenu", "ViewMenu", "StockMenu"}));
+    QStringList view;
+    for (QAction* a : window_->menus()->actions().at(2)->menu()->actions()) view << a->objectName();
+    QCOMPARE(view, (QStringList{"ViewPrintedTicket", "ViewStockArtwork"}));
     QStringList file;
     for (QAction* a : window_->menus()->actions().at(0)->menu()->actions()) file << a->objectName();
     // The fixed entries first, in their order; the window's additions after them.

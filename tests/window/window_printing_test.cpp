@@ -22,7 +22,11 @@
 
 #include "files/graphic_import.h"
 #include "pass/paint_pass.h"
+#include <algorithm>
+
+#include "calibration/printer_offset.h"
 #include "misbehaving_printer.h"
+#include "window/preview_feature.h"
 #include "printer/printer_link.h"
 #include "window_test_support.h"
 
@@ -134,6 +138,47 @@ class WindowPrintingTest : public QObject {
     QTRY_COMPARE(textColour(window.controls().ip_address), colour_connected_now);
     window.form().request_repaint();
     QCOMPARE(textColour(window.controls().ip_address), colour_connected);
+  }
+
+  // PRINT to a calibrated printer sends the form with every position moved
+  // by its offset, and only that; the code pane stays the form's. An offset
+  // that would push a slot off the ticket sends nothing.
+  void printMovesTheJobByThePrintersOffset() {
+    LoopbackPrinter printer;
+    MainWindow window(nullptr, printer.port());
+    QVERIFY(openConnected(window));
+    Form& form = window.form();
+    for (int s = 0; s < Form::slot_count; ++s) {
+      form.set_row(s, std::clamp(form.slot(s).row.value(), 30, form.slot(s).row.maximum() - 30));
+      form.set_column(s, std::clamp(form.slot(s).column.value(), 30, form.slot(s).column.maximum() - 30));
+    }
+    form.request_repaint();
+    Form moved = form;
+    moved.on_change({});
+    moved.on_repaint_request({});
+    for (int s = 0; s < Form::encoded_slot_count; ++s) {
+      moved.set_row(s, moved.slot(s).row.value() - 4);
+      moved.set_column(s, moved.slot(s).column.value() + 6);
+    }
+    const std::string expected = paint_pass(moved, window.printing().socketState()).print_info;
+    QVERIFY(expected != window.printing().wholePrintText().print_info);
+    const std::string code = window.preview().ticketCode();
+    const std::string key = "127.0.0.1:" + std::to_string(printer.port());
+    QVERIFY(calibration::store_offset(key, {6, -4}));
+
+    window.controls().BevelButton1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(printer.received.size(), static_cast<qsizetype>(expected.size()), 5000);
+    QCOMPARE(printer.received, QByteArray::fromStdString(expected));
+    QCOMPARE(window.preview().ticketCode(), code);
+
+    QVERIFY(calibration::store_offset(key, {-2000, 0}));
+    printer.received.clear();
+    window.controls().BevelButton1->click();
+    QTRY_VERIFY(window.controls().printer_status->text().contains(QStringLiteral("nothing sent")));
+    QVERIFY(window.controls().printer_status->text().contains(QStringLiteral("lies before the ticket's left edge")));
+    QTest::qWait(200);
+    QVERIFY(printer.received.isEmpty());
+    QVERIFY(calibration::store_offset(key, {0, 0}));
   }
 
   void printSendsTheFreshPrintTextAndAdvancesIncrements() {

@@ -1,0 +1,603 @@
+#include "cli/run_command.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+#include "cli/cli_error.h"
+#include "cli/form_options.h"
+#include "cli/merge_commands.h"
+#include "cli/parse_command_line.h"
+#include "cli/printer_address.h"
+#include "form/copies.h"
+#include "joblog/job_facts.h"
+#include "joblog/job_log.h"
+#include "posix/file_descriptor.h"
+#include "run/ledger.h"
+#include "run/tickets.h"
+
+namespace karvel::cli {
+
+namespace {
+
+// A step of `karvel run` that cannot go on stops the command from where it
+// stands: the one line guarded_main prints and exit status 2, as every
+// error of the command line ends.
+struct RunStopped : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <typename T>
+T value_or_stop(Result<T> result) {
+  if (!result) throw RunStopped(result.error().message);
+  return std::move(result).value();
+}
+
+void stop_on_error(const Result<void>& result) {
+  if (!result) throw RunStopped(result.error().message);
+}
+
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunOptions {
+  std::string name;
+  FormOptions form;
+  DataOptions data;
+  std::vector<std::string> printers;
+  std::vector<std::string> queues;
+  std::uint64_t block = 0;  // 0: chosen from the run
+  int max_failures = 3;
+  double stall_seconds = 30;
+  std::optional<double> wait_close_seconds;
+  double queue_wait_seconds = 60;
+  std::string ledger;
+  bool json = false;
+  std::string printed, not_printed, voided;
+};
+
+// A ticket printer prints several tickets a second: a block of 25 takes a
+// few seconds. A short run is cut finer, so that every printer has blocks.
+constexpr std::uint64_t usual_block = 25;
+
+std::uint64_t default_block(std::uint64_t tickets, std::size_t printers) {
+  const std::uint64_t share = tickets / (4 * std::max<std::size_t>(printers, 1));
+  return std::clamp<std::uint64_t>(share, 1, usual_block);
+}
+
+// Run names become file names (the coordinator's lock).
+void check_name(const std::string& name) {
+  const bool ok = !name.empty() && name.size() <= 64 && name[0] != '.' &&
+                  std::all_of(name.begin(), name.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+                  });
+  if (!ok) throw RunStopped("bad run name '" + name + "': letters, digits, '-', '_' and '.', at most 64, not starting with '.'");
+}
+
+fs::path ledger_path(const RunOptions& o) {
+  if (o.ledger.rfind("postgresql://", 0) == 0 || o.ledger.rfind("postgres://", 0) == 0) {
+    throw RunStopped("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
+  }
+  return o.ledger.empty() ? run::Ledger::default_path() : fs::path(o.ledger);
+}
+
+std::unique_ptr<run::Ledger> open_ledger(const RunOptions& o) { return value_or_stop(run::Ledger::open(ledger_path(o))); }
+
+// Held by the one coordinator of a run while it runs; the system lets it go
+// when the process ends, however it ends.
+class CoordinatorLock {
+ public:
+  CoordinatorLock(const RunOptions& o, const std::string& name, bool exclusive) {
+    const fs::path folder = ledger_path(o).parent_path() / "runs";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path path = folder / (name + ".lock");
+    fd_ = posix::FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    held_ = fd_.valid() && ::flock(fd_.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+  }
+  bool held() const { return held_; }
+
+ private:
+  posix::FileDescriptor fd_;
+  bool held_ = false;
+};
+
+bool coordinator_running(const RunOptions& o, const std::string& name) { return !CoordinatorLock(o, name, false).held(); }
+
+std::string utc_text(std::int64_t ms) {
+  if (ms <= 0) return "";
+  const std::time_t t = static_cast<std::time_t>(ms / 1000);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
+}
+
+// ---- the tickets, made from the run's inputs ----
+
+json inputs_of(const RunOptions& o) {
+  std::error_code error;
+  return json{{"cwd", fs::current_path(error).string()},
+              {"blank", o.form.blank},
+              {"layout", o.form.layout},
+              {"sets", o.form.sets},
+              {"graphics", o.form.graphics},
+              {"data", o.data.file},
+              {"records", o.data.records}};
+}
+
+struct MadeRun {
+  std::unique_ptr<Form> form;
+  std::unique_ptr<run::TicketSource> tickets;
+};
+
+MadeRun make_tickets(const FormOptions& form_options, const DataOptions& data) {
+  MadeRun made;
+  made.form = std::make_unique<Form>(value_or_stop(build_form(form_options)));
+  if (!data.file.empty()) {
+    const RecordRange range = value_or_stop(check_data_options(data));
+    auto tickets = std::make_unique<run::MadeTickets>();
+    for_each_record(*made.form, form_options, data, range,
+                    [&tickets](const MergedRecord& record) { tickets->add_text(record.print_info); });
+    made.tickets = std::move(tickets);
+  } else {
+    stop_on_error(require_copies_within_cap(*made.form));
+    made.tickets = run::copy_tickets(*made.form, copy_count(made.form->setting(Setting::copies)));
+  }
+  return made;
+}
+
+// The run's tickets again, from the inputs it was started with, in the
+// folder it was started in; refused when they are no longer the same.
+MadeRun remake_tickets(const run::RunInfo& info) {
+  const json inputs = json::parse(info.spec.inputs, nullptr, false);
+  if (inputs.is_discarded()) throw RunStopped("run " + info.spec.name + ": its inputs in the ledger cannot be read");
+  FormOptions form;
+  DataOptions data;
+  form.blank = inputs.value("blank", false);
+  form.layout = inputs.value("layout", std::string());
+  form.sets = inputs.value("sets", std::vector<std::string>{});
+  form.graphics = inputs.value("graphics", std::vector<std::string>{});
+  data.file = inputs.value("data", std::string());
+  data.records = inputs.value("records", std::string());
+  const std::string cwd = inputs.value("cwd", std::string());
+  if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
+    throw RunStopped("run " + info.spec.name + ": cannot go back to the folder it was started in, " + cwd);
+  }
+  MadeRun made = make_tickets(form, data);
+  if (made.tickets->count() != info.spec.tickets || run::fingerprint(*made.tickets) != info.spec.fingerprint) {
+    throw RunStopped("run " + info.spec.name +
+                   ": its form or data no longer make the tickets it was started with (a file changed); nothing sent");
+  }
+  return made;
+}
+
+// ---- printers ----
+
+std::vector<std::string> printer_names(const RunOptions& o) {
+  std::vector<std::string> names;
+  for (const std::string& p : o.printers) {
+    const PrinterAddress address = value_or_stop(parse_printer_address(p));
+    names.push_back(rawsend::endpoint_text({address.host, address.port}));
+  }
+  for (const std::string& q : o.queues) names.push_back("queue:" + q);
+  return names;
+}
+
+run::Deliver delivery_for(const std::string& name, const RunOptions& o, const QueueDelivery& queues) {
+  if (name.rfind("queue:", 0) == 0) {
+    if (!queues) {
+      return [](const run::BlockJob&) {
+        return run::DeliveryOutcome{false, 0, "this tool prints through no spooler", JobOutcome::not_sent};
+      };
+    }
+    return queues(name.substr(6), o.queue_wait_seconds);
+  }
+  const PrinterAddress address = value_or_stop(parse_printer_address(name));
+  rawsend::SendOptions options;
+  options.stall_timeout = std::chrono::milliseconds(static_cast<long long>(o.stall_seconds * 1000));
+  if (o.wait_close_seconds) {
+    options.wait_close = std::chrono::milliseconds(static_cast<long long>(*o.wait_close_seconds * 1000));
+  }
+  return run::raw_port_delivery({address.host, address.port}, options);
+}
+
+// ---- status ----
+
+json summary_json(const run::RunSummary& s, bool running) {
+  json counts = json::object();
+  for (run::TicketState state : run::all_states) counts[std::string(run::state_key(state))] = s.count(state);
+  json doubt = json::array();
+  for (const run::TicketRange& r : s.in_doubt) doubt.push_back({{"first", r.first}, {"last", r.last}});
+  json printers = json::array();
+  for (const run::PrinterRow& p : s.printers) {
+    printers.push_back({{"printer", p.index},
+                        {"address", p.address},
+                        {"blocks", p.blocks},
+                        {"tickets", p.tickets},
+                        {"failures", p.failures},
+                        {"dropped", p.dropped},
+                        {"reason", p.reason},
+                        {"last_outcome", p.last_outcome},
+                        {"last_time", utc_text(p.last_ms)}});
+  }
+  return json{{"name", s.run.spec.name},  {"tickets", s.run.spec.tickets},
+              {"block", s.run.spec.block_size}, {"state", s.run.state},
+              {"running", running},       {"stop_requested", s.run.stop_requested},
+              {"created", utc_text(s.run.created_ms)}, {"counts", counts},
+              {"reprints", s.reprints},   {"in_doubt", doubt},
+              {"printers", printers}};
+}
+
+std::string summary_text(const run::RunSummary& s, bool running) {
+  std::string text = "run " + s.run.spec.name + ": " + std::to_string(s.run.spec.tickets) + " tickets in blocks of " +
+                     std::to_string(s.run.spec.block_size) + ", " + (running ? "running" : s.run.state) +
+                     (s.run.stop_requested ? ", stop asked" : "") + "\n";
+  for (run::TicketState state : run::all_states) {
+    char line[80];
+    std::snprintf(line, sizeof line, "  %-13s %llu\n", (std::string(run::state_words(state)) + ":").c_str(),
+                  static_cast<unsigned long long>(s.count(state)));
+    text += line;
+  }
+  if (s.reprints > 0) text += "  reprints to go: " + std::to_string(s.reprints) + "\n";
+  if (!s.in_doubt.empty()) text += "  in doubt: " + run::ranges_text(s.in_doubt) + "\n";
+  for (const run::PrinterRow& p : s.printers) {
+    text += "printer " + p.address + ": " + std::to_string(p.blocks) + " blocks, " + std::to_string(p.tickets) +
+            " tickets printed";
+    if (p.dropped) text += "; dropped: " + p.reason;
+    if (!p.last_outcome.empty()) text += "; last: " + p.last_outcome;
+    text += "\n";
+  }
+  return text;
+}
+
+void write_out(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw RunStopped("standard output cannot be written");
+  }
+}
+
+int show_status(run::Ledger& ledger, const RunOptions& o) {
+  const run::RunSummary s = value_or_stop(ledger.summary(o.name));
+  const bool running = coordinator_running(o, o.name);
+  write_out(o.json ? summary_json(s, running).dump(2) + "\n" : summary_text(s, running));
+  return 0;
+}
+
+// ---- the coordinator ----
+
+std::atomic<bool> stop_signal{false};
+extern "C" void on_stop_signal(int) { stop_signal.store(true); }
+
+bool all_printed(const run::RunSummary& s) {
+  return s.count(run::TicketState::not_sent) == 0 && s.count(run::TicketState::on_its_way) == 0 &&
+         s.count(run::TicketState::in_doubt) == 0;
+}
+
+// Every block a job of the log, on its way before its first byte; its bytes
+// are not kept, so that a reprint can never print its numbers twice.
+class BlockLog {
+ public:
+  explicit BlockLog(std::string run) : run_(std::move(run)), log_(joblog::JobLog::default_folder()) {}
+
+  void starts(const run::Block& block, const run::BlockJob& job, std::string_view printer) {
+    joblog::JobRecord record = joblog::job_record(facts(block), job.bytes.size(), target(printer), {});
+    record.run = run_ + " tickets " + run::ranges_text({block.range});
+    Result<joblog::OpenJob> open = log_.start(std::move(record));
+    if (!open) return complain(open.error());
+    open_.emplace(block.id, std::move(*open));
+  }
+
+  void ended(const run::Block& block, const run::BlockJob& job, const run::DeliveryOutcome& outcome,
+             std::string_view printer) {
+    auto it = open_.find(block.id);
+    if (it == open_.end()) return;
+    joblog::JobRecord record = joblog::job_record(facts(block), job.bytes.size(), target(printer),
+                                                  {outcome.printed ? JobOutcome::printed : outcome.outcome, outcome.message, outcome.acknowledged, {}});
+    record.run = run_ + " tickets " + run::ranges_text({block.range});
+    if (Result<joblog::JobRecord> done = log_.finish(it->second, std::move(record)); !done) complain(done.error());
+    open_.erase(it);
+  }
+
+ private:
+  static joblog::JobFacts facts(const run::Block& block) {
+    joblog::JobFacts f;
+    f.tickets = static_cast<int>(block.range.size());
+    return f;
+  }
+  static joblog::JobTarget target(std::string_view printer) {
+    if (printer.rfind("queue:", 0) == 0) return {"", std::string(printer.substr(6))};
+    return {std::string(printer), ""};
+  }
+  void complain(const Error& error) {
+    if (complained_) return;
+    complained_ = true;
+    std::fprintf(stderr, "karvel: the job log cannot take the run's blocks (%s); the ledger has them all the same\n",
+                 error.message.c_str());
+  }
+
+  std::string run_;
+  joblog::JobLog log_;
+  std::map<std::int64_t, joblog::OpenJob> open_;
+  bool complained_ = false;
+};
+
+int coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& tickets, const QueueDelivery& queues) {
+  const run::RunInfo info = value_or_stop(ledger.run(o.name));
+  std::vector<run::Destination> destinations;
+  for (const std::string& name : info.spec.printers) destinations.push_back({name, delivery_for(name, o, queues)});
+
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+
+  BlockLog block_log(o.name);
+  std::map<std::int64_t, std::string> block_printer;
+  run::CoordinatorHooks hooks;
+  hooks.say = [](std::string_view line) { std::fprintf(stderr, "karvel: %.*s\n", static_cast<int>(line.size()), line.data()); };
+  hooks.block_starts = [&](const run::Block& block, const run::BlockJob& job, std::string_view printer) {
+    block_printer[block.id] = std::string(printer);
+    block_log.starts(block, job, printer);
+  };
+  hooks.block_ended = [&](const run::Block& block, const run::BlockJob& job, const run::DeliveryOutcome& outcome) {
+    block_log.ended(block, job, outcome, block_printer[block.id]);
+    block_printer.erase(block.id);
+  };
+  run::CoordinatorOptions options;
+  options.block_size = info.spec.block_size;
+  options.max_failures = info.spec.max_failures;
+  options.stop = &stop_signal;
+  const run::CoordinatorResult result = run::coordinate(ledger, o.name, tickets, destinations, options, hooks);
+  if (result.ledger_failed) throw RunStopped("run " + o.name + ": the ledger failed; resume it once it can be written");
+  // For the benchmark (bench/run_bench.sh): where the time went.
+  if (const char* timings = std::getenv("KARVEL_RUN_TIMINGS"); timings && *timings) {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    std::fprintf(stderr, "karvel: run %s timings: wall %lld ms; ledger %lld ms, job log %lld ms (all threads)\n",
+                 o.name.c_str(), static_cast<long long>(duration_cast<milliseconds>(result.wall_time).count()),
+                 static_cast<long long>(duration_cast<milliseconds>(result.ledger_time).count()),
+                 static_cast<long long>(duration_cast<milliseconds>(result.hook_time).count()));
+  }
+
+  const run::RunSummary before = value_or_stop(ledger.summary(o.name));
+  std::string state = "ended";
+  if (result.stopped) state = "stopped";
+  else if (result.no_printer_left) state = "stalled";
+  stop_on_error(ledger.set_state(o.name, state));
+  if (result.no_printer_left) std::fprintf(stderr, "karvel: run %s: no printer left; resume it once one is back\n", o.name.c_str());
+  const run::RunSummary s = value_or_stop(ledger.summary(o.name));
+  (void)before;
+  write_out(o.json ? summary_json(s, false).dump(2) + "\n" : summary_text(s, false));
+  return all_printed(s) ? 0 : 1;
+}
+
+// ---- the subcommands ----
+
+int start_run(const RunOptions& o, const QueueDelivery& queues) {
+  check_name(o.name);
+  if (o.printers.empty() && o.queues.empty()) throw RunStopped("run start: name the printers, --printer or --queue");
+  if (!o.queues.empty() && !queues) throw RunStopped("--queue: this tool prints through no spooler");
+  if (o.max_failures < 1) throw RunStopped("--max-failures must be 1 or more");
+  const std::vector<std::string> printers = printer_names(o);
+  MadeRun made = make_tickets(o.form, o.data);
+  const std::uint64_t count = made.tickets->count();
+  if (count == 0) throw RunStopped("run " + o.name + " has no tickets");
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  CoordinatorLock lock(o, o.name, true);
+  if (!lock.held()) throw RunStopped("run " + o.name + " is being printed by another coordinator");
+  run::RunSpec spec;
+  spec.name = o.name;
+  spec.inputs = inputs_of(o).dump();
+  spec.tickets = count;
+  spec.fingerprint = run::fingerprint(*made.tickets);
+  spec.block_size = o.block > 0 ? o.block : default_block(count, printers.size());
+  spec.max_failures = o.max_failures;
+  spec.printers = printers;
+  stop_on_error(ledger->create_run(spec, run::now_ms()));
+  return coordinate_run(*ledger, o, *made.tickets, queues);
+}
+
+int resume_run(const RunOptions& o, const QueueDelivery& queues) {
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  const run::RunInfo info = value_or_stop(ledger->run(o.name));
+  CoordinatorLock lock(o, o.name, true);
+  if (!lock.held()) throw RunStopped("run " + o.name + " is being printed by another coordinator");
+  // Blocks a coordinator that is gone left on their way may have printed.
+  const std::uint64_t left = value_or_stop(ledger->settle_on_its_way(o.name, run::now_ms()));
+  if (left > 0) {
+    std::fprintf(stderr, "karvel: run %s: %llu tickets were on their way when its coordinator ended: in doubt\n",
+                 o.name.c_str(), static_cast<unsigned long long>(left));
+  }
+  std::vector<std::string> printers = info.spec.printers;
+  if (!o.printers.empty() || !o.queues.empty()) printers = printer_names(o);
+  stop_on_error(ledger->set_printers(o.name, printers));
+  stop_on_error(ledger->request_stop(o.name, false));
+  stop_on_error(ledger->set_state(o.name, "started"));
+  MadeRun made = remake_tickets(info);
+  return coordinate_run(*ledger, o, *made.tickets, queues);
+}
+
+int list_runs(const RunOptions& o) {
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  const std::vector<run::RunInfo> runs = value_or_stop(ledger->runs());
+  json all = json::array();
+  std::string text;
+  for (const run::RunInfo& info : runs) {
+    const run::RunSummary s = value_or_stop(ledger->summary(info.spec.name));
+    const bool running = coordinator_running(o, info.spec.name);
+    if (o.json) {
+      all.push_back(summary_json(s, running));
+      continue;
+    }
+    text += info.spec.name + "\t" + std::to_string(info.spec.tickets) + " tickets\t" +
+            std::to_string(s.count(run::TicketState::printed)) + " printed\t" +
+            std::to_string(s.count(run::TicketState::in_doubt)) + " in doubt\t" + (running ? "running" : info.state) + "\n";
+  }
+  write_out(o.json ? all.dump(2) + "\n" : text);
+  return 0;
+}
+
+int report_run(const RunOptions& o) {
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  const run::RunSummary s = value_or_stop(ledger->summary(o.name));
+  std::vector<run::BlockRow> rows = value_or_stop(ledger->blocks(o.name));
+  auto printer_name = [&s](int index) -> std::string {
+    for (const run::PrinterRow& p : s.printers) {
+      if (p.index == index) return p.address;
+    }
+    return "";
+  };
+  // Every number in order, a line for each row it is in: a void ticket and
+  // its reprint are two.
+  std::vector<std::pair<std::uint64_t, const run::BlockRow*>> lines;
+  for (const run::BlockRow& row : rows) {
+    for (std::uint64_t n = row.range.first; n <= row.range.last; ++n) lines.emplace_back(n, &row);
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  json all = json::array();
+  if (!o.json) out = "ticket,state,printer,block,time,reprint,note\n";
+  for (const auto& [n, row] : lines) {
+    const bool went = row->state != run::TicketState::not_sent;
+    const std::string printer = went ? printer_name(row->printer) : "";
+    const std::string block = went ? std::to_string(row->id) : "";
+    const std::string time = utc_text(row->ended_ms > 0 ? row->ended_ms : row->started_ms);
+    if (o.json) {
+      json line{{"ticket", n}, {"state", std::string(run::state_key(row->state))}, {"reprint", row->reprint}};
+      if (went) {
+        line["printer"] = printer;
+        line["block"] = row->id;
+        line["time"] = time;
+      }
+      if (!row->note.empty()) line["note"] = row->note;
+      all.push_back(std::move(line));
+      continue;
+    }
+    std::string note = row->note;
+    for (char& c : note) {
+      if (c == '"') c = '\'';
+    }
+    out += std::to_string(n) + "," + std::string(run::state_key(row->state)) + "," + printer + "," + block + "," +
+           time + "," + (row->reprint ? "yes" : "no") + ",\"" + note + "\"\n";
+  }
+  write_out(o.json ? all.dump(1) + "\n" : out);
+  return 0;
+}
+
+int stop_run(const RunOptions& o) {
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  stop_on_error(ledger->request_stop(o.name, true));
+  std::fprintf(stderr, "karvel: run %s: no new block starts; the blocks under way finish\n", o.name.c_str());
+  return 0;
+}
+
+int resolve_run(const RunOptions& o) {
+  run::Resolution r;
+  r.printed = value_or_stop(run::parse_ranges(o.printed));
+  r.not_printed = value_or_stop(run::parse_ranges(o.not_printed));
+  r.voided = value_or_stop(run::parse_ranges(o.voided));
+  if (r.printed.empty() && r.not_printed.empty() && r.voided.empty()) {
+    throw RunStopped("run resolve: say what was found, --printed, --not-printed or --void RANGES");
+  }
+  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
+  stop_on_error(ledger->resolve(o.name, r, run::now_ms()));
+  return show_status(*ledger, o);
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv, const QueueDelivery& queues) {
+  CLI::App app("Prints a numbered run over many printers: every ticket printed once, or listed in doubt, on a ledger "
+               "that survives any crash.",
+               "karvel run");
+  app.require_subcommand(1);
+  RunOptions o;
+  auto name_of = [&o](CLI::App* command) {
+    command->add_option("NAME", o.name, "The run's name")->required();
+  };
+  auto ledger_of = [&o](CLI::App* command) {
+    command->add_option("--ledger", o.ledger, "The ledger's database (default: runs.db in the state folder)")
+        ->option_text("FILE");
+  };
+  auto printers_of = [&o, &queues](CLI::App* command) {
+    command->add_option("--printer", o.printers, "A printer sharing the run, numeric ADDRESS[:PORT] (repeat)")
+        ->option_text("ADDRESS[:PORT]");
+    if (queues) command->add_option("--queue", o.queues, "A spooler queue sharing the run (repeat)")->option_text("NAME");
+    command->add_option("--stall", o.stall_seconds, "Seconds a printer may take no byte before its block fails (30)");
+    command->add_option("--wait-close", o.wait_close_seconds,
+                        "Seconds to wait for a printer's close after a block's last byte (default by size)");
+    if (queues) command->add_option("--wait", o.queue_wait_seconds, "Seconds to follow a queue's job (60)");
+    command->add_flag("--json", o.json, "Print the status at the end as JSON");
+  };
+
+  CLI::App* start = app.add_subcommand("start", "Start a run and print it to the end (exit 0 when every ticket printed)");
+  name_of(start);
+  add_form_options(*start, o.form);
+  add_data_options(*start, o.data);
+  printers_of(start);
+  start->add_option("--block", o.block, "Tickets per block (default: a few seconds of a printer's work)");
+  start->add_option("--max-failures", o.max_failures, "Failures in a row that drop a printer from the run (3)");
+  ledger_of(start);
+
+  CLI::App* resume = app.add_subcommand("resume", "Go on with a run after a crash or a stop (its printers, or those named)");
+  name_of(resume);
+  printers_of(resume);
+  ledger_of(resume);
+
+  CLI::App* status = app.add_subcommand("status", "Tickets per state and per printer, the ranges in doubt");
+  name_of(status);
+  status->add_flag("--json", o.json, "As JSON");
+  ledger_of(status);
+
+  CLI::App* list = app.add_subcommand("list", "Every run in the ledger, one a line");
+  list->add_flag("--json", o.json, "As JSON");
+  ledger_of(list);
+
+  CLI::App* report = app.add_subcommand("report", "Every number: its state, printer, block and time (CSV, or --json)");
+  name_of(report);
+  report->add_flag("--json", o.json, "As JSON");
+  ledger_of(report);
+
+  CLI::App* stop = app.add_subcommand("stop", "The blocks under way finish; no new block starts");
+  name_of(stop);
+  ledger_of(stop);
+
+  CLI::App* resolve = app.add_subcommand("resolve", "Record what was found at the printer for tickets in doubt");
+  name_of(resolve);
+  resolve->add_option("--printed", o.printed, "Tickets found printed")->option_text("RANGES");
+  resolve->add_option("--not-printed", o.not_printed, "Tickets found not printed: sent again, same numbers")
+      ->option_text("RANGES");
+  resolve->add_option("--void", o.voided, "Tickets spoilt or missing: kept void, printed again as reprints")
+      ->option_text("RANGES");
+  resolve->add_flag("--json", o.json, "Print the status after as JSON");
+  ledger_of(resolve);
+
+  if (std::optional<int> status_code = parse_command_line(app, argc, argv)) return *status_code;
+  if (start->parsed()) return start_run(o, queues);
+  if (resume->parsed()) return resume_run(o, queues);
+  if (status->parsed()) return show_status(*open_ledger(o), o);
+  if (list->parsed()) return list_runs(o);
+  if (report->parsed()) return report_run(o);
+  if (stop->parsed()) return stop_run(o);
+  if (resolve->parsed()) return resolve_run(o);
+  return exit_usage;
+}
+
+}  // namespace karvel::cli

@@ -1,0 +1,61 @@
+#include "window/calibration_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include "calibration/printer_offset.h"
+
+namespace karvel {
+
+CalibrationDialog::CalibrationDialog(const QString& address, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("calibration_dialog"));
+  setWindowTitle(tr("Printer Calibration"));
+  auto* layout = new QFormLayout(this);
+  auto* note = new QLabel(tr("Print the calibration ticket (karvel send --calibration-ticket), read how far the "
+                             "cross at column 100, row 100 lies from where it prints, and type that in. Every job "
+                             "sent to this printer has its positions moved by the offset."));
+  note->setWordWrap(true);
+  layout->addRow(note);
+  printer_ = new QLineEdit(address.contains(QLatin1Char(':')) || address.startsWith(QLatin1String("queue "))
+                               ? address
+                               : address + QStringLiteral(":9100"));
+  printer_->setObjectName(QStringLiteral("calibration_printer"));
+  layout->addRow(tr("Printer (address:port or \"queue NAME\"):"), printer_);
+  across_ = new QSpinBox;
+  across_->setObjectName(QStringLiteral("calibration_across"));
+  down_ = new QSpinBox;
+  down_->setObjectName(QStringLiteral("calibration_down"));
+  for (QSpinBox* box : {across_, down_}) box->setRange(-calibration::largest_offset, calibration::largest_offset);
+  layout->addRow(tr("Across (dots along the ticket):"), across_);
+  layout->addRow(tr("Down (dots across the ticket):"), down_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  layout->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CalibrationDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(printer_, &QLineEdit::editingFinished, this, &CalibrationDialog::loadOffset);
+  loadOffset();
+}
+
+QString CalibrationDialog::printerKey() const { return printer_->text().trimmed(); }
+
+void CalibrationDialog::loadOffset() {
+  const Result<calibration::PrinterOffset> offset = calibration::offset_of(printerKey().toStdString());
+  if (!offset) return;
+  across_->setValue(offset->across);
+  down_->setValue(offset->down);
+}
+
+void CalibrationDialog::accept() {
+  const Result<void> stored = calibration::store_offset(printerKey().toStdString(), {across_->value(), down_->value()});
+  if (!stored) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(stored.error().message));
+    return;
+  }
+  QDialog::accept();
+}
+
+}  // namespace karvel

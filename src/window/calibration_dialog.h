@@ -1,0 +1,40 @@
+#pragma once
+// "Printer Calibration…": a printer's offset across and down in dots, read
+// off its calibration ticket (`karvel send --calibration-ticket`), kept in
+// the user's configuration folder (calibration/printer_offset.h) for the
+// printer named by its address, or a queue as "queue NAME".
+
+#include <QDialog>
+
+class QLineEdit;
+class QSpinBox;
+
+namespace karvel {
+
+class CalibrationDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `address` as the ip_address field holds it; port 9100 unless given.
+  explicit CalibrationDialog(const QString& address, QWidget* parent = nullptr);
+
+  QLineEdit* printer() const { return printer_; }
+  QSpinBox* across() const { return across_; }
+  QSpinBox* down() const { return down_; }
+  // The offsets file's name of the printer as typed.
+  QString printerKey() const;
+
+ public slots:
+  // Keeps the offset and closes; a file it cannot write is said and the
+  // dialog stays open.
+  void accept() override;
+
+ private:
+  void loadOffset();
+
+  QLineEdit* printer_ = nullptr;
+  QSpinBox* across_ = nullptr;
+  QSpinBox* down_ = nullptr;
+};
+
+}  // namespace karvel
