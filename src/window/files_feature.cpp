@@ -106,6 +106,7 @@ bool FilesFeature::recoverLastSession() {
     parts_.showForm();
   });
   files_->takeRecovered(QString::fromStdString(last->path), last->unsaved);
+  emit stockRecovered(QString::fromStdString(last->stock));
   if (last->merge && mergeRecovered_) {
     const MergeProgress progress = *last->merge;
     mergeRecovered_(progress);

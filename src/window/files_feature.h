@@ -52,6 +52,11 @@ class FilesFeature : public QObject {
   void restorePressed();
   void getFilePressed(int slot);
 
+
+ signals:
+  // A recovered session named the form's stock (empty: none).
+  void stockRecovered(const QString& name);
+
  private:
   WindowParts& parts_;
   Form& form_;

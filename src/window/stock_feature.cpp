@@ -46,6 +46,8 @@ StockFeature::StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFea
   connect(showArtwork_, &QAction::toggled, parts_.surface, qOverload<>(&QWidget::update));
 
   parts_.surface->setUnderlay([this](QPainter& painter, bool printed) { paintUnder(painter, printed); });
+  // A recovered form comes back with its stock; its size is already the form's.
+  connect(&files_, &FilesFeature::stockRecovered, this, [this](const QString& name) { take(name, false); });
   for (const std::string& fault : library_.faults) parts_.showFileNotice(text(fault));
 }
 
@@ -81,13 +83,15 @@ void StockFeature::fillMenu() {
   connect(calibration, &QAction::triggered, this, &StockFeature::calibrationAsked);
 }
 
-bool StockFeature::choose(const QString& name) {
+bool StockFeature::choose(const QString& name) { return take(name, true); }
+
+bool StockFeature::take(const QString& name, bool typeSize) {
   std::optional<stock::Stock> chosen;
   if (!name.isEmpty()) {
     chosen = stock::find_stock(library_, name.toStdString());
     if (!chosen) return false;
     // Typed in as the operator would: every rule fires, one undo step.
-    parts_.historyStep([this, &chosen] { stock::apply_stock(parts_.form, *chosen); });
+    if (typeSize) parts_.historyStep([this, &chosen] { stock::apply_stock(parts_.form, *chosen); });
   }
   current_ = chosen;
   artwork_ = QImage();

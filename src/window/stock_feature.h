@@ -56,6 +56,8 @@ class StockFeature : public QObject {
   void stockChosen();
 
  private:
+  // The stock becomes the form's; with `typeSize` its size is typed in.
+  bool take(const QString& name, bool typeSize);
   void fillMenu();
   void paintUnder(QPainter& painter, bool printed) const;
   void saveAsStockAsked();

@@ -15,6 +15,7 @@
 #include "stock/stock_library.h"
 #include "window/calibration_dialog.h"
 #include "window/printed_view.h"
+#include "window/session_store.h"
 #include "window/stock_feature.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -134,6 +135,19 @@ class StockWindowTest : public QObject, public WindowFixture {
     window_->form().lose_focus(Setting::tlength);
     QVERIFY(window_->stock().choose(QStringLiteral("Mine")));
     QCOMPARE(window_->form().setting(Setting::tlength), std::string("4.5"));
+  }
+
+  // The recovery file keeps the stock's name; recovering gives it back.
+  void aRecoveredSessionKeepsItsStock() {
+    QVERIFY(window_->stock().choose(QStringLiteral("Test face")));
+    QVERIFY(window_->fileWork().session()->writeNow());
+    stopWindow();
+    QVERIFY(startWindow());
+    QVERIFY(!window_->stock().current().has_value());
+    QVERIFY(window_->fileWork().recoverLastSession());
+    QVERIFY(window_->stock().current().has_value());
+    QCOMPARE(window_->stock().current()->name, std::string("Test face"));
+    QCOMPARE(window_->form().setting(Setting::tlength), std::string("2"));
   }
 
   void calibrationDialogKeepsThePrintersOffset() {
