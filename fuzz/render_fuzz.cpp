@@ -24,8 +24,10 @@ namespace {
 constexpr karvel::render::TicketGeometry drawn_ticket{203, 1.5, 1.0};
 constexpr std::size_t drawn_pages = 1;
 // A symbol is graded when its bars' box holds at most this many dots
-// (a 20-digit Code 128 at one dot a module, or a QR version 4 at four).
-constexpr double graded_symbol_dots = 200.0 * 120.0;
+// (a 10-digit Code 128 at one dot a module and 90 dots tall, or a QR
+// version 3 at three dots a module): grading a symbol costs in proportion
+// to its dots, several times what drawing the whole ticket does.
+constexpr double graded_symbol_dots = 90.0 * 90.0;
 
 bool small_enough(const karvel::render::PlacedSymbol& symbol) {
   const karvel::render::FilledRect& b = symbol.bounds;

@@ -1,38 +1,65 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the viewer need.
 # Quick when everything is already there: dpkg is asked first.
+#   install-deps.sh         what the build, the tests, the fuzz targets and the viewer need
+#   install-deps.sh build   only what the sanitize build needs: `make test` installs
+#                           the rest beside the build, which does not need it
+#   install-deps.sh bench   everything, and what the benchmarks need
 set -euo pipefail
 
-packages=(
+want=${1:-all}
+
+# What compiling and linking the sanitize preset needs.
+build=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
-  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libcli11-dev libutfcpp-dev
   libzint-dev libzxing-dev
   libcsv-dev
   # the HTTP interface of `karvel serve --http`, and the HTTP client its tests use
   libmicrohttpd-dev libcpp-httplib-dev
-  # the page of `karvel serve --http` in a real browser, for its test
-  chromium chromium-driver python3-selenium
   # the PNG pictures of `karvel serve`
   libpng-dev
   # the job log's JSON lines
   nlohmann-json3-dev
-  # the faces of the preview and of the printed ticket's glyphs
-  # (src/raster/installed_faces.h), found through fontconfig, drawn by FreeType
-  fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   libfreetype-dev libfontconfig-dev
-  # printing through the spooler, and the spooler the tests start
-  libcups2-dev cups cups-daemon cups-client
-  # the Debian package (dpkg-shlibdeps, file) and the install checks
-  dpkg-dev file desktop-file-utils man-db
-  # bench/compare.sh: CPU time and peak memory of whole processes
-  time imagemagick
+  libcups2-dev
   # the ledger of numbered runs (`karvel run`)
   libsqlite3-dev
   # reuses objects between builds of the same sources
   ccache
 )
+
+# What the tests and the fuzz targets need once built, and the viewer to run.
+packages=(
+  # the fuzz targets (libFuzzer)
+  clang libclang-rt-14-dev
+  # the page of `karvel serve --http` in a real browser, for its test
+  chromium chromium-driver python3-selenium
+  # the faces of the preview and of the printed ticket's glyphs
+  # (src/raster/installed_faces.h), found through fontconfig, drawn by FreeType
+  fonts-dejavu-core fonts-liberation2 fonts-comic-neue
+  # printing through the spooler, and the spooler the tests start
+  cups cups-daemon cups-client
+  # the Debian package (dpkg-shlibdeps, file) and the install checks
+  dpkg-dev file desktop-file-utils man-db
+)
+
+# What only `make bench` needs.
+bench=(
+  libbenchmark-dev
+  # bench/compare.sh: CPU time and peak memory of whole processes
+  time imagemagick
+)
+
+case "$want" in
+  # The rest is installed in the background; where that would ask for a
+  # password, everything is installed now instead.
+  build) if [[ $(id -u) -eq 0 ]] || sudo -n true 2>/dev/null; then packages=("${build[@]}"); else packages=("${build[@]}" "${packages[@]}"); fi ;;
+  all) packages=("${build[@]}" "${packages[@]}") ;;
+  bench) packages=("${build[@]}" "${packages[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 [build|bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -45,5 +72,12 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Where man-db comes with these packages, the manual pages' index is not
+# rebuilt after every package (the install checks read pages by their
+# path; `mandb` builds it when wanted), and dpkg does not wait on the disk
+# after every file it unpacks: most of an install's time otherwise.
+if [[ " ${missing[*]} " == *" man-db "* ]]; then
+  echo "man-db man-db/auto-update boolean false" | $sudo debconf-set-selections
+fi
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"

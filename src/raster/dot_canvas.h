@@ -29,6 +29,10 @@ class DotCanvas {
 
   void set(long x, long y) {
     if (x < 0 || y < 0 || x >= r_.width || y >= r_.height) return;
+    set_inside(x, y);
+  }
+  // A dot known to lie on the page.
+  void set_inside(long x, long y) {
     r_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(r_.width) + static_cast<std::size_t>(x)] = 0;
   }
 
@@ -58,6 +62,37 @@ class TurnedDots {
       case render::Turn::clockwise: canvas_.set(x_ - v - 1, y_ + u); break;
       case render::Turn::half: canvas_.set(x_ - u - 1, y_ - v - 1); break;
       case render::Turn::counter_clockwise: canvas_.set(x_ + v, y_ - u - 1); break;
+    }
+  }
+
+  // The element's dots [u0, u1) × [v0, v1), narrowed to those that land
+  // on the page: drawing visits only these, so an element far larger than
+  // the page costs no more than the page.
+  struct Span {
+    long u0, u1, v0, v1;
+    bool empty() const { return u0 >= u1 || v0 >= v1; }
+  };
+  Span visible(long u0, long u1, long v0, long v1) const {
+    if (!usable_) return {0, 0, 0, 0};
+    const long w = canvas_.width(), h = canvas_.height();
+    // Each turn maps u to one page axis and v to the other; the page's
+    // [0, w) × [0, h) in element dots, from set() above.
+    long lo_u = 0, hi_u = 0, lo_v = 0, hi_v = 0;
+    switch (turn_) {
+      case render::Turn::none: lo_u = -x_, hi_u = w - x_, lo_v = -y_, hi_v = h - y_; break;
+      case render::Turn::clockwise: lo_u = -y_, hi_u = h - y_, lo_v = x_ - w, hi_v = x_; break;
+      case render::Turn::half: lo_u = x_ - w, hi_u = x_, lo_v = y_ - h, hi_v = y_; break;
+      case render::Turn::counter_clockwise: lo_u = y_ - h, hi_u = y_, lo_v = -x_, hi_v = w - x_; break;
+    }
+    return {std::max(u0, lo_u), std::min(u1, hi_u), std::max(v0, lo_v), std::min(v1, hi_v)};
+  }
+  // A dot of a span visible() returned: on the page, so not checked again.
+  void set_visible(long u, long v) {
+    switch (turn_) {
+      case render::Turn::none: canvas_.set_inside(x_ + u, y_ + v); break;
+      case render::Turn::clockwise: canvas_.set_inside(x_ - v - 1, y_ + u); break;
+      case render::Turn::half: canvas_.set_inside(x_ - u - 1, y_ - v - 1); break;
+      case render::Turn::counter_clockwise: canvas_.set_inside(x_ + v, y_ - u - 1); break;
     }
   }
 

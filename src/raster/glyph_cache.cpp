@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "raster/face_resolver.h"
@@ -123,14 +124,14 @@ const MonoGlyph& GlyphCache::glyph(LoadedFace& face, unsigned index, FaceSize si
   out.top = f->glyph->bitmap_top;
   out.width = static_cast<int>(bitmap.width);
   out.rows = static_cast<int>(bitmap.rows);
-  out.dark.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.rows));
-  face.glyph_bytes_ += out.dark.size();
+  // Kept packed, row by row, as FreeType drew it (its pitch may be
+  // negative for a bitmap stored bottom up, or padded past the width).
+  out.pitch = (out.width + 7) / 8;
+  out.bits.resize(static_cast<std::size_t>(out.pitch) * static_cast<std::size_t>(out.rows));
+  face.glyph_bytes_ += out.bits.size();
   for (int r = 0; r < out.rows; ++r) {
     const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
-    for (int c = 0; c < out.width; ++c) {
-      out.dark[static_cast<std::size_t>(r) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(c)] =
-          (line[c / 8] >> (7 - c % 8)) & 1;
-    }
+    std::copy(line, line + out.pitch, out.bits.begin() + static_cast<std::ptrdiff_t>(r) * out.pitch);
   }
   return out;
 }

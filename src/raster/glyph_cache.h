@@ -14,11 +14,17 @@
 namespace karvel::raster {
 
 // A glyph's dots relative to the pen on the baseline: `left` dots right of
-// it, `top` dots above it; `dark` holds width × rows values, row by row.
+// it, `top` dots above it; `bits` holds its rows as FreeType packs them,
+// `pitch` bytes a row, the leftmost dot in a byte's highest bit.
 struct MonoGlyph {
   int left = 0, top = 0;
   int width = 0, rows = 0;
-  std::vector<std::uint8_t> dark;
+  int pitch = 0;
+  std::vector<std::uint8_t> bits;
+  bool dark(int c, int r) const {
+    return (bits[static_cast<std::size_t>(r) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(c) / 8] >>
+            (7 - c % 8)) & 1;
+  }
 };
 
 class LoadedFace;

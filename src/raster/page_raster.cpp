@@ -41,10 +41,12 @@ class PageDrawer {
     if (bitmap.width <= 0 || bitmap.height <= 0) return;
     if (bitmap.dark.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) return;
     TurnedDots dots(canvas_, bitmap.x, bitmap.y, bitmap.turn);
-    std::size_t i = 0;
-    for (int v = 0; v < bitmap.height; ++v) {
-      for (int u = 0; u < bitmap.width; ++u, ++i) {
-        if (bitmap.dark[i]) dots.set(u, v);
+    const TurnedDots::Span span = dots.visible(0, bitmap.width, 0, bitmap.height);
+    if (span.empty()) return;
+    for (long v = span.v0; v < span.v1; ++v) {
+      const std::size_t row = static_cast<std::size_t>(v) * static_cast<std::size_t>(bitmap.width);
+      for (long u = span.u0; u < span.u1; ++u) {
+        if (bitmap.dark[row + static_cast<std::size_t>(u)]) dots.set_visible(u, v);
       }
     }
   }

@@ -88,10 +88,12 @@ void TextDrawer::draw(DotCanvas& canvas, const render::TextRun& run, std::size_t
     if (pen > beyond) break;
     const MonoGlyph& glyph = glyphs_.glyph(*face, m.index, size);
     const long left = std::lround(pen) + glyph.left, top = baseline - glyph.top;
-    const std::uint8_t* dark = glyph.dark.data();
-    for (int r = 0; r < glyph.rows; ++r) {
-      for (int c = 0; c < glyph.width; ++c) {
-        if (*dark++ != 0) dots.set(left + c, top + r);
+    // Only the glyph's dots that land on the page are visited.
+    const TurnedDots::Span span = dots.visible(left, left + glyph.width, top, top + glyph.rows);
+    for (long v = span.v0; v < span.v1; ++v) {
+      const int r = static_cast<int>(v - top);
+      for (long u = span.u0; u < span.u1; ++u) {
+        if (glyph.dark(static_cast<int>(u - left), r)) dots.set_visible(u, v);
       }
     }
     pen += static_cast<double>(m.advance) * units_to_dots;
