@@ -30,6 +30,9 @@ packages=(
   time imagemagick
   # reuses objects between builds of the same sources
   ccache
+  # the window over AT-SPI in its test: a virtual display, a private D-Bus
+  # session, the accessibility registry and its Python client
+  xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -31,6 +31,7 @@ class MenuBar;
 class MergeFeature;
 class PreviewFeature;
 class PrintingFeature;
+class ScreenFit;
 class StatusLine;
 class TicketSurface;
 class WindowParts;
@@ -66,6 +67,10 @@ class MainWindow : public QMainWindow {
   MergeFeature& merge() const { return *merge_; }
   ImportFeature& importer() const { return *import_; }
 
+ protected:
+  // Unsaved changes are settled first: Save, Discard or Cancel, as Open asks.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   Form form_;
   WindowControls controls_;
@@ -80,6 +85,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PrintingFeature> printing_;
   std::unique_ptr<MergeFeature> merge_;
   std::unique_ptr<ImportFeature> import_;
+  ScreenFit* screenFit_ = nullptr;
 };
 
 }  // namespace karvel
