@@ -28,6 +28,9 @@ build=(
   libsqlite3-dev
   # reuses objects between builds of the same sources
   ccache
+  # the window over AT-SPI in its test: a virtual display, a private D-Bus
+  # session, the accessibility registry and its Python client
+  xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
 )
 
 # What the tests and the fuzz targets need once built, and the viewer to run.

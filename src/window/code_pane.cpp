@@ -1,5 +1,6 @@
 #include "window/code_pane.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -29,6 +30,7 @@ std::size_t pieceEnd(const std::string& code, std::size_t from, std::size_t coun
 }  // namespace
 
 CodePane::CodePane(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);  // the pane is no trap for the keyboard
   // Queued: the text is never changed under the edit that moved the view.
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
@@ -139,6 +141,16 @@ void CodePane::noteChange(int position, int removed, int added) {
     more_ = nullptr;
     taken_ = code_.size();
   }
+}
+
+// Ctrl+Tab types the tab that Tab, moving the focus on, does not.
+void CodePane::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+    insertPlainText(QStringLiteral("\t"));
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace karvel

@@ -5,7 +5,8 @@
 // code, and takes in more as the operator scrolls or moves the cursor
 // towards the end. The code beyond is never made until it is reached.
 //
-// For the operator it is the whole code: editable, Tab types a tab, and a
+// For the operator it is the whole code: editable, Ctrl+Tab types a tab
+// (Tab and Shift+Tab move the focus on, as in every other control), and a
 // selection that reaches the end of what is held reaches the end of the
 // code. Copying such a selection (Select All, then Copy) gives the rest of
 // the code too, so copying the whole pane gives exactly the ticket code,
@@ -46,6 +47,7 @@ class CodePane : public QPlainTextEdit {
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool hasRest() const { return taken_ < code_.size() || more_; }

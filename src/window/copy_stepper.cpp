@@ -17,10 +17,12 @@ CopyStepper::CopyStepper(QWidget* parent) : QWidget(parent) {
   back_->setObjectName(QStringLiteral("copyBack"));
   back_->setArrowType(Qt::LeftArrow);
   back_->setToolTip(tr("Previous copy"));
+  back_->setAccessibleName(tr("previous copy"));
   on_ = new QToolButton(this);
   on_->setObjectName(QStringLiteral("copyOn"));
   on_->setArrowType(Qt::RightArrow);
   on_->setToolTip(tr("Next copy"));
+  on_->setAccessibleName(tr("next copy"));
   number_ = new EntrySpinBox(this);  // Enter goes to the copy, not to "save"
   number_->setObjectName(QStringLiteral("copyNumber"));
   number_->setAlignment(Qt::AlignCenter);
@@ -28,6 +30,8 @@ CopyStepper::CopyStepper(QWidget* parent) : QWidget(parent) {
   number_->setKeyboardTracking(false);
   number_->setPrefix(tr("copy "));
   number_->setToolTip(tr("Type a copy number and press Enter to show that copy"));
+  number_->setAccessibleName(tr("copy shown"));
+  number_->setAccessibleDescription(number_->toolTip());
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);

@@ -88,6 +88,8 @@ void FilesFeature::noteChange() {
 
 void FilesFeature::flush() { session_->flush(); }
 
+bool FilesFeature::mayClose() { return files_->settleUnsavedChanges(); }
+
 bool FilesFeature::recoverLastSession() {
   const std::optional<SessionRecord>& last = session_->lastSession();
   if (!last) {

@@ -35,6 +35,9 @@ class FilesFeature : public QObject {
   void noteChange();
   // The recovery file written now: the window is closing.
   void flush();
+  // The window may close: no unsaved changes, or the operator saved or
+  // discarded them when asked.
+  bool mayClose();
 
   // File → Recover Last Session: the form the last session left, as one
   // history step, and its file; false when there is none or the operator

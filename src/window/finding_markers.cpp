@@ -106,12 +106,15 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
     }
     marker->setStyleSheet(markerStyle(errorAt[i] ? check::Severity::error : check::Severity::warning));
     marker->setToolTip(tips[i].join(QLatin1Char('\n')));
+    marker->setAccessibleName(errorAt[i] ? tr("slot %1 error").arg(i) : tr("slot %1 warning").arg(i));
+    marker->setAccessibleDescription(marker->toolTip());
     marker->show();
   }
   count_->setText(countText(errors, warnings));
   count_->setStyleSheet(errors > 0 ? QStringLiteral("color: #d32f2f; font-weight: bold;")
                                    : QStringLiteral("color: #a06800; font-weight: bold;"));
   count_->setToolTip(all.join(QLatin1Char('\n')));
+  count_->setAccessibleDescription(count_->toolTip());
   count_->setVisible(errors + warnings > 0);
 }
 

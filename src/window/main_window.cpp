@@ -1,14 +1,17 @@
 #include "window/main_window.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 
 #include "form/startup_defaults.h"
+#include "window/accessible_names.h"
 #include "printer/printer_link.h"
 #include "window/file_dialogs.h"
 #include "window/files_feature.h"
 #include "window/fitting_label.h"
+#include "window/focus_ring.h"
 #include "window/form_binding.h"
 #include "window/form_history.h"
 #include "window/import_feature.h"
@@ -17,7 +20,9 @@
 #include "window/preview_feature.h"
 #include "window/printing_feature.h"
 #include "window/stock_feature.h"
+#include "window/screen_fit.h"
 #include "window/ticket_surface.h"
+#include "window/wheel_guard.h"
 #include "window/window_parts.h"
 
 namespace karvel {
@@ -45,6 +50,7 @@ QScrollArea* scrolling(QWidget* content) {
 MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  installAccessibleNames();
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QStringLiteral("karvel viewer 006"));
 
@@ -56,6 +62,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   surface_->setObjectName(QStringLiteral("surface"));
   setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
+  nameControls(controls_, surface_);
   for (const char* name : {"error", "Label2", "Label09"}) {
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }
@@ -88,6 +95,12 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
     merge_->noteChange();
   });
   form_.on_repaint_request([this] { preview_->repaintRequest(); });
+
+  // The keyboard, the wheel and small screens.
+  new FocusRing(surface_);
+  WheelGuard::guard(surface_);
+  screenFit_ = new ScreenFit(this, qobject_cast<QScrollArea*>(centralWidget()),
+                             {controls_.printer_status, controls_.BevelButton1});
 }
 
 // The controls outlive the form by a little: nothing they report while Qt
@@ -111,9 +124,11 @@ void MainWindow::open() {
   PrinterLink* printer = printing_->printer();
   printer->closeSocket();
   show();
+  screenFit_->fitWindow();
   printer->Open_TCP(controls_.ip_address->text());
   // Step 4, the system UI mode request, means something on macOS only.
   applyFocusOrder(controls_);
+  appendRemainingControls(controls_, surface_);
   apply_startup_defaults(form_);
   // The window's first drawing after the defaults: the last writes (the
   // barcode's height and width) fire no rule of their own, and the preview
@@ -123,6 +138,14 @@ void MainWindow::open() {
   // off) left on its way may have printed: said once, with what it held.
   printing_->reportInterruptedJobs();
   files_->started();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!files_->mayClose()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void MainWindow::setFileDialogs(std::unique_ptr<FileDialogs> dialogs) { parts_->setDialogs(std::move(dialogs)); }

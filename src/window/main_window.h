@@ -33,6 +33,7 @@ class MenuBar;
 class MergeFeature;
 class PreviewFeature;
 class PrintingFeature;
+class ScreenFit;
 class StatusLine;
 class StockFeature;
 class TicketSurface;
@@ -70,6 +71,10 @@ class MainWindow : public QMainWindow {
   ImportFeature& importer() const { return *import_; }
   StockFeature& stock() const { return *stock_; }
 
+ protected:
+  // Unsaved changes are settled first: Save, Discard or Cancel, as Open asks.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   Form form_;
   WindowControls controls_;
@@ -85,6 +90,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MergeFeature> merge_;
   std::unique_ptr<ImportFeature> import_;
   std::unique_ptr<StockFeature> stock_;
+  ScreenFit* screenFit_ = nullptr;
 };
 
 }  // namespace karvel

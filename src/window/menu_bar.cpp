@@ -78,7 +78,7 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
   addEditAdditions(edit);
 
   QMenu* view = addNamedMenu(this, "ViewMenu", tr("&View"));
-  printedTicket_ = addEntry(view, "ViewPrintedTicket", tr("Printed Ticket"), QStringLiteral("Ctrl+T"));
+  printedTicket_ = addEntry(view, "ViewPrintedTicket", tr("&Printed Ticket"), QStringLiteral("Ctrl+T"));
   printedTicket_->setCheckable(true);
 }
 
@@ -94,9 +94,9 @@ void MenuBar::addFileAdditions(QMenu* file) {
   recent_->setObjectName(QStringLiteral("FileOpenRecent"));
   recent_->menuAction()->setObjectName(QStringLiteral("FileOpenRecent"));
   connect(recent_, &QMenu::aboutToShow, this, &MenuBar::recentMenuOpening);
-  connect(addEntry(file, "FileRecoverSession", tr("Recover &Last Session")), &QAction::triggered, this,
+  connect(addEntry(file, "FileRecoverSession", tr("Re&cover Last Session")), &QAction::triggered, this,
           &MenuBar::recoverRequested);
-  connect(addEntry(file, "FileMergeData", tr("Merge Data…")), &QAction::triggered, this,
+  connect(addEntry(file, "FileMergeData", tr("&Merge Data…")), &QAction::triggered, this,
           &MenuBar::mergeDataRequested);
   connect(addEntry(file, "FileImportCode", tr("&Import Printer Code…")), &QAction::triggered, this,
           &MenuBar::importRequested);
@@ -104,9 +104,9 @@ void MenuBar::addFileAdditions(QMenu* file) {
 
 void MenuBar::addEditAdditions(QMenu* edit) {
   addNamedSeparator(edit, "EditFormSeparator");
-  connect(addEntry(edit, "EditUndoForm", tr("Undo Form Change"), QStringLiteral("Ctrl+Alt+Z")), &QAction::triggered,
+  connect(addEntry(edit, "EditUndoForm", tr("Undo &Form Change"), QStringLiteral("Ctrl+Alt+Z")), &QAction::triggered,
           this, &MenuBar::undoFormRequested);
-  connect(addEntry(edit, "EditRedoForm", tr("Redo Form Change"), QStringLiteral("Ctrl+Alt+Shift+Z")),
+  connect(addEntry(edit, "EditRedoForm", tr("&Redo Form Change"), QStringLiteral("Ctrl+Alt+Shift+Z")),
           &QAction::triggered, this, &MenuBar::redoFormRequested);
 }
 

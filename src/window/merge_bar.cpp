@@ -11,6 +11,7 @@ QPushButton* stepButton(QWidget* parent, const char* name, const QString& captio
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setToolTip(tip);
+  button->setAccessibleName(tip);
   button->setFixedWidth(28);
   return button;
 }
@@ -24,6 +25,7 @@ MergeBar::MergeBar(QWidget* parent) : QWidget(parent) {
   record_ = new QLabel(this);
   record_->setObjectName(QStringLiteral("merge_record"));
   record_->setAlignment(Qt::AlignCenter);
+  record_->setAccessibleName(tr("record shown"));
   next_ = stepButton(this, "merge_next", QStringLiteral(">"), tr("next record"));
   last_ = stepButton(this, "merge_last", QStringLiteral(">|"), tr("last record"));
   stop_ = new QPushButton(tr("Stop Merge"), this);

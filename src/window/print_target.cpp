@@ -2,11 +2,14 @@
 
 #include <QSignalBlocker>
 
+#include "window/accessible_names.h"
+
 namespace karvel {
 
 PrintTarget::PrintTarget(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("printTarget"));
   setToolTip(tr("Where PRINT sends the job: the typed IP address, or a print spooler queue"));
+  nameComboBox(this, tr("print target"), toolTip());
   addItem(tr("typed IP address"), QString());
 }
 

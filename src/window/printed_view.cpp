@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "window/accessible_names.h"
+
 #include "form/copies.h"
 #include "form/form.h"
 #include "grade/page_grades.h"
@@ -52,6 +54,7 @@ PrintedView::PrintedView(TicketSurface* surface, QObject* parent) : QObject(pare
   zoomChoice_->addItem(tr("Fit"), 0);
   for (int step : zoomSteps) zoomChoice_->addItem(tr("%1 %").arg(step * 100), step);
   zoomChoice_->setGeometry(zoom_place);
+  nameComboBox(zoomChoice_, tr("zoom"), zoomChoice_->toolTip());
   zoomChoice_->hide();
   connect(zoomChoice_, &QComboBox::activated, this,
           [this](int index) { setZoom(zoomChoice_->itemData(index).toInt()); });

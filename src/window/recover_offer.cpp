@@ -18,7 +18,7 @@ RecoverOffer::RecoverOffer(QWidget* parent) : QFrame(parent) {
   auto* dismiss = new QPushButton(tr("Dismiss"), this);
   dismiss->setObjectName(QStringLiteral("dismiss"));
   for (QPushButton* button : {recover, dismiss}) {
-    button->setFocusPolicy(Qt::NoFocus);  // the form keeps its focus order
+    button->setFocusPolicy(Qt::StrongFocus);  // after the form's own controls in the focus order
     button->setAutoDefault(false);
     layout->addWidget(button);
   }

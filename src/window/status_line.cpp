@@ -1,5 +1,7 @@
 #include "window/status_line.h"
 
+#include <QKeyEvent>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +41,7 @@ QString folderless(const QString& path) {
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::TabFocus);  // its last messages open from the keyboard too
 }
 
 void StatusLine::showMessage(const QString& text, StatusTopic topic) {
@@ -46,6 +49,7 @@ void StatusLine::showMessage(const QString& text, StatusTopic topic) {
   if (trimmed == this->text() && (trimmed.isEmpty() || topic == topic_)) return;  // a standing message, told again
   topic_ = trimmed.isEmpty() ? StatusTopic::note : topic;
   setText(trimmed);
+  setAccessibleDescription(trimmed);  // read whole, however the line shortens it
   if (!trimmed.isEmpty()) {
     history_.push_back({QDateTime::currentDateTime(), trimmed, topic});
     while (history_.size() > static_cast<std::size_t>(kept_messages)) history_.pop_front();
@@ -59,6 +63,7 @@ void StatusLine::clearTopic(StatusTopic topic) {
   if (topic_ != topic || text().isEmpty()) return;
   topic_ = StatusTopic::note;
   setText(QString());
+  setAccessibleDescription(QString());
   refit();
 }
 
@@ -107,6 +112,16 @@ void StatusLine::changeEvent(QEvent* event) {
 void StatusLine::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || history_.empty()) {
     QLabel::mousePressEvent(event);
+    return;
+  }
+  showHistory();
+  event->accept();
+}
+
+void StatusLine::keyPressEvent(QKeyEvent* event) {
+  const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+  if (!opens || event->modifiers() != Qt::NoModifier || history_.empty()) {
+    QLabel::keyPressEvent(event);
     return;
   }
   showHistory();

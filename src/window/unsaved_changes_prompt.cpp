@@ -9,7 +9,7 @@ UnsavedChoice askAboutUnsavedChanges(QWidget* parent, const QString& documentNam
                   QObject::tr("The form %1 has changes that are not saved.").arg(documentName),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setObjectName(QStringLiteral("unsaved_changes"));
-  box.setInformativeText(QObject::tr("Save them before the form is replaced?"));
+  box.setInformativeText(QObject::tr("Save them first?"));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {

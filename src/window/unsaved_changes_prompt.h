@@ -1,5 +1,6 @@
 #pragma once
-// Before File → Open…, Open Recent or Recover Last Session replace a form
+// Before File → Open…, Open Recent, Recover Last Session or Import replace a
+// form, and before the window closes (File → Exit, the close button) on a form
 // with unsaved changes, the operator is asked what becomes of them: save
 // them first, discard them, or keep the form and do nothing. A seam, so
 // tests can answer in place of the operator.

@@ -181,7 +181,6 @@ WindowControls createWindowControls(QWidget* surface) {
   c.save->setDefault(true);  // Enter presses it
   c.restore = button(surface, "restore", QRect(1233, 449, 80, 20), QStringLiteral("restore"), bold);
   c.hcode = place(new CodePane(surface), "hcode", QRect(990, 481, 321, 374), {false, 12});
-  c.hcode->setTabChangesFocus(false);  // Tab types a tab
   c.hcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.hcode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c.hcode->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -205,6 +204,42 @@ void applyFocusOrder(const WindowControls& c) {
         << c.copies << c.encoding << c.save << c.restore;
   for (const SlotLine& line : c.lines) order << line.inc;
   order << c.usb;
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+namespace {
+
+QList<QWidget*> specifiedOrder(const WindowControls& c) {
+  QList<QWidget*> order;
+  for (const SlotLine& line : c.lines) {
+    order << line.row << line.column << line.font << line.height << line.width << line.sd << line.rot << line.msg
+          << line.get_file << line.inc;
+  }
+  order << c.dpi << c.twidth << c.tlength << c.hcode << c.BevelButton1 << c.ip_address << c.connect << c.BevelButton3
+        << c.copies << c.encoding << c.save << c.restore << c.usb;
+  return order;
+}
+
+// The controls under `parent` that Tab stops at, depth first: a control
+// that takes the focus stands for everything inside it.
+void collectTabStops(QWidget* parent, const QList<QWidget*>& skip, QList<QWidget*>& out) {
+  for (QObject* child : parent->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget->isWindow() || skip.contains(widget)) continue;
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) {
+      out << widget;
+    } else {
+      collectTabStops(widget, skip, out);
+    }
+  }
+}
+
+}  // namespace
+
+void appendRemainingControls(const WindowControls& c, QWidget* surface) {
+  const QList<QWidget*> specified = specifiedOrder(c);
+  QList<QWidget*> order{c.usb};
+  collectTabStops(surface, specified, order);
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

@@ -67,4 +67,10 @@ WindowControls createWindowControls(QWidget* surface);
 // The keyboard focus order of the window.
 void applyFocusOrder(const WindowControls& controls);
 
+// After the order above, every other control on `surface` that Tab
+// reaches (the window's additions: the print target, the merge bar, the
+// printed view's zoom and stepper, the status line), once each, in the
+// order they were made.
+void appendRemainingControls(const WindowControls& controls, QWidget* surface);
+
 }  // namespace karvel

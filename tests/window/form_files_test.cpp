@@ -98,7 +98,7 @@ class FormFilesTest : public QObject, WindowFixture {
     QTest::newRow("FileSave") << "FileSave" << "&Save" << "Ctrl+S";
     QTest::newRow("FileSaveAs") << "FileSaveAs" << "Save &As…" << "Ctrl+Shift+S";
     QTest::newRow("FileOpenRecent") << "FileOpenRecent" << "Open &Recent" << "";
-    QTest::newRow("FileRecoverSession") << "FileRecoverSession" << "Recover &Last Session" << "";
+    QTest::newRow("FileRecoverSession") << "FileRecoverSession" << "Re&cover Last Session" << "";
   }
   void theEntries() {
     QFETCH(QString, name);

@@ -44,9 +44,9 @@ class FormHistoryTest : public QObject, WindowFixture {
     auto* undo = window_->menus()->findChild<QAction*>("EditUndoForm");
     auto* redo = window_->menus()->findChild<QAction*>("EditRedoForm");
     QVERIFY(undo && redo);
-    QCOMPARE(undo->text(), QStringLiteral("Undo Form Change"));
+    QCOMPARE(undo->text(), QStringLiteral("Undo &Form Change"));
     QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Alt+Z"));
-    QCOMPARE(redo->text(), QStringLiteral("Redo Form Change"));
+    QCOMPARE(redo->text(), QStringLiteral("&Redo Form Change"));
     QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Alt+Shift+Z"));
     // The platform's Undo stays with the focused field.
     QCOMPARE(window_->menus()->findChild<QAction*>("EditUndo")->shortcut(), QKeySequence("Ctrl+Z"));

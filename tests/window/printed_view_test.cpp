@@ -55,7 +55,7 @@ class PrintedViewTest : public QObject, WindowFixture {
     QCOMPARE(entry, printedTicket());
     QVERIFY(entry->isCheckable());
     QVERIFY(!entry->isChecked());
-    QCOMPARE(entry->text(), QStringLiteral("Printed Ticket"));
+    QCOMPARE(entry->text(), QStringLiteral("&Printed Ticket"));
     QCOMPARE(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
   }
 
