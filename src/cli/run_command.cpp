@@ -22,6 +22,7 @@
 #include "cli/merge_commands.h"
 #include "cli/parse_command_line.h"
 #include "cli/printer_address.h"
+#include "cli/run_command_name.h"
 #include "form/copies.h"
 #include "joblog/job_facts.h"
 #include "joblog/job_log.h"
@@ -524,8 +525,8 @@ int resolve_run(const RunOptions& o) {
 }  // namespace
 
 int run_command(int argc, char** argv, const QueueDelivery& queues) {
-  CLI::App app("Prints a numbered run over many printers: every ticket printed once, or listed in doubt, on a ledger "
-               "that survives any crash.",
+  CLI::App app(std::string(run_command_summary) +
+                   "\n\nEvery ticket printed once, or listed in doubt, on a ledger that survives any crash.",
                "karvel run");
   app.require_subcommand(1);
   RunOptions o;

@@ -106,7 +106,7 @@ void nameControls(const WindowControls& c, QWidget* surface) {
   name(c.BevelButton3, said("clear fields"), said("empties every slot's text"));
   name(c.save, said("save"), said("saves the form to a settings file"));
   name(c.restore, said("restore"), said("restores the form from a settings file"));
-  name(c.hcode, said("ticket code"), said("the printer code of the ticket; Ctrl+Tab types a tab"));
+  name(c.hcode, said("ticket code"), said("the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on"));
   c.printer_status->setAccessibleName(said("status"));
   bind(surface, "StaticText84", c.dpi);
   bind(surface, "Label1", c.twidth);

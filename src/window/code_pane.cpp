@@ -30,7 +30,9 @@ std::size_t pieceEnd(const std::string& code, std::size_t from, std::size_t coun
 }  // namespace
 
 CodePane::CodePane(QWidget* parent) : QPlainTextEdit(parent) {
-  setTabChangesFocus(true);  // the pane is no trap for the keyboard
+  // Tab types a tab here, as the pane has always taken it; Ctrl+Tab and
+  // Ctrl+Shift+Tab leave it, so the pane is no trap for the keyboard.
+  setTabChangesFocus(false);
   // Queued: the text is never changed under the edit that moved the view.
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodePane::takeInIfNearTheEnd, Qt::QueuedConnection);
@@ -143,10 +145,13 @@ void CodePane::noteChange(int position, int removed, int added) {
   }
 }
 
-// Ctrl+Tab types the tab that Tab, moving the focus on, does not.
+// Ctrl+Tab and Ctrl+Shift+Tab move the focus on; Tab types a tab.
 void CodePane::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
-    insertPlainText(QStringLiteral("\t"));
+  const bool leaving = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+                       (event->modifiers() & Qt::ControlModifier);
+  if (leaving) {
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QWidget::focusNextPrevChild(!back);  // the edit's own refuses while Tab types tabs
     event->accept();
     return;
   }

@@ -5,8 +5,9 @@
 // code, and takes in more as the operator scrolls or moves the cursor
 // towards the end. The code beyond is never made until it is reached.
 //
-// For the operator it is the whole code: editable, Ctrl+Tab types a tab
-// (Tab and Shift+Tab move the focus on, as in every other control), and a
+// For the operator it is the whole code: editable, Tab types a tab
+// (Ctrl+Tab and Ctrl+Shift+Tab move the focus on, so the keyboard can
+// always leave it), and a
 // selection that reaches the end of what is held reaches the end of the
 // code. Copying such a selection (Select All, then Copy) gives the rest of
 // the code too, so copying the whole pane gives exactly the ticket code,

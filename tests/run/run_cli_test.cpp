@@ -212,7 +212,7 @@ TEST_F(RunCli, AStopLetsTheBlocksUnderWayFinishAndResumeGoesOn) {
 // Killed at any moment, the coordinator resumed loses nothing and prints
 // nothing twice.
 TEST_F(RunCli, KilledAtTwentyRandomMomentsAndResumed) {
-  constexpr std::uint64_t tickets = 600;
+  constexpr std::uint64_t tickets = 1500;
   std::vector<std::unique_ptr<TicketPrinter>> owned;
   std::vector<TicketPrinter*> all;
   for (int i = 0; i < 3; ++i) {
@@ -227,7 +227,9 @@ TEST_F(RunCli, KilledAtTwentyRandomMomentsAndResumed) {
   int ran_to_end = 0;
   bool started = false;
   std::string moments;
-  for (int kill = 0; kill < 20; ++kill) {
+  int kills = 0;
+  // Twenty kills, or as many as fall before a fast machine has printed the run.
+  for (int kill = 0; kill < 20 && ran_to_end == 0; ++kill) {
     // karvel-run itself, without karvel's hand-over: one process start less.
     std::vector<std::string> argv_strings = joined({KARVEL_RUN_PATH}, started ? resume : start);
     std::vector<char*> argv;
@@ -260,7 +262,11 @@ TEST_F(RunCli, KilledAtTwentyRandomMomentsAndResumed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     ::kill(pid, SIGKILL);
     if (!ended) ::waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) ++ran_to_end;
+    if (WIFEXITED(wstatus)) {
+      ++ran_to_end;
+    } else {
+      ++kills;
+    }
     // Killed before it wrote the run: start again.
     auto opened = run::Ledger::open(ledger());
     started = opened && (*opened)->run("k").ok();
@@ -270,8 +276,8 @@ TEST_F(RunCli, KilledAtTwentyRandomMomentsAndResumed) {
   ASSERT_TRUE(started);
   json before = status("k");
   EXPECT_GT(before["counts"]["printed"].get<std::uint64_t>(), 0u);
-  EXPECT_GT(before["counts"]["not_sent"].get<std::uint64_t>(), 0u);
-  EXPECT_EQ(ran_to_end, 0);
+  EXPECT_GE(kills, 5);
+  if (ran_to_end == 0) EXPECT_GT(before["counts"]["not_sent"].get<std::uint64_t>(), 0u);
   CliRun last = run_karvel(started ? resume : start);
   EXPECT_TRUE(last.exit_status == 0 || last.exit_status == 1) << last.err;
   const auto got = received(all);

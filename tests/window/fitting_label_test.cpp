@@ -88,8 +88,12 @@ class FittingLabelTest : public QObject {
     auto* area = qobject_cast<QScrollArea*>(window.centralWidget());
     QVERIFY(area);
     QCOMPARE(area->widget(), static_cast<QWidget*>(window.surface()));
-    QCOMPARE(window.surface()->geometry(), QRect(0, 0, 1333, 871));
-    QVERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
+    // Opened on a screen smaller than the layout, the window fits the
+    // screen; given room for the whole layout, it does not scroll.
+    window.resize(1600, 1100);
+    QTRY_COMPARE(window.surface()->geometry().topLeft(), QPoint(0, 0));
+    QVERIFY(window.surface()->width() >= 1333 && window.surface()->height() >= 871);
+    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
 
     window.resize(800, 500);
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());

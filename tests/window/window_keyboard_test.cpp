@@ -1,5 +1,5 @@
 // The window from the keyboard and the wheel: Tab reaches every control
-// once and leaves the code pane (Ctrl+Tab types a tab there), the focused
+// once and leaves the code pane (by Ctrl+Tab: Tab types a tab there), the focused
 // control is ringed plainly in light and dark palettes, menu access keys
 // are unique within a menu and the usual entries have the usual keys; the
 // wheel changes a box or slider only while it has the focus; closing with
@@ -91,7 +91,9 @@ class WindowKeyboardTest : public QObject, WindowFixture {
     start->setFocus(Qt::TabFocusReason);
     QList<QWidget*> round{controlOf(QApplication::focusWidget())};
     for (int step = 0; step < 1000; ++step) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      // The code pane takes Tab as a tab; Ctrl+Tab leaves it.
+      QWidget* focused = QApplication::focusWidget();
+      QTest::keyClick(focused, Qt::Key_Tab, controlOf(focused) == c().hcode ? Qt::ControlModifier : Qt::NoModifier);
       QWidget* now = controlOf(QApplication::focusWidget());
       if (now == round.first()) return round;
       round << now;
@@ -147,18 +149,22 @@ class WindowKeyboardTest : public QObject, WindowFixture {
     checkRound("with the printed view");
   }
 
-  // Tab and Shift+Tab move on from `hcode` and type nothing; Ctrl+Tab types the tab.
+  // Tab in `hcode` types a tab as it always has; Ctrl+Tab and
+  // Ctrl+Shift+Tab move on from it and type nothing.
   void tabLeavesTheCodePane() {
     QCoreApplication::processEvents();
     const QString code = c().hcode->text();
     c().hcode->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(c().hcode, Qt::Key_Tab);
+    QTest::keyClick(c().hcode, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), c().BevelButton1);
     QTest::keyClick(c().BevelButton1, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), c().hcode);
+    QTest::keyClick(c().hcode, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != c().hcode);
+    c().hcode->setFocus(Qt::TabFocusReason);
     QCOMPARE(c().hcode->text(), code);
     c().hcode->moveCursor(QTextCursor::Start);
-    QTest::keyClick(c().hcode, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(c().hcode, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), c().hcode);
     QCOMPARE(c().hcode->text(), "\t" + code);
   }
