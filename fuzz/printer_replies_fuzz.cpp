@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.printer = "127.0.0.1:9100";
   record.bytes = size;
   record.replies = decimal;
+  record.complete = true;  // an ended job carries its outcome
+  record.outcome = karvel::JobOutcome::printed;
   const std::string line = to_json_line(record);
   FUZZ_CHECK(line.find('\n') == std::string::npos);
   const auto read = parse_json_line(line);
