@@ -132,11 +132,6 @@ std::uint16_t free_loopback_port() {
   return ntohs(address.sin_port);
 }
 
-bool spooler_required() {
-  const char* required = std::getenv("KARVEL_REQUIRE_SPOOLER");
-  return required != nullptr && *required != '\0' && std::string(required) != "0";
-}
-
 std::string ScratchSpooler::unavailable_reason() {
   if (geteuid() != 0) return "starting cupsd with jobs run as lp needs root";
   if (access(cupsd_path, X_OK) != 0) return std::string(cupsd_path) + " is not installed";

@@ -26,11 +26,6 @@ struct CommandRun {
 CommandRun run_command(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                        std::chrono::seconds limit);
 
-// Whether a spooler that cannot start fails the test rather than skip it:
-// `make test` (scripts/run-tests.sh), which installs cupsd, sets
-// KARVEL_REQUIRE_SPOOLER.
-bool spooler_required();
-
 // A port on 127.0.0.1 that nobody listened on a moment ago.
 std::uint16_t free_loopback_port();
 

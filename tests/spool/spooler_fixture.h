@@ -1,9 +1,8 @@
 #pragma once
 // The one set-up of the tests that print through a real spooler: a scratch
 // cupsd for the whole suite (scratch_spooler.h). Where none can start, a
-// test fails with the reason when the suite runs in `make test` (which
-// installs cupsd and sets KARVEL_REQUIRE_SPOOLER), and is skipped with the
-// reason elsewhere (a developer's machine without cupsd, not root).
+// test fails with the reason: a skip would read as a pass, and `make test`
+// installs cupsd.
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,14 @@
 
 namespace karvel::test {
 
-// What a test does when no spooler could start: fail or skip, with why.
-inline void spooler_missing(const std::string& reason, bool required = spooler_required()) {
-  if (required) {
-    ADD_FAILURE() << "no print spooler could start, and this run needs one: " << reason;
-  } else {
-    GTEST_SKIP() << reason;
-  }
+// What a test does when no spooler could start: fail, with why.
+inline void spooler_missing(const std::string& reason) {
+  ADD_FAILURE() << "no print spooler could start, and this run needs one: " << reason;
 }
 
 // A fixture whose suite shares one spooler; `Suite` is the fixture itself,
 // so each suite has a spooler of its own. A fixture's own SetUp calls this
-// one first and returns when it did not go on (IsSkipped, HasFailure).
+// one first and returns when it did not go on (HasFailure).
 template <typename Suite>
 class SpoolerTest : public ::testing::Test {
  protected:
@@ -46,7 +41,7 @@ class SpoolerTest : public ::testing::Test {
   }
 
   // Whether SetUp went on with a spooler.
-  bool ready() const { return spooler_ && !IsSkipped() && !HasFailure(); }
+  bool ready() const { return spooler_ && !HasFailure(); }
 
   static inline std::unique_ptr<ScratchSpooler> spooler_;
   static inline std::string reason_;

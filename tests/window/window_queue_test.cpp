@@ -24,8 +24,7 @@ class WindowQueueTest : public QObject {
  private slots:
   void initTestCase() {
     if (const std::string reason = test::ScratchSpooler::unavailable_reason(); !reason.empty()) {
-      if (test::spooler_required()) QFAIL(("no print spooler could start, and this run needs one: " + reason).c_str());
-      QSKIP(reason.c_str());
+      QFAIL(("no print spooler could start, and this run needs one: " + reason).c_str());
     }
     spooler_ = std::make_unique<test::ScratchSpooler>();
     qputenv("CUPS_SERVER", QByteArray::fromStdString(spooler_->socket_path()));
