@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "logged_jobs.h"
 #include "state_folder.h"
 #include "joblog/job_record.h"
 #include "loopback_server.h"
@@ -34,19 +35,6 @@ Args args_with(Args args, const Args& more) {
 }
 
 std::string loopback(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
-
-std::vector<JobRecord> logged_jobs() {
-  CliRun run = run_karvel({"log", "--json"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  std::vector<JobRecord> jobs;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::optional<JobRecord> job = joblog::parse_json_line(line);
-    EXPECT_TRUE(job) << line;
-    if (job) jobs.push_back(*job);
-  }
-  return jobs;
-}
 
 TEST(KarvelLog, RecordsACompleteAndAFailedJob) {
   StateFolder state;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "logged_jobs.h"
 #include "state_folder.h"
 #include "joblog/job_record.h"
 #include "loopback_server.h"
@@ -160,19 +161,6 @@ class Background {
   pid_t pid_ = -1;
 };
 
-std::vector<JobRecord> logged() {
-  CliRun run = run_karvel({"log", "--json"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  std::vector<JobRecord> jobs;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::optional<JobRecord> job = joblog::parse_json_line(line);
-    EXPECT_TRUE(job) << line;
-    if (job) jobs.push_back(*job);
-  }
-  return jobs;
-}
-
 Args with(Args args, const Args& more) {
   args.insert(args.end(), more.begin(), more.end());
   return args;
@@ -211,7 +199,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
     ASSERT_TRUE(before) << printer.log_at_connect();
     EXPECT_EQ(before->state, JobState::on_its_way);
     EXPECT_EQ(before->bytes, job.out.size());
-    std::vector<JobRecord> going = logged();
+    std::vector<JobRecord> going = logged_jobs();
     ASSERT_EQ(going.size(), 1u);
     EXPECT_EQ(going[0].state, JobState::on_its_way);
 
@@ -222,7 +210,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
       EXPECT_NE(send.err().find("job 1 logged as interrupted; it may have printed"), std::string::npos) << send.err();
     }
 
-    std::vector<JobRecord> jobs = logged();
+    std::vector<JobRecord> jobs = logged_jobs();
     ASSERT_EQ(jobs.size(), 1u);
     const JobRecord& cut = jobs[0];
     EXPECT_EQ(cut.id, 1);
@@ -247,7 +235,7 @@ TEST(SendOnRecord, ACutOffSendLeavesItsRecordInterrupted) {
     EXPECT_EQ(run_karvel(with({"send", "--printer", "127.0.0.1:" + std::to_string(next.port())}, counting_form))
                   .exit_status,
               0);
-    jobs = logged();
+    jobs = logged_jobs();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[1].id, 2);
     EXPECT_TRUE(jobs[1].complete);

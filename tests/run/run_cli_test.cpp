@@ -44,6 +44,22 @@ Args numbered_form(int copies) {
           "--set", "copies=" + std::to_string(copies)};
 }
 
+// Starts `argv` with its output to /dev/null, to be stopped or killed
+// while it runs; its process id, or -1 when it could not start.
+pid_t spawn_quietly(std::vector<std::string> argv_strings) {
+  std::vector<char*> argv;
+  for (std::string& s : argv_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const bool started = ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&quiet);
+  return started ? pid : -1;
+}
+
 class RunCli : public ::testing::Test {
  protected:
   std::string ledger() const { return dir_.file("runs.db"); }
@@ -182,16 +198,8 @@ TEST_F(RunCli, AStopLetsTheBlocksUnderWayFinishAndResumeGoesOn) {
   TicketPrinter slow({}, std::chrono::milliseconds(30));
   const std::string coordinator_path = KARVEL_CLI_PATH;
   Args args = with_ledger(joined(joined({"run", "start", "s"}, numbered_form(400)), joined(printers({&slow}), {"--block", "5"})));
-  std::vector<std::string> argv_strings = joined({coordinator_path}, args);
-  std::vector<char*> argv;
-  for (std::string& s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&quiet);
+  const pid_t pid = spawn_quietly(joined({coordinator_path}, args));
+  ASSERT_GT(pid, 0);
   // Once it printed something, stop it.
   for (int i = 0; i < 200 && slow.serials().size() < 10; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(run_karvel(with_ledger({"run", "stop", "s"})).exit_status, 0);
@@ -231,17 +239,8 @@ TEST_F(RunCli, KilledAtTwentyRandomMomentsAndResumed) {
   // Twenty kills, or as many as fall before a fast machine has printed the run.
   for (int kill = 0; kill < 20 && ran_to_end == 0; ++kill) {
     // karvel-run itself, without karvel's hand-over: one process start less.
-    std::vector<std::string> argv_strings = joined({KARVEL_RUN_PATH}, started ? resume : start);
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    const pid_t pid = spawn_quietly(joined({KARVEL_RUN_PATH}, started ? resume : start));
+    ASSERT_GT(pid, 0);
     // Every fourth kill falls anywhere from the start (reading the form,
     // settling the ledger); the others once the coordinator has begun to
     // send, within the blocks.
