@@ -15,7 +15,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 
 #include "cli/cli_error.h"
 #include "cli/form_options.h"
@@ -34,22 +33,9 @@ namespace karvel::cli {
 
 namespace {
 
-// A step of `karvel run` that cannot go on stops the command from where it
-// stands: the one line guarded_main prints and exit status 2, as every
-// error of the command line ends.
-struct RunStopped : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-template <typename T>
-T value_or_stop(Result<T> result) {
-  if (!result) throw RunStopped(result.error().message);
-  return std::move(result).value();
-}
-
-void stop_on_error(const Result<void>& result) {
-  if (!result) throw RunStopped(result.error().message);
-}
+// What the operator asked for that the run cannot do: said on one line,
+// exit status 2, as every error of the command line ends.
+Error refused(std::string message) { return Error{ErrorKind::bad_value, std::move(message)}; }
 
 
 namespace fs = std::filesystem;
@@ -81,30 +67,43 @@ std::uint64_t default_block(std::uint64_t tickets, std::size_t printers) {
 }
 
 // Run names become file names (the coordinator's lock).
-void check_name(const std::string& name) {
+Result<void> check_name(const std::string& name) {
   const bool ok = !name.empty() && name.size() <= 64 && name[0] != '.' &&
                   std::all_of(name.begin(), name.end(), [](char c) {
                     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                            c == '_' || c == '.';
                   });
-  if (!ok) throw RunStopped("bad run name '" + name + "': letters, digits, '-', '_' and '.', at most 64, not starting with '.'");
+  if (!ok) return refused("bad run name '" + name + "': letters, digits, '-', '_' and '.', at most 64, not starting with '.'");
+  return {};
 }
 
-fs::path ledger_path(const RunOptions& o) {
+Result<fs::path> ledger_path(const RunOptions& o) {
   if (o.ledger.rfind("postgresql://", 0) == 0 || o.ledger.rfind("postgres://", 0) == 0) {
-    throw RunStopped("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
+    return refused("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
   }
   return o.ledger.empty() ? run::Ledger::default_path() : fs::path(o.ledger);
 }
 
-std::unique_ptr<run::Ledger> open_ledger(const RunOptions& o) { return value_or_stop(run::Ledger::open(ledger_path(o))); }
+// The ledger and where it lies: the coordinators' locks sit beside it.
+struct OpenLedger {
+  fs::path path;
+  std::unique_ptr<run::Ledger> ledger;
+};
+
+Result<OpenLedger> open_ledger(const RunOptions& o) {
+  Result<fs::path> path = ledger_path(o);
+  if (!path) return path.error();
+  Result<std::unique_ptr<run::Ledger>> ledger = run::Ledger::open(*path);
+  if (!ledger) return ledger.error();
+  return OpenLedger{*path, std::move(*ledger)};
+}
 
 // Held by the one coordinator of a run while it runs; the system lets it go
 // when the process ends, however it ends.
 class CoordinatorLock {
  public:
-  CoordinatorLock(const RunOptions& o, const std::string& name, bool exclusive) {
-    const fs::path folder = ledger_path(o).parent_path() / "runs";
+  CoordinatorLock(const fs::path& ledger, const std::string& name, bool exclusive) {
+    const fs::path folder = ledger.parent_path() / "runs";
     std::error_code error;
     fs::create_directories(folder, error);
     const fs::path path = folder / (name + ".lock");
@@ -118,7 +117,9 @@ class CoordinatorLock {
   bool held_ = false;
 };
 
-bool coordinator_running(const RunOptions& o, const std::string& name) { return !CoordinatorLock(o, name, false).held(); }
+bool coordinator_running(const fs::path& ledger, const std::string& name) {
+  return !CoordinatorLock(ledger, name, false).held();
+}
 
 std::string utc_text(std::int64_t ms) {
   if (ms <= 0) return "";
@@ -148,17 +149,22 @@ struct MadeRun {
   std::unique_ptr<run::TicketSource> tickets;
 };
 
-MadeRun make_tickets(const FormOptions& form_options, const DataOptions& data) {
+Result<MadeRun> make_tickets(const FormOptions& form_options, const DataOptions& data) {
+  Result<Form> form = build_form(form_options);
+  if (!form) return form.error();
   MadeRun made;
-  made.form = std::make_unique<Form>(value_or_stop(build_form(form_options)));
+  made.form = std::make_unique<Form>(std::move(*form));
   if (!data.file.empty()) {
-    const RecordRange range = value_or_stop(check_data_options(data));
+    const Result<RecordRange> range = check_data_options(data);
+    if (!range) return range.error();
     auto tickets = std::make_unique<run::MadeTickets>();
-    for_each_record(*made.form, form_options, data, range,
-                    [&tickets](const MergedRecord& record) { tickets->add_text(record.print_info); });
+    const Result<void> read =
+        for_each_record(*made.form, form_options, data, *range,
+                        [&tickets](const MergedRecord& record) { tickets->add_text(record.print_info); });
+    if (!read) return read.error();
     made.tickets = std::move(tickets);
   } else {
-    stop_on_error(require_copies_within_cap(*made.form));
+    if (Result<void> within = require_copies_within_cap(*made.form); !within) return within.error();
     made.tickets = run::copy_tickets(*made.form, copy_count(made.form->setting(Setting::copies)));
   }
   return made;
@@ -166,9 +172,9 @@ MadeRun make_tickets(const FormOptions& form_options, const DataOptions& data) {
 
 // The run's tickets again, from the inputs it was started with, in the
 // folder it was started in; refused when they are no longer the same.
-MadeRun remake_tickets(const run::RunInfo& info) {
+Result<MadeRun> remake_tickets(const run::RunInfo& info) {
   const json inputs = json::parse(info.spec.inputs, nullptr, false);
-  if (inputs.is_discarded()) throw RunStopped("run " + info.spec.name + ": its inputs in the ledger cannot be read");
+  if (inputs.is_discarded()) return refused("run " + info.spec.name + ": its inputs in the ledger cannot be read");
   FormOptions form;
   DataOptions data;
   form.blank = inputs.value("blank", false);
@@ -179,11 +185,12 @@ MadeRun remake_tickets(const run::RunInfo& info) {
   data.records = inputs.value("records", std::string());
   const std::string cwd = inputs.value("cwd", std::string());
   if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
-    throw RunStopped("run " + info.spec.name + ": cannot go back to the folder it was started in, " + cwd);
+    return refused("run " + info.spec.name + ": cannot go back to the folder it was started in, " + cwd);
   }
-  MadeRun made = make_tickets(form, data);
-  if (made.tickets->count() != info.spec.tickets || run::fingerprint(*made.tickets) != info.spec.fingerprint) {
-    throw RunStopped("run " + info.spec.name +
+  Result<MadeRun> made = make_tickets(form, data);
+  if (!made) return made.error();
+  if (made->tickets->count() != info.spec.tickets || run::fingerprint(*made->tickets) != info.spec.fingerprint) {
+    return refused("run " + info.spec.name +
                    ": its form or data no longer make the tickets it was started with (a file changed); nothing sent");
   }
   return made;
@@ -191,32 +198,34 @@ MadeRun remake_tickets(const run::RunInfo& info) {
 
 // ---- printers ----
 
-std::vector<std::string> printer_names(const RunOptions& o) {
+Result<std::vector<std::string>> printer_names(const RunOptions& o) {
   std::vector<std::string> names;
   for (const std::string& p : o.printers) {
-    const PrinterAddress address = value_or_stop(parse_printer_address(p));
-    names.push_back(rawsend::endpoint_text({address.host, address.port}));
+    const Result<PrinterAddress> address = parse_printer_address(p);
+    if (!address) return address.error();
+    names.push_back(rawsend::endpoint_text({address->host, address->port}));
   }
   for (const std::string& q : o.queues) names.push_back("queue:" + q);
   return names;
 }
 
-run::Deliver delivery_for(const std::string& name, const RunOptions& o, const QueueDelivery& queues) {
+Result<run::Deliver> delivery_for(const std::string& name, const RunOptions& o, const QueueDelivery& queues) {
   if (name.rfind("queue:", 0) == 0) {
     if (!queues) {
-      return [](const run::BlockJob&) {
+      return run::Deliver([](const run::BlockJob&) {
         return run::DeliveryOutcome{false, 0, "this tool prints through no spooler", JobOutcome::not_sent};
-      };
+      });
     }
     return queues(name.substr(6), o.queue_wait_seconds);
   }
-  const PrinterAddress address = value_or_stop(parse_printer_address(name));
+  const Result<PrinterAddress> address = parse_printer_address(name);
+  if (!address) return address.error();
   rawsend::SendOptions options;
   options.stall_timeout = std::chrono::milliseconds(static_cast<long long>(o.stall_seconds * 1000));
   if (o.wait_close_seconds) {
     options.wait_close = std::chrono::milliseconds(static_cast<long long>(*o.wait_close_seconds * 1000));
   }
-  return run::raw_port_delivery({address.host, address.port}, options);
+  return run::raw_port_delivery({address->host, address->port}, options);
 }
 
 // ---- status ----
@@ -268,17 +277,19 @@ std::string summary_text(const run::RunSummary& s, bool running) {
   return text;
 }
 
-void write_out(const std::string& text) {
+// `status` when everything else went well.
+Result<int> write_out(const std::string& text, int status = 0) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw RunStopped("standard output cannot be written");
+    return Error{ErrorKind::write_failed, "standard output cannot be written"};
   }
+  return status;
 }
 
-int show_status(run::Ledger& ledger, const RunOptions& o) {
-  const run::RunSummary s = value_or_stop(ledger.summary(o.name));
-  const bool running = coordinator_running(o, o.name);
-  write_out(o.json ? summary_json(s, running).dump(2) + "\n" : summary_text(s, running));
-  return 0;
+Result<int> show_status(const OpenLedger& open, const RunOptions& o) {
+  const Result<run::RunSummary> s = open.ledger->summary(o.name);
+  if (!s) return s.error();
+  const bool running = coordinator_running(open.path, o.name);
+  return write_out(o.json ? summary_json(*s, running).dump(2) + "\n" : summary_text(*s, running));
 }
 
 // ---- the coordinator ----
@@ -339,10 +350,16 @@ class BlockLog {
   bool complained_ = false;
 };
 
-int coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& tickets, const QueueDelivery& queues) {
-  const run::RunInfo info = value_or_stop(ledger.run(o.name));
+Result<int> coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& tickets,
+                           const QueueDelivery& queues) {
+  const Result<run::RunInfo> info = ledger.run(o.name);
+  if (!info) return info.error();
   std::vector<run::Destination> destinations;
-  for (const std::string& name : info.spec.printers) destinations.push_back({name, delivery_for(name, o, queues)});
+  for (const std::string& name : info->spec.printers) {
+    Result<run::Deliver> deliver = delivery_for(name, o, queues);
+    if (!deliver) return deliver.error();
+    destinations.push_back({name, std::move(*deliver)});
+  }
 
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
@@ -362,11 +379,11 @@ int coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& 
     block_printer.erase(block.id);
   };
   run::CoordinatorOptions options;
-  options.block_size = info.spec.block_size;
-  options.max_failures = info.spec.max_failures;
+  options.block_size = info->spec.block_size;
+  options.max_failures = info->spec.max_failures;
   options.stop = &stop_signal;
   const run::CoordinatorResult result = run::coordinate(ledger, o.name, tickets, destinations, options, hooks);
-  if (result.ledger_failed) throw RunStopped("run " + o.name + ": the ledger failed; resume it once it can be written");
+  if (result.ledger_failed) return Error{ErrorKind::write_failed, "run " + o.name + ": the ledger failed; resume it once it can be written"};
   // For the benchmark (bench/run_bench.sh): where the time went.
   if (const char* timings = std::getenv("KARVEL_RUN_TIMINGS"); timings && *timings) {
     using std::chrono::duration_cast;
@@ -377,72 +394,86 @@ int coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& 
                  static_cast<long long>(duration_cast<milliseconds>(result.hook_time).count()));
   }
 
-  const run::RunSummary before = value_or_stop(ledger.summary(o.name));
   std::string state = "ended";
   if (result.stopped) state = "stopped";
   else if (result.no_printer_left) state = "stalled";
-  stop_on_error(ledger.set_state(o.name, state));
+  if (Result<void> set = ledger.set_state(o.name, state); !set) return set.error();
   if (result.no_printer_left) std::fprintf(stderr, "karvel: run %s: no printer left; resume it once one is back\n", o.name.c_str());
-  const run::RunSummary s = value_or_stop(ledger.summary(o.name));
-  (void)before;
-  write_out(o.json ? summary_json(s, false).dump(2) + "\n" : summary_text(s, false));
-  return all_printed(s) ? 0 : 1;
+  const Result<run::RunSummary> s = ledger.summary(o.name);
+  if (!s) return s.error();
+  return write_out(o.json ? summary_json(*s, false).dump(2) + "\n" : summary_text(*s, false), all_printed(*s) ? 0 : 1);
 }
 
 // ---- the subcommands ----
 
-int start_run(const RunOptions& o, const QueueDelivery& queues) {
-  check_name(o.name);
-  if (o.printers.empty() && o.queues.empty()) throw RunStopped("run start: name the printers, --printer or --queue");
-  if (!o.queues.empty() && !queues) throw RunStopped("--queue: this tool prints through no spooler");
-  if (o.max_failures < 1) throw RunStopped("--max-failures must be 1 or more");
-  const std::vector<std::string> printers = printer_names(o);
-  MadeRun made = make_tickets(o.form, o.data);
-  const std::uint64_t count = made.tickets->count();
-  if (count == 0) throw RunStopped("run " + o.name + " has no tickets");
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  CoordinatorLock lock(o, o.name, true);
-  if (!lock.held()) throw RunStopped("run " + o.name + " is being printed by another coordinator");
+Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
+  if (Result<void> named = check_name(o.name); !named) return named.error();
+  if (o.printers.empty() && o.queues.empty()) return refused("run start: name the printers, --printer or --queue");
+  if (!o.queues.empty() && !queues) return refused("--queue: this tool prints through no spooler");
+  if (o.max_failures < 1) return refused("--max-failures must be 1 or more");
+  const Result<std::vector<std::string>> printers = printer_names(o);
+  if (!printers) return printers.error();
+  Result<MadeRun> made = make_tickets(o.form, o.data);
+  if (!made) return made.error();
+  const std::uint64_t count = made->tickets->count();
+  if (count == 0) return refused("run " + o.name + " has no tickets");
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  CoordinatorLock lock(open->path, o.name, true);
+  if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   run::RunSpec spec;
   spec.name = o.name;
   spec.inputs = inputs_of(o).dump();
   spec.tickets = count;
-  spec.fingerprint = run::fingerprint(*made.tickets);
-  spec.block_size = o.block > 0 ? o.block : default_block(count, printers.size());
+  spec.fingerprint = run::fingerprint(*made->tickets);
+  spec.block_size = o.block > 0 ? o.block : default_block(count, printers->size());
   spec.max_failures = o.max_failures;
-  spec.printers = printers;
-  stop_on_error(ledger->create_run(spec, run::now_ms()));
-  return coordinate_run(*ledger, o, *made.tickets, queues);
+  spec.printers = *printers;
+  if (Result<void> created = open->ledger->create_run(spec, run::now_ms()); !created) return created.error();
+  return coordinate_run(*open->ledger, o, *made->tickets, queues);
 }
 
-int resume_run(const RunOptions& o, const QueueDelivery& queues) {
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  const run::RunInfo info = value_or_stop(ledger->run(o.name));
-  CoordinatorLock lock(o, o.name, true);
-  if (!lock.held()) throw RunStopped("run " + o.name + " is being printed by another coordinator");
+Result<int> resume_run(const RunOptions& o, const QueueDelivery& queues) {
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  run::Ledger& ledger = *open->ledger;
+  const Result<run::RunInfo> info = ledger.run(o.name);
+  if (!info) return info.error();
+  CoordinatorLock lock(open->path, o.name, true);
+  if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   // Blocks a coordinator that is gone left on their way may have printed.
-  const std::uint64_t left = value_or_stop(ledger->settle_on_its_way(o.name, run::now_ms()));
-  if (left > 0) {
+  const Result<std::uint64_t> left = ledger.settle_on_its_way(o.name, run::now_ms());
+  if (!left) return left.error();
+  if (*left > 0) {
     std::fprintf(stderr, "karvel: run %s: %llu tickets were on their way when its coordinator ended: in doubt\n",
-                 o.name.c_str(), static_cast<unsigned long long>(left));
+                 o.name.c_str(), static_cast<unsigned long long>(*left));
   }
-  std::vector<std::string> printers = info.spec.printers;
-  if (!o.printers.empty() || !o.queues.empty()) printers = printer_names(o);
-  stop_on_error(ledger->set_printers(o.name, printers));
-  stop_on_error(ledger->request_stop(o.name, false));
-  stop_on_error(ledger->set_state(o.name, "started"));
-  MadeRun made = remake_tickets(info);
-  return coordinate_run(*ledger, o, *made.tickets, queues);
+  std::vector<std::string> printers = info->spec.printers;
+  if (!o.printers.empty() || !o.queues.empty()) {
+    Result<std::vector<std::string>> named = printer_names(o);
+    if (!named) return named.error();
+    printers = std::move(*named);
+  }
+  if (Result<void> set = ledger.set_printers(o.name, printers); !set) return set.error();
+  if (Result<void> asked = ledger.request_stop(o.name, false); !asked) return asked.error();
+  if (Result<void> started = ledger.set_state(o.name, "started"); !started) return started.error();
+  Result<MadeRun> made = remake_tickets(*info);
+  if (!made) return made.error();
+  return coordinate_run(ledger, o, *made->tickets, queues);
 }
 
-int list_runs(const RunOptions& o) {
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  const std::vector<run::RunInfo> runs = value_or_stop(ledger->runs());
+Result<int> list_runs(const RunOptions& o) {
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  const Result<std::vector<run::RunInfo>> runs = open->ledger->runs();
+  if (!runs) return runs.error();
   json all = json::array();
   std::string text;
-  for (const run::RunInfo& info : runs) {
-    const run::RunSummary s = value_or_stop(ledger->summary(info.spec.name));
-    const bool running = coordinator_running(o, info.spec.name);
+  for (const run::RunInfo& info : *runs) {
+    const Result<run::RunSummary> summary = open->ledger->summary(info.spec.name);
+    if (!summary) return summary.error();
+    const run::RunSummary& s = *summary;
+    const bool running = coordinator_running(open->path, info.spec.name);
     if (o.json) {
       all.push_back(summary_json(s, running));
       continue;
@@ -451,14 +482,18 @@ int list_runs(const RunOptions& o) {
             std::to_string(s.count(run::TicketState::printed)) + " printed\t" +
             std::to_string(s.count(run::TicketState::in_doubt)) + " in doubt\t" + (running ? "running" : info.state) + "\n";
   }
-  write_out(o.json ? all.dump(2) + "\n" : text);
-  return 0;
+  return write_out(o.json ? all.dump(2) + "\n" : text);
 }
 
-int report_run(const RunOptions& o) {
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  const run::RunSummary s = value_or_stop(ledger->summary(o.name));
-  std::vector<run::BlockRow> rows = value_or_stop(ledger->blocks(o.name));
+Result<int> report_run(const RunOptions& o) {
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  const Result<run::RunSummary> summary = open->ledger->summary(o.name);
+  if (!summary) return summary.error();
+  const run::RunSummary& s = *summary;
+  const Result<std::vector<run::BlockRow>> blocks = open->ledger->blocks(o.name);
+  if (!blocks) return blocks.error();
+  const std::vector<run::BlockRow>& rows = *blocks;
   auto printer_name = [&s](int index) -> std::string {
     for (const run::PrinterRow& p : s.printers) {
       if (p.index == index) return p.address;
@@ -498,33 +533,37 @@ int report_run(const RunOptions& o) {
     out += std::to_string(n) + "," + std::string(run::state_key(row->state)) + "," + printer + "," + block + "," +
            time + "," + (row->reprint ? "yes" : "no") + ",\"" + note + "\"\n";
   }
-  write_out(o.json ? all.dump(1) + "\n" : out);
-  return 0;
+  return write_out(o.json ? all.dump(1) + "\n" : out);
 }
 
-int stop_run(const RunOptions& o) {
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  stop_on_error(ledger->request_stop(o.name, true));
+Result<int> stop_run(const RunOptions& o) {
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  if (Result<void> asked = open->ledger->request_stop(o.name, true); !asked) return asked.error();
   std::fprintf(stderr, "karvel: run %s: no new block starts; the blocks under way finish\n", o.name.c_str());
   return 0;
 }
 
-int resolve_run(const RunOptions& o) {
+Result<int> resolve_run(const RunOptions& o) {
   run::Resolution r;
-  r.printed = value_or_stop(run::parse_ranges(o.printed));
-  r.not_printed = value_or_stop(run::parse_ranges(o.not_printed));
-  r.voided = value_or_stop(run::parse_ranges(o.voided));
-  if (r.printed.empty() && r.not_printed.empty() && r.voided.empty()) {
-    throw RunStopped("run resolve: say what was found, --printed, --not-printed or --void RANGES");
+  for (auto [text, ranges] : {std::pair{&o.printed, &r.printed}, std::pair{&o.not_printed, &r.not_printed},
+                              std::pair{&o.voided, &r.voided}}) {
+    Result<std::vector<run::TicketRange>> parsed = run::parse_ranges(*text);
+    if (!parsed) return parsed.error();
+    *ranges = std::move(*parsed);
   }
-  std::unique_ptr<run::Ledger> ledger = open_ledger(o);
-  stop_on_error(ledger->resolve(o.name, r, run::now_ms()));
-  return show_status(*ledger, o);
+  if (r.printed.empty() && r.not_printed.empty() && r.voided.empty()) {
+    return refused("run resolve: say what was found, --printed, --not-printed or --void RANGES");
+  }
+  Result<OpenLedger> open = open_ledger(o);
+  if (!open) return open.error();
+  if (Result<void> resolved = open->ledger->resolve(o.name, r, run::now_ms()); !resolved) return resolved.error();
+  return show_status(*open, o);
 }
 
 }  // namespace
 
-int run_command(int argc, char** argv, const QueueDelivery& queues) {
+Result<int> run_command(int argc, char** argv, const QueueDelivery& queues) {
   CLI::App app(std::string(run_command_summary) +
                    "\n\nEvery ticket printed once, or listed in doubt, on a ledger that survives any crash.",
                "karvel run");
@@ -593,7 +632,11 @@ int run_command(int argc, char** argv, const QueueDelivery& queues) {
   if (std::optional<int> status_code = parse_command_line(app, argc, argv)) return *status_code;
   if (start->parsed()) return start_run(o, queues);
   if (resume->parsed()) return resume_run(o, queues);
-  if (status->parsed()) return show_status(*open_ledger(o), o);
+  if (status->parsed()) {
+    Result<OpenLedger> open = open_ledger(o);
+    if (!open) return open.error();
+    return show_status(*open, o);
+  }
   if (list->parsed()) return list_runs(o);
   if (report->parsed()) return report_run(o);
   if (stop->parsed()) return stop_run(o);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/run_command_name.h"
+#include "error/result.h"
 #include "run/coordinator.h"
 
 namespace karvel::cli {
@@ -20,6 +21,6 @@ namespace karvel::cli {
 using QueueDelivery = std::function<run::Deliver(const std::string& queue, double wait_seconds)>;
 
 // `karvel run …` with argv[0] the command's own name ("run").
-int run_command(int argc, char** argv, const QueueDelivery& queues);
+Result<int> run_command(int argc, char** argv, const QueueDelivery& queues);
 
 }  // namespace karvel::cli
