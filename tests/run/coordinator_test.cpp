@@ -53,7 +53,7 @@ class CoordinatorTest : public ::testing::Test {
 
   // Runs `count` tickets over `printers` in blocks of `block`.
   CoordinatorResult run(std::vector<TicketPrinter*> printers, std::uint64_t count, std::uint64_t block,
-                        int max_failures = 3) {
+                        int max_failures = 3, std::chrono::milliseconds wait_close = std::chrono::milliseconds(2000)) {
     tickets_ = std::make_unique<MadeTickets>(numbered(count));
     RunSpec spec{.name = "r", .inputs = "{}", .tickets = count, .block_size = block, .max_failures = max_failures};
     std::vector<Destination> destinations;
@@ -61,7 +61,7 @@ class CoordinatorTest : public ::testing::Test {
       spec.printers.push_back(p->address());
       rawsend::SendOptions options;
       options.stall_timeout = std::chrono::milliseconds(400);
-      options.wait_close = std::chrono::milliseconds(2000);
+      options.wait_close = wait_close;
       destinations.push_back({p->address(), raw_port_delivery({"127.0.0.1", p->port()}, options)});
     }
     EXPECT_TRUE(ledger_->create_run(spec, 0));
@@ -136,9 +136,11 @@ TEST_F(CoordinatorTest, AFailingPrinterIsDroppedAndItsTicketsGoElsewhere) {
     TearDown();
     SetUp();
     said_.clear();
-    TicketPrinter good;
+    // The good printer takes its time, so that work is left while the bad
+    // one fails three times, however fast the machine.
+    TicketPrinter good({}, std::chrono::milliseconds(150));
     TicketPrinter bad({c.serving, c.serving, c.serving, c.serving});
-    const CoordinatorResult result = run({&good, &bad}, 200, 10, 3);
+    const CoordinatorResult result = run({&good, &bad}, 200, 10, 3, std::chrono::milliseconds(300));
     EXPECT_FALSE(result.no_printer_left);
     EXPECT_EQ(faults(200), std::vector<std::string>{});
     auto summary = ledger_->summary("r");
