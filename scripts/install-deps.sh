@@ -28,6 +28,8 @@ build=(
   libsqlite3-dev
   # reuses objects between builds of the same sources
   ccache
+  # links the test programs of the sanitize build in a third of the time
+  lld
   # the window over AT-SPI in its test: a virtual display, a private D-Bus
   # session, the accessibility registry and its Python client
   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
