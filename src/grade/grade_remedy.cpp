@@ -60,19 +60,30 @@ GradeConcern concern_of(const SlotGrade& graded) {
   return GradeConcern::warning;
 }
 
-std::optional<WidthRemedy> width_remedy(const Form& form, int slot, char least, GradeOptions options, int reach) {
+std::optional<WidthRemedy> width_remedy(const Form& form, int slot, char least, GradeOptions options, int reach,
+                                        const SymbolGrade* on_ticket) {
   if (slot < 0 || slot >= Form::encoded_slot_count) return std::nullopt;
   const std::optional<int> from = width_of(form, slot);
   if (!from) return std::nullopt;
   const Form symbol_alone = alone(form, slot);
   const Form whole = detached(form);
+  // Graded alone as on the ticket: the print around it takes no part in
+  // its grade, and a candidate that passes alone is not graded again.
+  bool undisturbed = false;
+  if (on_ticket != nullptr) {
+    const std::optional<SlotGrade> as_is = graded_at(symbol_alone, slot, *from, options);
+    undisturbed = as_is && as_is->grade.grade == on_ticket->grade && !on_ticket->parameters.empty() &&
+                  as_is->grade.limiting_parameter().name == on_ticket->limiting_parameter().name;
+  }
   for (int step = 1; step <= reach; ++step) {
     for (const int width : {*from + step, *from - step}) {
       if (width < least_width || width > greatest_width) continue;
-      if (!passes(graded_at(symbol_alone, slot, width, options), least)) continue;
+      const std::optional<SlotGrade> alone_grade = graded_at(symbol_alone, slot, width, options);
+      if (!passes(alone_grade, least)) continue;
+      if (undisturbed) return WidthRemedy{width, alone_grade->grade.letter()};
       // The print around it may still spoil it (a neighbour in its quiet zone).
-      const std::optional<SlotGrade> on_ticket = graded_at(whole, slot, width, options);
-      if (passes(on_ticket, least)) return WidthRemedy{width, on_ticket->grade.letter()};
+      const std::optional<SlotGrade> whole_grade = graded_at(whole, slot, width, options);
+      if (passes(whole_grade, least)) return WidthRemedy{width, whole_grade->grade.letter()};
     }
   }
   return std::nullopt;
@@ -86,7 +97,7 @@ std::string remedy_text(const WidthRemedy& remedy, int from) {
 void add_remedies(const Form& form, std::vector<SlotGrade>& grades, char least, GradeOptions options) {
   for (SlotGrade& g : grades) {
     if (g.slot < 0 || !g.grade.printed || g.grade.letter() <= least) continue;
-    const std::optional<WidthRemedy> remedy = width_remedy(form, g.slot, least, options);
+    const std::optional<WidthRemedy> remedy = width_remedy(form, g.slot, least, options, default_reach, &g.grade);
     if (remedy) g.remedy = remedy_text(*remedy, *width_of(form, g.slot));
   }
 }

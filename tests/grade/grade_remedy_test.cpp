@@ -74,8 +74,11 @@ TEST(GradeRemedy, TheRemedyIsTheNearestWidthThatPasses) {
     form.set_text(SlotField::width, 11, width);
     EXPECT_GT(of_slot(grade_ticket(form), 11)->grade.letter(), 'C') << width;
   }
-  // Out of reach: none offered. A w that is no number: none either.
+  // Told how it grades on the ticket, the same answer.
   form.set_text(SlotField::width, 11, "3");
+  const std::vector<SlotGrade> graded = grade_ticket(form);
+  EXPECT_EQ(width_remedy(form, 11, 'C', {}, default_reach, &of_slot(graded, 11)->grade)->width, 5);
+  // Out of reach: none offered. A w that is no number: none either.
   EXPECT_FALSE(width_remedy(form, 11, 'C', {}, 1).has_value());
   form.set_text(SlotField::width, 11, "x");
   EXPECT_FALSE(width_remedy(form, 11).has_value());
