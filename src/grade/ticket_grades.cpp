@@ -17,6 +17,13 @@ SymbolPlace place_of(const render::PlacedSymbol& symbol) {
   return {symbol.symbology, symbol.turn, symbol.anchor_x, symbol.anchor_y};
 }
 
+// A bar's half-dot past the edge is the rounding of its place, not a cut.
+bool leaves_page(const render::PlacedSymbol& symbol, int page_width, int page_height) {
+  constexpr double slack = 0.5;
+  const render::FilledRect& b = symbol.bounds;
+  return b.x < -slack || b.y < -slack || b.x + b.width > page_width + slack || b.y + b.height > page_height + slack;
+}
+
 std::vector<SlotGrade> grade_ticket(const Form& form, GradeOptions options) {
   const FirstCopy first = encode_first_copy(form);
   return grade_ticket(form, first.job, first.slot_ranges, options);
@@ -59,7 +66,7 @@ std::optional<Symbology> symbol_kind(const Form& form, int slot) {
 std::optional<SlotGrade> ticket_not_drawn(const render::TicketGeometry& geometry) {
   const std::optional<std::string> beyond = render::size_beyond_printer(geometry);
   if (!beyond) return std::nullopt;
-  return SlotGrade{-1, not_printed("ticket", 0, *beyond + ": nothing drawn"), {}};
+  return SlotGrade{-1, not_printed("ticket", 0, *beyond + ": nothing drawn"), {}, false, {}};
 }
 
 // The drawn symbols graded, in print order, each given the slot whose
@@ -73,7 +80,8 @@ std::vector<SlotGrade> drawn_grades(const render::RenderResult& rendered, const 
   std::vector<SymbolGrade> grades = grade_page(page, raster, options);
   for (std::size_t s = 0; s < grades.size(); ++s) {
     const int slot = slot_at(grades[s].offset, slot_ranges);
-    out.push_back({slot, std::move(grades[s]), place_of(page.symbols[s])});
+    out.push_back({slot, std::move(grades[s]), place_of(page.symbols[s]),
+                   leaves_page(page.symbols[s], page.width, page.height), {}});
   }
   return out;
 }
@@ -105,7 +113,7 @@ std::vector<SlotGrade> grade_ticket(const Form& form, std::string_view first_cop
       const std::optional<Symbology> symbology = symbol_kind(form, slot);
       if (!symbology || graded(slot)) continue;
       std::string reason = edge ? "lies wholly beyond the ticket's edge" : why_not_made(f);
-      out.push_back({slot, not_printed(symbology_name(*symbology), f.offset, std::move(reason)), {}});
+      out.push_back({slot, not_printed(symbology_name(*symbology), f.offset, std::move(reason)), {}, false, {}});
     }
   }
   in_print_order(out);
@@ -119,14 +127,15 @@ std::vector<SlotGrade> grade_job_ticket(std::string_view job, const render::Tick
   const render::RenderResult rendered = render::render_ticket(job, 0, geometry);
   std::vector<SlotGrade> out = drawn_grades(rendered, SlotRanges{}, options);
   for (const render::Finding& f : rendered.findings) {
-    if (symbol_not_made(f)) out.push_back({-1, not_printed("symbol", f.offset, why_not_made(f)), {}});
+    if (symbol_not_made(f)) out.push_back({-1, not_printed("symbol", f.offset, why_not_made(f)), {}, false, {}});
   }
   in_print_order(out);
   return out;
 }
 
 std::vector<SlotGrade> slot_grades_of_copy(const std::vector<render::PlacedSymbol>& symbols,
-                                           std::vector<SymbolGrade> grades, const std::vector<SlotGrade>& first_copy) {
+                                           std::vector<SymbolGrade> grades, const std::vector<SlotGrade>& first_copy,
+                                           int page_width, int page_height) {
   std::vector<SlotGrade> out;
   const std::size_t count = std::min(symbols.size(), grades.size());
   out.reserve(count);
@@ -140,7 +149,8 @@ std::vector<SlotGrade> slot_grades_of_copy(const std::vector<render::PlacedSymbo
       slot = same->slot;
       next = static_cast<std::size_t>(same - first_copy.begin()) + 1;
     }
-    out.push_back({slot, std::move(grades[s]), place});
+    const bool leaves = page_width > 0 && page_height > 0 && leaves_page(symbols[s], page_width, page_height);
+    out.push_back({slot, std::move(grades[s]), place, leaves, {}});
   }
   return out;
 }

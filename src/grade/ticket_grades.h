@@ -5,6 +5,7 @@
 // printed view's copy k) is graded on its own page and dots, and its
 // symbols are told by where they stand, against copy 1's.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,16 @@ struct SlotGrade {
   int slot = -1;  // -1: not from any slot's code
   SymbolGrade grade;
   SymbolPlace place;
+  // Its bars reach past an edge of the ticket: the printer cuts them off.
+  bool leaves_ticket = false;
+  // What to change for the least grade that passes ("raise w to 5 for
+  // grade C", grade_remedy.h); empty when nothing needs changing or
+  // nothing within reach helps.
+  std::string remedy;
 };
+
+// The symbol's bars reach past the page's edges.
+bool leaves_page(const render::PlacedSymbol& symbol, int page_width, int page_height);
 
 // The form's resolution is taken into `options`; the first copy is
 // encoded here.
@@ -69,7 +79,9 @@ std::vector<SlotGrade> grade_job_ticket(std::string_view job, const render::Tick
 // shifting every later slot; one that only the later copy printed gets no
 // slot (-1). Copy 1's symbols that were not printed stand nowhere and match
 // none.
+// With the page's size given, each symbol whose bars leave it is marked so.
 std::vector<SlotGrade> slot_grades_of_copy(const std::vector<render::PlacedSymbol>& symbols,
-                                           std::vector<SymbolGrade> grades, const std::vector<SlotGrade>& first_copy);
+                                           std::vector<SymbolGrade> grades, const std::vector<SlotGrade>& first_copy,
+                                           int page_width = 0, int page_height = 0);
 
 }  // namespace karvel::grade

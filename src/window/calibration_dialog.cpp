@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "calibration/printer_offset.h"
@@ -15,11 +16,18 @@ CalibrationDialog::CalibrationDialog(const QString& address, QWidget* parent) : 
   setObjectName(QStringLiteral("calibration_dialog"));
   setWindowTitle(tr("Printer Calibration"));
   auto* layout = new QFormLayout(this);
-  auto* note = new QLabel(tr("Print the calibration ticket (karvel send --calibration-ticket), read how far the "
-                             "cross at column 100, row 100 lies from where it prints, and type that in. Every job "
-                             "sent to this printer has its positions moved by the offset."));
+  auto* note = new QLabel(tr("Print the calibration ticket (the button below, or karvel send --calibration-ticket), "
+                             "read how far the cross at column 100, row 100 lies from where it prints, and type "
+                             "that in. Every job sent to this printer has its positions moved by the offset."));
   note->setWordWrap(true);
   layout->addRow(note);
+  printTicket_ = new QPushButton(tr("Print Calibration Ticket"));
+  printTicket_->setObjectName(QStringLiteral("calibration_print_ticket"));
+  printTicket_->setToolTip(tr("Sends the calibration ticket, at the form's resolution and size, to the printer the "
+                              "window prints to; the form stays as it is"));
+  printTicket_->setAutoDefault(false);
+  layout->addRow(printTicket_);
+  connect(printTicket_, &QPushButton::clicked, this, &CalibrationDialog::printTicketRequested);
   printer_ = new QLineEdit(address.contains(QLatin1Char(':')) || address.startsWith(QLatin1String("queue "))
                                ? address
                                : address + QStringLiteral(":9100"));

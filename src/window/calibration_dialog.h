@@ -1,12 +1,14 @@
 #pragma once
 // "Printer Calibration…": a printer's offset across and down in dots, read
-// off its calibration ticket (`karvel send --calibration-ticket`), kept in
+// off its calibration ticket ("Print Calibration Ticket" here or in the
+// Stock menu, `karvel send --calibration-ticket`), kept in
 // the user's configuration folder (calibration/printer_offset.h) for the
 // printer named by its address, or a queue as "queue NAME".
 
 #include <QDialog>
 
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace karvel {
@@ -23,6 +25,11 @@ class CalibrationDialog : public QDialog {
   QSpinBox* down() const { return down_; }
   // The offsets file's name of the printer as typed.
   QString printerKey() const;
+  QPushButton* printTicket() const { return printTicket_; }
+
+ signals:
+  // "Print Calibration Ticket": to the printer the window prints to.
+  void printTicketRequested();
 
  public slots:
   // Keeps the offset and closes; a file it cannot write is said and the
@@ -35,6 +42,7 @@ class CalibrationDialog : public QDialog {
   QLineEdit* printer_ = nullptr;
   QSpinBox* across_ = nullptr;
   QSpinBox* down_ = nullptr;
+  QPushButton* printTicket_ = nullptr;
 };
 
 }  // namespace karvel

@@ -34,7 +34,8 @@ FilesFeature::FilesFeature(WindowParts& parts, QObject* parent) : QObject(parent
   font.setPointSize(9);
   fileName->setFont(font);
   FormFiles::Hooks hooks{[this]() -> FileDialogs& { return parts_.dialogs(); }, [this] { parts_.showForm(); },
-                         [this](const QString& problem) { parts_.showFileNotice(problem); }};
+                         [this](const QString& problem) { parts_.showFileNotice(problem); },
+                         [this] { return session_ ? QString::fromStdString(session_->stock()) : QString(); }};
   files_ = new FormFiles(form_, *history, fileName, std::move(hooks), this);
   files_->setUnsavedChangesQuestion(
       [this](const QString& name) { return askAboutUnsavedChanges(parts_.window, name); });
@@ -143,6 +144,7 @@ void FilesFeature::restorePressed() {
     restore_settings(form_, *bytes);
     parts_.showForm();
   });
+  files_->recallStock(path);
   files_->setCurrentFile(path);
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "grade/grade_remedy.h"
 #include "grade/grade_scale.h"
 
 #include "window/code_pane.h"
@@ -26,20 +27,29 @@ QString line(const check::TicketFinding& f) {
          QString::fromStdString(f.message);
 }
 
-// "grade D (1.0): wide/narrow ratio 2.00"; of a later copy, "copy 4711:
-// grade D (1.0): quiet zone right 3 of 10 modules".
-QString gradeLine(const grade::SymbolGrade& g, int copy) {
-  const QString line = QObject::tr("grade %1 (%2): %3")
-                           .arg(QLatin1Char(g.letter()))
-                           .arg(QString::fromStdString(grade::grade_text(g.grade)))
-                           .arg(QString::fromStdString(g.summary()));
+// "grade D (1.0): wide/narrow ratio 2.00; raise w to 5 for grade C"; of a
+// later copy, "copy 4711: grade D (1.0): quiet zone right 3 of 10 modules".
+// A symbol whose bars the ticket's edge cuts off says so.
+QString gradeLine(const grade::SlotGrade& slotGrade, int copy) {
+  const grade::SymbolGrade& g = slotGrade.grade;
+  QString line = QObject::tr("grade %1 (%2): %3")
+                     .arg(QLatin1Char(g.letter()))
+                     .arg(QString::fromStdString(grade::grade_text(g.grade)))
+                     .arg(QString::fromStdString(g.summary()));
+  if (slotGrade.leaves_ticket) line += QObject::tr("; the bars run off the ticket");
+  if (!slotGrade.remedy.empty()) line += QStringLiteral("; ") + QString::fromStdString(slotGrade.remedy);
   return copy > 1 ? QObject::tr("copy %1: ").arg(copy) + line : line;
 }
 
-// The marker a grade asks for: none from B up.
-std::optional<check::Severity> gradeSeverity(const grade::SymbolGrade& g) {
-  if (g.letter() == 'A' || g.letter() == 'B') return std::nullopt;
-  return g.letter() == 'C' ? check::Severity::warning : check::Severity::error;
+// The marker a grade asks for: none from B up, an error only for a symbol
+// that will not scan or leaves the ticket (grade_remedy.h).
+std::optional<check::Severity> gradeSeverity(const grade::SlotGrade& g) {
+  switch (grade::concern_of(g)) {
+    case grade::GradeConcern::none: return std::nullopt;
+    case grade::GradeConcern::warning: return check::Severity::warning;
+    case grade::GradeConcern::error: return check::Severity::error;
+  }
+  return std::nullopt;
 }
 
 QString countText(int errors, int warnings) {
@@ -79,14 +89,14 @@ void FindingMarkers::showFindings(const std::vector<check::TicketFinding>& findi
   for (const grade::SlotGrade& g : grades) {
     if (g.slot < 0 || g.slot >= Form::slot_count) continue;
     const auto slot = static_cast<std::size_t>(g.slot);
-    tips[slot] << gradeLine(g.grade, copy);
-    const std::optional<check::Severity> severity = gradeSeverity(g.grade);
+    tips[slot] << gradeLine(g, copy);
+    const std::optional<check::Severity> severity = gradeSeverity(g);
     if (!severity) continue;
     marked[slot] = true;
     const bool error = *severity == check::Severity::error;
     (error ? errors : warnings) += 1;
     if (error) errorAt[slot] = true;
-    all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g.grade, copy);
+    all << tr("slot %1").arg(g.slot) + QStringLiteral(": ") + gradeLine(g, copy);
   }
   for (const check::TicketFinding& f : findings) {
     const bool error = f.severity() == check::Severity::error;

@@ -2,9 +2,10 @@
 // The ticket checks shown in the window: a small round marker at the end of
 // each slot line with a finding (red for an error, amber for a warning),
 // its messages as the tooltip, and the count beside the code pane. A slot's
-// symbol grade rides on its marker: below C it is an error, below B a
-// warning, and the tooltip names the grade and the parameter that limits
-// it, and the copy graded when it is not copy 1. The markers sit in the
+// symbol grade rides on its marker: below B a warning, an error only where
+// it will not scan (F) or its bars leave the ticket; the tooltip names the
+// grade, the parameter that limits it, what to change for the least grade
+// that passes (grade_remedy.h), and the copy graded when it is not copy 1. The markers sit in the
 // free strip between `inc` and `hcode`, so no specified control moves.
 
 #include <QObject>

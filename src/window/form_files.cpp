@@ -84,7 +84,12 @@ void FormFiles::load(const QString& path, const std::string& bytes) {
   restore_settings(form_, bytes);
   hooks_.showForm();
   history_.commit();
+  recallStock(path);
   setCurrentFile(path);
+}
+
+void FormFiles::recallStock(const QString& path) {
+  if (const std::optional<QString> stock = recent_.stockOf(path)) emit stockRecalled(*stock);
 }
 
 bool FormFiles::save() { return path_.isEmpty() ? saveAs() : writeTo(path_); }
@@ -106,7 +111,7 @@ bool FormFiles::writeTo(const QString& path) {
 
 void FormFiles::setCurrentFile(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
-  recent_.add(path_);
+  recent_.add(path_, hooks_.stockName ? hooks_.stockName() : QString());
   emit recentChanged();
   markUnmodified();
   emit currentFileChanged();

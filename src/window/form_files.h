@@ -31,6 +31,7 @@ class FormFiles : public QObject {
     std::function<FileDialogs&()> dialogs;
     std::function<void()> showForm;                   // after a load
     std::function<void(const QString&)> showProblem;  // a file that cannot be read or written
+    std::function<QString()> stockName;               // the form's stock, kept beside a recent file
   };
 
   FormFiles(Form& form, FormHistory& history, QLabel* nameLabel, Hooks hooks, QObject* parent = nullptr);
@@ -52,8 +53,12 @@ class FormFiles : public QObject {
   bool saveAs();
 
   // The form was just written to or read from `path` (also by the "save"
-  // and "restore" buttons): it becomes the current, unmodified file.
+  // and "restore" buttons): it becomes the current, unmodified file, kept
+  // first in the recent files with the form's stock.
   void setCurrentFile(const QString& path);
+  // The form was just read from `path`: the stock the recent files keep
+  // beside it is chosen again (stockRecalled), before it becomes current.
+  void recallStock(const QString& path);
   // The form was just put back from a recovered session that belonged to
   // `path` (empty: untitled) and held unsaved changes or not.
   void takeRecovered(const QString& path, bool unsaved);
@@ -70,6 +75,8 @@ class FormFiles : public QObject {
 
  signals:
   void recentChanged();
+  // A file read was on the recent list with this stock (empty: none).
+  void stockRecalled(const QString& name);
   // A file was read into the form or the form written to one.
   void currentFileChanged();
 

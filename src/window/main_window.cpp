@@ -87,7 +87,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   connect(controls_.copies, &QLineEdit::textChanged, preview_.get(), &PreviewFeature::copiesTyped);
   merge_ = std::make_unique<MergeFeature>(*parts_, *printing_, *files_, *preview_);
   import_ = std::make_unique<ImportFeature>(*parts_, *files_);
-  stock_ = std::make_unique<StockFeature>(*parts_, *preview_, *files_);
+  stock_ = std::make_unique<StockFeature>(*parts_, *preview_, *files_, *printing_);
 
   form_.on_change([this](const FieldChange& change) {
     binding_->showChange(change);

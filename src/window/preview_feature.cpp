@@ -9,6 +9,7 @@
 #include "encoders/serial_numbers.h"
 #include "form/form.h"
 #include "form/val.h"
+#include "grade/grade_remedy.h"
 #include "window/code_pane.h"
 #include "window/finding_markers.h"
 #include "window/menu_bar.h"
@@ -113,6 +114,7 @@ std::vector<check::TicketFinding> PreviewFeature::checkLastPass() const {
 const std::vector<grade::SlotGrade>& PreviewFeature::gradeLastPass() {
   if (lastPaint_.first_copy_size == 0 || lastPaint_.print_info.size() < lastPaint_.first_copy_size) {
     graded_ = GradedCopy{0, SIZE_MAX, grade::grade_ticket(form_)};
+    grade::add_remedies(form_, graded_.grades);
     return graded_.grades;
   }
   const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
@@ -123,13 +125,17 @@ const std::vector<grade::SlotGrade>& PreviewFeature::gradeLastPass() {
   }
   if (hash != graded_.hash || firstCopy.size() != graded_.size) {
     graded_ = GradedCopy{hash, firstCopy.size(), grade::grade_ticket(form_, firstCopy, lastPaint_.first_copy_slots)};
+    // Only a symbol below the least grade is graded again, with other w.
+    grade::add_remedies(form_, graded_.grades);
   }
   return graded_.grades;
 }
 
 std::vector<grade::SlotGrade> PreviewFeature::gradesOfShownCopy() {
   if (!printedView_->isShown() || printedView_->shownCopy() == 0) return graded_.grades;
-  return grade::slot_grades_of_copy(printedView_->page().symbols, printedView_->shownCopyGrades(), graded_.grades);
+  const render::Page& page = printedView_->page();
+  return grade::slot_grades_of_copy(page.symbols, printedView_->shownCopyGrades(), graded_.grades, page.width,
+                                    page.height);
 }
 
 // The findings other than grades are always copy 1's.

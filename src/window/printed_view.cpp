@@ -12,6 +12,7 @@
 
 #include "window/accessible_names.h"
 
+#include "calibration/printer_offset.h"
 #include "form/copies.h"
 #include "form/form.h"
 #include "grade/page_grades.h"
@@ -29,6 +30,9 @@ constexpr double preview_pixels_per_inch = 72 * 1.54;
 // stepper, wide enough for "copy 100000 of 100000" and ending left of the
 // address.
 constexpr QRect zoom_place(880, 420, 84, 24);
+// Left of the printer controls, above the position readout, below the
+// preview: the printer whose offset the view applies.
+constexpr QRect printer_place(660, 398, 215, 22);
 constexpr int stepper_left = 968, stepper_right = 1183;
 constexpr int stepper_top = 420, stepper_height = 24;
 
@@ -58,6 +62,17 @@ PrintedView::PrintedView(TicketSurface* surface, QObject* parent) : QObject(pare
   zoomChoice_->hide();
   connect(zoomChoice_, &QComboBox::activated, this,
           [this](int index) { setZoom(zoomChoice_->itemData(index).toInt()); });
+
+  printerChoice_ = new QComboBox(surface);
+  printerChoice_->setObjectName(QStringLiteral("printedAsPrinter"));
+  printerChoice_->setToolTip(tr("The ticket as designed, or as a printer prints it: with its calibration offset "
+                                "applied, as PRINT sends it there"));
+  printerChoice_->setGeometry(printer_place);
+  nameComboBox(printerChoice_, tr("printed as"), printerChoice_->toolTip());
+  printerChoice_->hide();
+  refreshPrinters();
+  connect(printerChoice_, &QComboBox::activated, this,
+          [this](int index) { showAsPrintedBy(printerChoice_->itemData(index).toString()); });
 
   // Keyboard zoom anywhere in the window while the view is shown.
   struct Key {
@@ -104,11 +119,40 @@ void PrintedView::follow(const PaintResult& pass, const Form& form) {
   if (shown_) render();
 }
 
+void PrintedView::refreshPrinters() {
+  printerChoice_->clear();
+  printerChoice_->addItem(tr("as designed"), QString());
+  const Result<calibration::OffsetTable> table = calibration::load_offsets();
+  if (table) {
+    for (const auto& [key, offset] : *table) {
+      printerChoice_->addItem(tr("as %1 prints it (%2)")
+                                  .arg(QString::fromStdString(key), QString::fromStdString(calibration::offset_text(offset))),
+                              QString::fromStdString(key));
+    }
+  }
+  const int index = printerChoice_->findData(printer_);
+  if (index < 0) {
+    showAsPrintedBy(QString());
+    return;
+  }
+  printerChoice_->setCurrentIndex(index);
+  if (shown_) render();  // its offset may have changed
+}
+
+void PrintedView::showAsPrintedBy(const QString& printer) {
+  const int index = printerChoice_->findData(printer);
+  printer_ = index < 0 ? QString() : printer;
+  printerChoice_->setCurrentIndex(std::max(index, 0));
+  if (shown_) render();
+  emit copyShown();
+}
+
 void PrintedView::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   stepper_->setVisible(shown);
   zoomChoice_->setVisible(shown);
+  printerChoice_->setVisible(shown);
   if (shown) {
     // In front of the slot drag's filter, installed after this view: a
     // press on the zoomed ticket pans it instead of moving a slot.
@@ -311,8 +355,32 @@ void PrintedView::render() {
   // A ticket no printer prints (a settings file can ask for 99 inches) is
   // not drawn: its page alone could take gigabytes, and the checks say why.
   const bool drawable = !render::size_beyond_printer(geometry_);
-  if (form_ && copyCount_ > 0 && drawable) {
-    const CopyJob job = copy_job(*form_, copy_);
+  // As a printer prints it: a copy of the form moved by its offset, as
+  // PRINT moves what it sends there.
+  const Form* source = form_;
+  std::unique_ptr<Form> movedForm;
+  offsetProblem_.clear();
+  if (form_ && !printer_.isEmpty()) {
+    const Result<calibration::PrinterOffset> offset = calibration::offset_of(printer_.toStdString());
+    if (!offset) {
+      offsetProblem_ = QString::fromStdString(offset.error().message);
+    } else if (!offset->none()) {
+      movedForm = std::make_unique<Form>(*form_);
+      movedForm->on_change({});
+      movedForm->on_repaint_request({});
+      if (const Result<void> fits = calibration::move_by_offset(*movedForm, *offset); fits) {
+        source = movedForm.get();
+      } else {
+        offsetProblem_ = QString::fromStdString(fits.error().message);
+      }
+    }
+  }
+  printerChoice_->setToolTip(offsetProblem_.isEmpty()
+                                 ? tr("The ticket as designed, or as a printer prints it: with its calibration "
+                                      "offset applied, as PRINT sends it there")
+                                 : tr("shown as designed: %1").arg(offsetProblem_));
+  if (source && copyCount_ > 0 && drawable) {
+    const CopyJob job = copy_job(*source, copy_);
     rendered_ = render::render_ticket(job.bytes, job.ticket, geometry_);
     auto moved = [&job](std::size_t& offset) {
       if (offset != SIZE_MAX) offset = offset + static_cast<std::size_t>(job.job_offset) - job.start;

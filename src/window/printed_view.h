@@ -6,7 +6,9 @@
 // larger steps more, the ticket then panned within the preview's area. It
 // follows every paint pass while shown, keeping its zoom and place, and
 // renders only the copy on show, made by itself from its number: showing
-// the last of 100,000 copies costs what showing the first does.
+// the last of 100,000 copies costs what showing the first does. It shows
+// the ticket as designed, or as a chosen printer prints it: with that
+// printer's calibration offset applied, as PRINT sends it there.
 
 #include <QComboBox>
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QPoint>
 #include <QRect>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +62,18 @@ class PrintedView : public QObject {
   // Copies graded for shownCopyGrades() so far.
   int gradedCopies() const { return gradedCopies_; }
   QComboBox* zoomChoice() const { return zoomChoice_; }
+  // "as designed", then "as PRINTER prints it" for each printer with an
+  // offset (calibration/printer_offset.h).
+  QComboBox* printerChoice() const { return printerChoice_; }
+  // The printer whose offset the view applies, as the offsets file names
+  // it; empty: as designed.
+  const QString& printedBy() const { return printer_; }
+  // Why the chosen printer's offset could not be applied (the view then
+  // shows the ticket as designed); empty when it was, or none is chosen.
+  const QString& offsetProblem() const { return offsetProblem_; }
+  // Reads the printers and their offsets again; a chosen printer no longer
+  // there leaves the view as designed.
+  void refreshPrinters();
   // Pixels per printer dot at "Fit": the layout preview's 110.88 pixels per inch.
   double scale() const;
   // Device pixels per printer dot; 0 for "Fit".
@@ -82,6 +97,8 @@ class PrintedView : public QObject {
  public slots:
   void setShown(bool shown);
   void showCopy(int copy);
+  // Empty: as designed.
+  void showAsPrintedBy(const QString& printer);
   void zoomIn();
   void zoomOut();
 
@@ -107,6 +124,9 @@ class PrintedView : public QObject {
   TicketSurface* surface_ = nullptr;
   CopyStepper* stepper_ = nullptr;
   QComboBox* zoomChoice_ = nullptr;
+  QComboBox* printerChoice_ = nullptr;
+  QString printer_;
+  QString offsetProblem_;
   const Form* form_ = nullptr;  // the form of the last pass, whose copy on show is made alone
   render::TicketGeometry geometry_;
   render::RenderResult rendered_;

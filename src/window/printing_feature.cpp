@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "calibration/calibration_ticket.h"
 #include "calibration/printer_offset.h"
 #include "joblog/job_facts.h"
 #include "joblog/job_log.h"
@@ -99,8 +100,9 @@ void PrintingFeature::jobHandedOver() {
     const QString what = tr("printed %1, %2 bytes").arg(tickets, grouped(static_cast<qint64>(record.bytes)));
     showPrinterStatus(logged ? tr("%1, job %2").arg(what).arg(logged) : what, StatusTopic::note);
   }
+  const bool ofForm = jobKind_ == JobKind::form;
   jobEnded();
-  emit jobTaken();
+  if (ofForm) emit jobTaken();
 }
 
 // An empty text: what was reported about `topic` no longer holds.
@@ -138,12 +140,31 @@ void PrintingFeature::cutJobOff() {
 // with the advance that pass's copies used.
 void PrintingFeature::print() {
   form_.request_repaint();
+  send(form_, JobKind::form);
+}
+
+// The calibration ticket at the form's resolution and size, as `karvel
+// send --calibration-ticket` makes it: printed where it is placed, never
+// moved by the printer's offset, since it is what the offset is read off.
+// The form stays as it is and no number moves on.
+void PrintingFeature::printCalibrationTicket() {
+  if (jobInFlight_) {
+    showPrinterStatus(tr("calibration ticket not sent: a job is still on its way to the printer"));
+    return;
+  }
+  const Form ticket = calibration::calibration_form(form_.setting(Setting::dpi), form_.setting(Setting::tlength),
+                                                    form_.setting(Setting::twidth));
+  send(ticket, JobKind::calibration_ticket);
+}
+
+void PrintingFeature::send(const Form& source, JobKind kind) {
+  const bool ofForm = kind == JobKind::form;
   // The printer's calibration offset moves every position of a copy of the
   // form (calibration/printer_offset.h); the form and its code stay as
   // they are. A position it would push off the ticket sends nothing.
   std::optional<joblog::LoggedOffset> logged;
   std::optional<Form> moved;
-  if (!form_.usb()) {
+  if (!form_.usb() && ofForm) {
 #ifdef KARVEL_WINDOW_WITH_CUPS
     const QString queue = chosenQueue();
     const std::string key = queue.isEmpty() ? printer_->peerText().toStdString()
@@ -170,7 +191,7 @@ void PrintingFeature::print() {
     }
   }
   // The pass made the first copy alone: the whole print text is built here.
-  PaintResult whole = moved ? paint_pass(*moved, socketState()) : wholePrintText();
+  PaintResult whole = moved ? paint_pass(*moved, socketState()) : paint_pass(source, socketState());
   if (whole.copies_left_out > 0) {  // never print a cut job as if it were whole
     showPrinterStatus(tr("job over 1 GiB: %1 copies left out, nothing sent").arg(whole.copies_left_out));
     return;
@@ -180,7 +201,7 @@ void PrintingFeature::print() {
   // job ends.
   auto job = std::make_shared<const std::string>(std::move(whole.print_info));
   const QByteArray bytes = QByteArray::fromRawData(job->data(), static_cast<qsizetype>(job->size()));
-  IncrementAdvance advance = increment_advance(form_);
+  IncrementAdvance advance = ofForm ? increment_advance(form_) : IncrementAdvance{};
   if (form_.usb()) {
     printOnPage(bytes, advance);
     return;
@@ -188,10 +209,12 @@ void PrintingFeature::print() {
   // In flight before the bytes go: the link may report the job taken
   // before printPressed returns.
   jobInFlight_ = true;
-  joblog::JobFacts facts = joblog::form_job_facts(form_, advance);
+  jobKind_ = kind;
+  joblog::JobFacts facts = joblog::form_job_facts(source, advance);
   facts.offset = logged;
   inFlightAdvance_ = std::move(advance);
-  if (amendJob_) amendJob_(facts);
+  // Another feature's amendments are for the form's own jobs.
+  if (amendJob_ && ofForm) amendJob_(facts);
 #ifdef KARVEL_WINDOW_WITH_CUPS
   // A queue's job advances the numbers once the spooler reports it completed.
   if (const QString queue = chosenQueue(); !queue.isEmpty()) {
@@ -227,8 +250,9 @@ void PrintingFeature::notSent() {
 void PrintingFeature::linkJobNotSent(const QString& reason, JobOutcome outcome) {
   showPrinterStatus(tr("job not sent: %1").arg(reason));
   logJobEnd(outcome, reason, 0);
+  const bool ofForm = jobKind_ == JobKind::form;
   jobEnded();
-  emit jobNotSent(reason);
+  if (ofForm) emit jobNotSent(reason);
 }
 
 JobLogDialog* PrintingFeature::showJobLog() {
@@ -329,14 +353,16 @@ void PrintingFeature::printOnPage(const QByteArray& printInfo, const IncrementAd
 void PrintingFeature::jobFailed(const QString& reason, qint64 acknowledged, qint64, JobOutcome outcome) {
   showPrinterStatus(reason);
   logJobEnd(outcome, reason, acknowledged);
+  const bool ofForm = jobKind_ == JobKind::form;
   jobEnded();
-  emit jobCutOff();
+  if (ofForm) emit jobCutOff();
 }
 
 // Held presses run from the event loop, not from inside the socket's
 // signal that ended the job.
 void PrintingFeature::jobEnded() {
   jobInFlight_ = false;
+  jobKind_ = JobKind::form;
   inFlightAdvance_.clear();
   if (heldPresses_ == 0) return;
   QTimer::singleShot(0, this, [this] {

@@ -75,6 +75,14 @@ class PrintingFeature : public QObject {
   void amendJobs(std::function<void(joblog::JobFacts&)> amend) { amendJob_ = std::move(amend); }
   // PRINT's own path: a pass run now, its whole print text sent.
   void print();
+  // "Print Calibration Ticket": the calibration ticket at the form's
+  // resolution and size (calibration/calibration_ticket.h), the bytes
+  // `karvel send --calibration-ticket` sends, to the printer PRINT would
+  // use, through PRINT's path: on record before its first byte, its end
+  // on the status line. Never moved by the printer's offset; the form is
+  // left as it is and no number moves on. The signals below stay silent
+  // for it: it is no job of the form's.
+  void printCalibrationTicket();
   // A press that waits for the job on its way to end.
   void holdPress();
   // The job on its way fails where it stands; the next PRINT connects again.
@@ -96,6 +104,8 @@ class PrintingFeature : public QObject {
   void connectPressed();
 
  private:
+  enum class JobKind { form, calibration_ticket };
+  void send(const Form& source, JobKind kind);
   void connectPrinter();
   void createPrintTarget();
   void showPrinterStatus(const QString& text, StatusTopic topic = StatusTopic::printing);
@@ -120,6 +130,7 @@ class PrintingFeature : public QObject {
   // was built from; presses made meanwhile wait for it to end, so their
   // passes start from the advanced numbers.
   bool jobInFlight_ = false;
+  JobKind jobKind_ = JobKind::form;  // of the job on its way
   IncrementAdvance inFlightAdvance_;
   int heldPresses_ = 0;
   JobRecorder recorder_;  // the job on its way, until it is logged

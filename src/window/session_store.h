@@ -48,6 +48,7 @@ class SessionStore : public QObject {
   // The name of the form's stock, kept in every record written from now
   // on (the settings file has no place for it).
   void setStock(std::string name) { stock_ = std::move(name); }
+  const std::string& stock() const { return stock_; }
 
   // The form the last session left, with its file and whether it was saved.
   const std::optional<SessionRecord>& lastSession() const { return last_; }

@@ -12,9 +12,11 @@
 #include "form/val.h"
 #include "window/calibration_dialog.h"
 #include "window/files_feature.h"
+#include "window/form_files.h"
 #include "window/menu_bar.h"
 #include "window/preview_feature.h"
 #include "window/printed_view.h"
+#include "window/printing_feature.h"
 #include "window/session_store.h"
 #include "window/ticket_surface.h"
 #include "window/window_parts.h"
@@ -29,8 +31,14 @@ QString text(const std::string& bytes) { return QString::fromStdString(bytes); }
 
 }  // namespace
 
-StockFeature::StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFeature& files, QObject* parent)
-    : QObject(parent), parts_(parts), preview_(preview), files_(files), library_(stock::load_stock_library()) {
+StockFeature::StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFeature& files, PrintingFeature& printing,
+                           QObject* parent)
+    : QObject(parent),
+      parts_(parts),
+      preview_(preview),
+      files_(files),
+      printing_(printing),
+      library_(stock::load_stock_library()) {
   menu_ = parts_.menus->addMenu(tr("&Stock"));
   menu_->setObjectName(QStringLiteral("StockMenu"));
   menu_->menuAction()->setObjectName(QStringLiteral("StockMenu"));
@@ -48,6 +56,9 @@ StockFeature::StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFea
   parts_.surface->setUnderlay([this](QPainter& painter, bool printed) { paintUnder(painter, printed); });
   // A recovered form comes back with its stock; its size is already the form's.
   connect(&files_, &FilesFeature::stockRecovered, this, [this](const QString& name) { take(name, false); });
+  // So does a recent file with the stock it was opened or saved with; its
+  // size is the file's.
+  connect(files_.files(), &FormFiles::stockRecalled, this, [this](const QString& name) { take(name, false); });
   for (const std::string& fault : library_.faults) parts_.showFileNotice(text(fault));
 }
 
@@ -81,6 +92,9 @@ void StockFeature::fillMenu() {
   QAction* calibration = menu_->addAction(tr("Printer Calibration…"));
   calibration->setObjectName(QStringLiteral("PrinterCalibration"));
   connect(calibration, &QAction::triggered, this, &StockFeature::calibrationAsked);
+  QAction* ticket = menu_->addAction(tr("Print Calibration Ticket"));
+  ticket->setObjectName(QStringLiteral("PrintCalibrationTicket"));
+  connect(ticket, &QAction::triggered, &printing_, &PrintingFeature::printCalibrationTicket);
 }
 
 bool StockFeature::choose(const QString& name) { return take(name, true); }
@@ -185,7 +199,10 @@ void StockFeature::opacityAsked() {
 
 void StockFeature::calibrationAsked() {
   CalibrationDialog dialog(parts_.controls.ip_address->text(), parts_.window);
+  connect(&dialog, &CalibrationDialog::printTicketRequested, &printing_, &PrintingFeature::printCalibrationTicket);
   dialog.exec();
+  // The printed view offers the printers as their offsets now stand.
+  if (PrintedView* view = preview_.printedView()) view->refreshPrinters();
 }
 
 }  // namespace karvel

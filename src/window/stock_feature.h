@@ -1,6 +1,7 @@
 #pragma once
 // The ticket stock in the window: the Stock menu (every stock of the
-// library, "Save as Stock…", "Artwork Opacity…", "Printer Calibration…"),
+// library, "Save as Stock…", "Artwork Opacity…", "Printer Calibration…",
+// "Print Calibration Ticket" through PRINT's path),
 // View → "Show Stock Artwork", and the stock's artwork drawn under the
 // layout preview and the printed view at the ticket's true size with its
 // keep-clear areas outlined. Choosing a stock types its resolution, width
@@ -24,13 +25,15 @@ namespace karvel {
 
 class FilesFeature;
 class PreviewFeature;
+class PrintingFeature;
 class WindowParts;
 
 class StockFeature : public QObject {
   Q_OBJECT
 
  public:
-  StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFeature& files, QObject* parent = nullptr);
+  StockFeature(WindowParts& parts, PreviewFeature& preview, FilesFeature& files, PrintingFeature& printing,
+               QObject* parent = nullptr);
   ~StockFeature() override;
 
   // The library as read when the window was made or a stock last saved.
@@ -67,6 +70,7 @@ class StockFeature : public QObject {
   WindowParts& parts_;
   PreviewFeature& preview_;
   FilesFeature& files_;
+  PrintingFeature& printing_;
   stock::StockLibrary library_;
   std::optional<stock::Stock> current_;
   QImage artwork_;

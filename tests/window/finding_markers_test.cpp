@@ -42,49 +42,66 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
   void cleanup() { stopWindow(); }
 
   // The start-up ticket has no finding; its Code 39 (slot 11), drawn with
-  // wide elements twice the narrow at a 0.375 mm module, grades D: an
-  // error marker that names the limiting parameter.
+  // wide elements twice the narrow at a 0.375 mm module, grades D: below
+  // the least grade that passes, yet it scans, so a warning marker that
+  // names the limiting parameter and the w that mends it. No error on
+  // first launch.
   void startUpTicketMarksOnlyItsSymbolsGrade() {
     for (int i = 0; i < Form::slot_count; ++i) {
       if (i != 11) QVERIFY2(markers()->marker(i)->isHidden(), qPrintable(QString::number(i)));
     }
     QLabel* marker = markers()->marker(11);
     QVERIFY(marker->isVisible());
-    QCOMPARE(marker->toolTip(), QStringLiteral("grade D (1.0): wide/narrow ratio 2.00"));
-    QVERIFY(marker->styleSheet().contains(QStringLiteral("#d32f2f")));
-    QCOMPARE(markers()->count()->text(), QStringLiteral("1 error"));
+    QCOMPARE(marker->toolTip(), QStringLiteral("grade D (1.0): wide/narrow ratio 2.00; raise w to 5 for grade C"));
+    QVERIFY(marker->styleSheet().contains(QStringLiteral("#f0a000")));
+    QCOMPARE(markers()->count()->text(), QStringLiteral("1 warning"));
+
+    // Taking the advice clears the marker of its warning.
+    window_->controls().lines[11].width->setText(QStringLiteral("5"));
+    window_->form().lose_focus(SlotField::width, 11);
+    window_->form().request_repaint();
+    QCOMPARE(window_->preview().gradesOfFirstCopy().at(0).grade.letter(), 'C');
+    QVERIFY(window_->preview().gradesOfFirstCopy().at(0).remedy.empty());
   }
 
-  // Below C an error marker, below B a warning, from B up none; the grade
-  // rides along in the tooltip of a marker that a finding shows.
+  // From B up no marker; C and D (below the least grade, still scanning) a
+  // warning; F, or bars that leave the ticket, an error. The grade rides
+  // along in the tooltip of a marker that a finding shows.
   void gradesMarkBelowB() {
     struct Row {
-      std::vector<grade::SlotGrade> grades;
+      double value;
+      bool leaves;
       bool shown;
       const char* colour;
+      const char* tail;  // after the grade's own words
     };
-    const auto graded = [](double value, const char* limiting) {
+    const auto graded = [](double value, bool leaves) {
       grade::SlotGrade g;
       g.slot = 4;
       g.grade.symbology = "Code 128";
-      g.grade.parameters.push_back({limiting, value, 0, "8 of 10 modules"});
+      g.grade.parameters.push_back({"quiet zone left", value, 0, "8 of 10 modules"});
       grade::settle(g.grade);
+      g.leaves_ticket = leaves;
       return std::vector<grade::SlotGrade>{g};
     };
-    const Row rows[] = {{graded(3.0, "quiet zone left"), false, ""},
-                        {graded(2.0, "quiet zone left"), true, "#f0a000"},
-                        {graded(1.0, "quiet zone left"), true, "#d32f2f"}};
+    const Row rows[] = {{3.0, false, false, "", ""},
+                        {2.0, false, true, "#f0a000", ""},
+                        {1.0, false, true, "#f0a000", ""},
+                        {0.0, false, true, "#d32f2f", ""},
+                        {3.0, true, true, "#d32f2f", "; the bars run off the ticket"}};
     for (const Row& r : rows) {
-      markers()->showFindings({}, r.grades);
+      const std::vector<grade::SlotGrade> grades = graded(r.value, r.leaves);
+      markers()->showFindings({}, grades);
       QCOMPARE(markers()->marker(4)->isVisible(), r.shown);
       if (!r.shown) continue;
       QVERIFY(markers()->marker(4)->styleSheet().contains(QLatin1String(r.colour)));
       QCOMPARE(markers()->marker(4)->toolTip(),
-               QStringLiteral("grade %1 (%2.0): quiet zone left 8 of 10 modules")
-                   .arg(QLatin1Char(r.grades[0].grade.letter()))
-                   .arg(static_cast<int>(r.grades[0].grade.grade)));
+               QStringLiteral("grade %1 (%2.0): quiet zone left 8 of 10 modules%3")
+                   .arg(QLatin1Char(grades[0].grade.letter()))
+                   .arg(static_cast<int>(grades[0].grade.grade))
+                   .arg(QLatin1String(r.tail)));
     }
-    markers()->showFindings({{4, check::FindingKind::overlap, "overlaps slot 3"}}, graded(4.0, "decode"));
+    markers()->showFindings({{4, check::FindingKind::overlap, "overlaps slot 3"}}, graded(4.0, false));
     QCOMPARE(markers()->marker(4)->toolTip(), QStringLiteral("grade A (4.0): Code 128\nwarning: overlaps slot 3"));
   }
 
@@ -108,8 +125,8 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
     QVERIFY(marker->isVisible());
     QCOMPARE(marker->toolTip(), QStringLiteral("error: EAN-13 check digit should be 1, message ends in 7"));
     QVERIFY(marker->styleSheet().contains(QStringLiteral("#d32f2f")));
-    // The other error: the start-up Code 39's grade D.
-    QCOMPARE(markers()->count()->text(), QStringLiteral("2 errors"));
+    // Beside it the start-up Code 39's grade D, a warning.
+    QCOMPARE(markers()->count()->text(), QStringLiteral("1 error, 1 warning"));
     QVERIFY(markers()->count()->isVisible());
 
     // The fix takes the finding away; the symbol now printed is graded in
@@ -127,7 +144,7 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
     QVERIFY(marker->isVisible());
     QVERIFY(marker->styleSheet().contains(QStringLiteral("#f0a000")));
     QCOMPARE(marker->toolTip(), QStringLiteral("warning: no graphic loaded: the slot prints no picture"));
-    QCOMPARE(markers()->count()->text(), QStringLiteral("1 error, 1 warning"));  // with slot 11's grade D
+    QCOMPARE(markers()->count()->text(), QStringLiteral("2 warnings"));  // with slot 11's grade D
   }
 
   // Markers and the count sit in free space: no other control of the
@@ -184,18 +201,18 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
          QStringLiteral("1 warning"), QStringLiteral("slot 13: ") + noGraphic, 0},
         {"copy 2 (99)", [view] { view->stepper()->stepOn(); }, false, {}, QStringLiteral("1 warning"),
          QStringLiteral("slot 13: ") + noGraphic, 1},
-        {"copy 3 (100)", [view] { view->stepper()->stepOn(); }, true, cutZone, QStringLiteral("1 error, 1 warning"),
+        {"copy 3 (100)", [view] { view->stepper()->stepOn(); }, true, cutZone, QStringLiteral("2 warnings"),
          QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
         {"a pass that leaves copy 3 as it was", [this] { window_->form().request_repaint(); }, true, cutZone,
-         QStringLiteral("1 error, 1 warning"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+         QStringLiteral("2 warnings"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
         {"back to copy 1", [view] { view->showCopy(0); }, false, {}, QStringLiteral("1 warning"),
          QStringLiteral("slot 13: ") + noGraphic, 2},
-        {"copy 3 again", [view] { view->showCopy(2); }, true, cutZone, QStringLiteral("1 error, 1 warning"),
+        {"copy 3 again", [view] { view->showCopy(2); }, true, cutZone, QStringLiteral("2 warnings"),
          QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
         {"view hidden at copy 3", [this] { window_->menus()->printedTicket()->setChecked(false); }, false, {},
          QStringLiteral("1 warning"), QStringLiteral("slot 13: ") + noGraphic, 2},
         {"view shown again", [this] { window_->menus()->printedTicket()->setChecked(true); }, true, cutZone,
-         QStringLiteral("1 error, 1 warning"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
+         QStringLiteral("2 warnings"), QStringLiteral("slot 11: ") + cutZone + QStringLiteral("\nslot 13: ") + noGraphic, 2},
         // Copy 3 changes: graded once more, now clear of the text.
         {"the text moved away", [&neighbour] { neighbour.column->setValue(400); }, false, {}, QStringLiteral("1 warning"),
          QStringLiteral("slot 13: ") + noGraphic, 3},
@@ -206,7 +223,7 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
       QVERIFY2(marker->isVisible() == step.marked, step.what);
       if (step.marked) {
         QCOMPARE(marker->toolTip(), step.tip);
-        QVERIFY2(marker->styleSheet().contains(QStringLiteral("#d32f2f")), step.what);
+        QVERIFY2(marker->styleSheet().contains(QStringLiteral("#f0a000")), step.what);  // D scans: a warning
       }
       QVERIFY2(markers()->marker(13)->isVisible(), step.what);
       QCOMPARE(markers()->marker(13)->toolTip(), noGraphic);

@@ -197,7 +197,7 @@ class PrintedViewZoomTest : public QObject, WindowFixture {
   void readoutClearOfTheStepperAndFollowsUndo() {
     auto* readout = window_->surface()->findChild<QLabel*>(QStringLiteral("position_readout"));
     QVERIFY(readout);
-    const QList<QWidget*> ours = {stepper(), view()->zoomChoice()};
+    const QList<QWidget*> ours = {stepper(), view()->zoomChoice(), view()->printerChoice()};
     for (QWidget* widget : ours) {
       QVERIFY2(!widget->geometry().intersects(readout->geometry()), qPrintable(widget->objectName()));
       for (QWidget* other : window_->surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -1,7 +1,8 @@
 // The stock in the window: its artwork under the layout preview and the
 // printed view at the ticket's true size and the opacity set, never in the
-// job; a user's stock saved and found again after a restart; the
-// calibration dialog keeping a printer's offset.
+// job; a user's stock saved and found again after a restart; a recent file
+// opened again with its stock; the calibration dialog keeping a printer's
+// offset; the printed view as a calibrated printer prints the ticket.
 
 #include <QImage>
 #include <QSpinBox>
@@ -10,8 +11,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
 #include "calibration/printer_offset.h"
 #include "pass/paint_pass.h"
+#include "raster/page_raster.h"
+#include "render/job_renderer.h"
+#include "window/form_files.h"
 #include "stock/stock_library.h"
 #include "window/calibration_dialog.h"
 #include "window/printed_view.h"
@@ -150,6 +159,106 @@ class StockWindowTest : public QObject, public WindowFixture {
     QCOMPARE(window_->form().setting(Setting::tlength), std::string("2"));
   }
 
+  // A recent file keeps the stock it was saved or opened with beside it,
+  // in the window's settings, never in the file; opening it again chooses
+  // that stock again, across a restart too.
+  void aRecentFileBringsItsStockBack() {
+    FormFiles* files = window_->fileWork().files();
+    // Kept across the restart, unlike the fixture's scratch folder.
+    const QString faced = art_.filePath(QStringLiteral("faced.txt"));
+    const QString plain = art_.filePath(QStringLiteral("plain.txt"));
+    QVERIFY(window_->stock().choose(QStringLiteral("Test face")));
+    dialogs_->answers << faced;
+    QVERIFY(files->saveAs());
+    QVERIFY(!readFile(faced).contains("Test face"));
+    QVERIFY(window_->stock().choose(QString()));
+    dialogs_->answers << plain;
+    QVERIFY(files->saveAs());
+    QCOMPARE(files->recent().stockOf(faced), std::optional<QString>(QStringLiteral("Test face")));
+    QCOMPARE(files->recent().stockOf(plain), std::optional<QString>(QString()));
+    QCOMPARE(files->recent().stockOf(art_.filePath(QStringLiteral("never.txt"))), std::optional<QString>());
+
+    QVERIFY(files->openPath(faced));
+    QVERIFY(window_->stock().current().has_value());
+    QCOMPARE(window_->stock().current()->name, std::string("Test face"));
+    QVERIFY(!files->isModified());  // the file's size, not typed again
+    QVERIFY(files->openPath(plain));
+    QVERIFY(!window_->stock().current().has_value());
+
+    stopWindow();
+    QVERIFY(startWindow());
+    QVERIFY(window_->fileWork().files()->recent().paths().contains(faced));
+    QVERIFY(window_->fileWork().files()->openPath(faced));
+    QVERIFY(window_->stock().current().has_value());
+    QCOMPARE(window_->stock().current()->name, std::string("Test face"));
+
+    // A file that leaves the list takes its stock along.
+    window_->fileWork().files()->recent().remove(faced);
+    QVERIFY(!QSettings().value(QStringLiteral("files/recentStocks")).toMap().contains(faced));
+  }
+
+  // As designed by default; as a calibrated printer prints it, the view is
+  // the core's rendering of the job with the printer's offset applied.
+  void printedViewShowsTheTicketAsAPrinterPrintsIt() {
+    Form& form = window_->form();
+    form.set_text(SlotField::msg, 3, "ADMIT ONE");
+    form.set_row(3, 60);
+    form.set_column(3, 40);
+    form.set_text(SlotField::font, 4, "code128");
+    form.set_text(SlotField::msg, 4, "K1234");
+    form.set_text(SlotField::height, 4, "40");
+    form.set_row(4, 120);
+    form.set_column(4, 80);
+    const std::string key = "10.0.0.7:9100";
+    QVERIFY(calibration::store_offset(key, {6, -4}));
+
+    PrintedView* view = window_->preview().printedView();
+    view->refreshPrinters();
+    window_->menus()->printedTicket()->setChecked(true);
+    QVERIFY(view->printerChoice()->isVisible());
+    QCOMPARE(view->printerChoice()->currentText(), QStringLiteral("as designed"));
+    QVERIFY(view->printerChoice()->findData(QString::fromStdString(key)) > 0);
+
+    const auto rendered = [](const Form& source) {
+      const render::RenderResult job = render::render_job(paint_pass(source).print_info, render::geometry_of(source));
+      return raster::rasterise(job.pages.at(0));
+    };
+    Form moved = form;
+    moved.on_change({});
+    moved.on_repaint_request({});
+    for (int s = 0; s < Form::encoded_slot_count; ++s) {
+      moved.set_row(s, moved.slot(s).row.value() - 4);
+      moved.set_column(s, moved.slot(s).column.value() + 6);
+    }
+    const raster::PageRaster designed = rendered(form);
+    const raster::PageRaster offset = rendered(moved);
+    QVERIFY(designed.pixels != offset.pixels);
+
+    form.request_repaint();
+    QVERIFY(view->dots().pixels == designed.pixels);
+    view->showAsPrintedBy(QString::fromStdString(key));
+    QCOMPARE(view->printedBy(), QString::fromStdString(key));
+    QVERIFY(view->offsetProblem().isEmpty());
+    QCOMPARE(view->dots().width, offset.width);
+    QCOMPARE(view->dots().height, offset.height);
+    QVERIFY(view->dots().pixels == offset.pixels);
+    // It follows the form while it shows a printer's print.
+    form.set_column(3, 50);
+    form.request_repaint();
+    moved.set_column(3, 56);
+    QVERIFY(view->dots().pixels == rendered(moved).pixels);
+
+    // An offset that would push a slot off the ticket: as designed, and why.
+    QVERIFY(calibration::store_offset(key, {-100, 0}));
+    view->refreshPrinters();
+    QVERIFY(view->offsetProblem().contains(QStringLiteral("left edge")));
+    QVERIFY(view->dots().pixels == rendered(form).pixels);
+
+    view->showAsPrintedBy(QString());
+    QCOMPARE(view->printerChoice()->currentText(), QStringLiteral("as designed"));
+    QVERIFY(calibration::store_offset(key, {0, 0}));
+  }
+
   void calibrationDialogKeepsThePrintersOffset() {
     CalibrationDialog dialog(QStringLiteral("10.0.0.7"));
     QCOMPARE(dialog.printerKey(), QStringLiteral("10.0.0.7:9100"));
@@ -160,6 +269,9 @@ class StockWindowTest : public QObject, public WindowFixture {
     QCOMPARE(calibration::offset_of("10.0.0.7:9100")->down, 4);
     CalibrationDialog again(QStringLiteral("10.0.0.7:9100"));
     QCOMPARE(again.across()->value(), -6);
+    QSignalSpy asked(&again, &CalibrationDialog::printTicketRequested);
+    again.printTicket()->click();
+    QCOMPARE(asked.count(), 1);
   }
 };
 
