@@ -174,8 +174,12 @@ Result<void> RunWorker::start(const std::string& name, const std::vector<std::st
     spec.printers = printers;
     if (Result<void> created = ledger.create_run(spec, now); !created) return created.error();
   }
+  // The ledger's printers in its order: a run gone on with others keeps
+  // those it had before, dropped, so their history stays.
+  const Result<run::RunInfo> info = ledger.run(name);
+  if (!info) return info.error();
   std::vector<run::Destination> destinations;
-  for (const std::string& printer : printers) destinations.push_back({printer, deliveryFor(printer)});
+  for (const std::string& printer : info->spec.printers) destinations.push_back({printer, deliveryFor(printer)});
   name_ = name;
   tickets_ = std::move(tickets);
   lock_ = std::move(lock);

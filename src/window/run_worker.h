@@ -20,6 +20,7 @@
 
 #include "error/result.h"
 #include "form/form.h"
+#include "run/coordinator.h"
 #include "run/ledger.h"
 #include "run/run_status.h"
 #include "run/tickets.h"

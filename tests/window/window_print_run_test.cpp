@@ -129,6 +129,7 @@ class WindowPrintRunTest : public QObject, public WindowFixture {
     auto* printers = dialog->findChild<QPlainTextEdit*>(QStringLiteral("runPrinters"));
     printers->setPlainText(QString::fromStdString(c.address()));
     dialog->findChild<QPushButton*>(QStringLiteral("runStart"))->click();
+    QVERIFY2(dialog->worker().running(), qPrintable(dialog->findChild<QLabel*>(QStringLiteral("runMessage"))->text()));
     QVERIFY(waitForEnd(dialog));
     std::multiset<std::uint64_t> every;
     for (const auto& p : got) every.insert(p.begin(), p.end());
