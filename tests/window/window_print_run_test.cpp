@@ -146,6 +146,29 @@ class WindowPrintRunTest : public QObject, public WindowFixture {
     compareWithStatus(dialog, status);
   }
 
+  void stopLetsTheBlocksOnTheirWayFinish() {
+    TicketPrinter slow({}, std::chrono::milliseconds(100));  // a block takes a tenth of a second at least
+    PrintRunDialog* dialog = openDialog();
+    startRun(dialog, "encore", {&slow}, 10);
+    auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("runStop"));
+    QVERIFY(stop->isEnabled());
+    // Once a block is on its way or printed.
+    QVERIFY(QTest::qWaitFor([&] { return slow.connections() > 0 || runStatus("encore")["counts"]["on_its_way"] > 0; },
+                            20000));
+    stop->click();
+    QVERIFY(waitForEnd(dialog));
+    const auto got = received({&slow});
+    const json status = runStatus("encore");
+    QCOMPARE(status["state"].get<std::string>(), std::string("stopped"));
+    QCOMPARE(status["counts"]["on_its_way"].get<int>(), 0);
+    QVERIFY(status["counts"]["not_sent"].get<int>() > 0);
+    // What was printed was received, once; nothing else went.
+    QCOMPARE(got.size(), std::size_t{1});
+    QCOMPARE(static_cast<int>(got[0].size()), status["counts"]["printed"].get<int>());
+    QCOMPARE(std::set<std::uint64_t>(got[0].begin(), got[0].end()).size(), got[0].size());
+    compareWithStatus(dialog, status);
+  }
+
   void refusesWhatTheCommandLineRefuses() {
     PrintRunDialog* dialog = openDialog();
     auto* message = dialog->findChild<QLabel*>(QStringLiteral("runMessage"));
