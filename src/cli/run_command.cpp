@@ -1,7 +1,5 @@
 #include "cli/run_command.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -9,9 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,9 +19,6 @@
 #include "cli/printer_address.h"
 #include "cli/run_command_name.h"
 #include "form/copies.h"
-#include "joblog/job_facts.h"
-#include "joblog/job_log.h"
-#include "posix/file_descriptor.h"
 #include "run/block_log.h"
 #include "run/ledger.h"
 #include "run/run_status.h"
@@ -68,8 +61,6 @@ std::uint64_t default_block(std::uint64_t tickets, std::size_t printers) {
   return std::clamp<std::uint64_t>(share, 1, usual_block);
 }
 
-Result<void> check_name(const std::string& name) { return run::check_run_name(name); }
-
 Result<fs::path> ledger_path(const RunOptions& o) {
   if (o.ledger.rfind("postgresql://", 0) == 0 || o.ledger.rfind("postgres://", 0) == 0) {
     return refused("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
@@ -91,7 +82,6 @@ Result<OpenLedger> open_ledger(const RunOptions& o) {
   return OpenLedger{*path, std::move(*ledger)};
 }
 
-using run::CoordinatorLock;
 using run::coordinator_running;
 using run::summary_json;
 using run::utc_text;
@@ -297,7 +287,7 @@ Result<int> coordinate_run(run::Ledger& ledger, const RunOptions& o, run::Ticket
 // ---- the subcommands ----
 
 Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
-  if (Result<void> named = check_name(o.name); !named) return named.error();
+  if (Result<void> named = run::check_run_name(o.name); !named) return named.error();
   if (o.printers.empty() && o.queues.empty()) return refused("run start: name the printers, --printer or --queue");
   if (!o.queues.empty() && !queues) return refused("--queue: this tool prints through no spooler");
   if (o.max_failures < 1) return refused("--max-failures must be 1 or more");
@@ -309,7 +299,7 @@ Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
   if (count == 0) return refused("run " + o.name + " has no tickets");
   Result<OpenLedger> open = open_ledger(o);
   if (!open) return open.error();
-  CoordinatorLock lock(open->path, o.name, true);
+  run::CoordinatorLock lock(open->path, o.name, true);
   if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   run::RunSpec spec;
   spec.name = o.name;
@@ -329,7 +319,7 @@ Result<int> resume_run(const RunOptions& o, const QueueDelivery& queues) {
   run::Ledger& ledger = *open->ledger;
   const Result<run::RunInfo> info = ledger.run(o.name);
   if (!info) return info.error();
-  CoordinatorLock lock(open->path, o.name, true);
+  run::CoordinatorLock lock(open->path, o.name, true);
   if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   // Blocks a coordinator that is gone left on their way may have printed.
   const Result<std::uint64_t> left = ledger.settle_on_its_way(o.name, run::now_ms());
