@@ -83,6 +83,19 @@ class WindowPrintRunTest : public QObject, public WindowFixture {
     }
     for (const json& p : status["printers"]) blocks += p["blocks"].get<std::uint64_t>();
     QCOMPARE(logged, blocks);
+    // And so they show in File → "Job Log…", each saying its run.
+    menuEntry(QStringLiteral("FileJobLog"))->trigger();
+    auto* jobLog = window_->findChild<QDialog*>(QStringLiteral("jobLog"));
+    QVERIFY(jobLog);
+    auto* jobs = jobLog->findChild<QTableWidget*>();
+    QVERIFY(jobs);
+    std::uint64_t shown = 0;
+    for (int row = 0; row < jobs->rowCount(); ++row) {
+      for (int column = 0; column < jobs->columnCount(); ++column) {
+        if (jobs->item(row, column)->text().contains(QStringLiteral(", run gala tickets "))) ++shown;
+      }
+    }
+    QCOMPARE(shown, blocks);
   }
 
   void aResetLeavesTicketsInDoubtResolvedInTheDialog() {
