@@ -159,6 +159,24 @@ class WindowPrintRunTest : public QObject, public WindowFixture {
     compareWithStatus(dialog, status);
   }
 
+  // With merge data open, every record as the merge prints it: the
+  // numbers go on from record to record.
+  void mergeRecordsAreTheTickets() {
+    window_->form().set_setting(Setting::copies, "2");
+    QVERIFY(writeFile(path("guests.csv"), "msg[1]\nAda\nBo\nCy\n"));
+    dialogs_->answers << path("guests.csv");
+    menuEntry(QStringLiteral("FileMergeData"))->trigger();
+    QVERIFY(window_->merge().session());
+    TicketPrinter a;
+    PrintRunDialog* dialog = openDialog();
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("runTickets"))->text(),
+             QStringLiteral("2 copies of each of the 3 records of the merge data, as the merge prints them"));
+    startRun(dialog, "guests", {&a}, 0);
+    QVERIFY(waitForEnd(dialog));
+    QCOMPARE(received({&a})[0], (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(runStatus("guests")["counts"]["printed"].get<int>(), 6);
+  }
+
   void stopLetsTheBlocksOnTheirWayFinish() {
     TicketPrinter slow({}, std::chrono::milliseconds(100));  // a block takes a tenth of a second at least
     PrintRunDialog* dialog = openDialog();
