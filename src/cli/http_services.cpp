@@ -10,6 +10,10 @@
 #include "render/job_renderer.h"
 #include "render/job_splitter.h"
 #include "joblog/job_record.h"
+#include "run/ledger.h"
+#include "run/run_status.h"
+
+#include <filesystem>
 
 namespace karvel::cli {
 namespace {
@@ -96,6 +100,41 @@ http::PrintOutcome print_to_queue(std::string_view job, const std::string& queue
   return outcome;
 }
 
+// The run ledger is read where `karvel run` keeps it, as it is now: a
+// ledger not made yet holds no run, and is not made by reading it.
+Result<std::unique_ptr<run::Ledger>> existing_ledger(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::unique_ptr<run::Ledger>();
+  return run::Ledger::open(path);
+}
+
+Result<std::string> runs_json() {
+  const std::filesystem::path path = run::Ledger::default_path();
+  Result<std::unique_ptr<run::Ledger>> ledger = existing_ledger(path);
+  if (!ledger) return ledger.error();
+  if (!*ledger) return std::string("[]");
+  Result<nlohmann::json> all = run::all_status_json(**ledger, path);
+  if (!all) return all.error();
+  return all->dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Result<std::optional<std::string>> run_status_json(const std::string& name) {
+  // A name the command line would refuse is no run: never a file name.
+  if (!run::check_run_name(name)) return std::optional<std::string>();
+  const std::filesystem::path path = run::Ledger::default_path();
+  Result<std::unique_ptr<run::Ledger>> ledger = existing_ledger(path);
+  if (!ledger) return ledger.error();
+  if (!*ledger) return std::optional<std::string>();
+  const Result<run::RunInfo> info = (*ledger)->run(name);
+  if (!info) {
+    if (info.error().kind == ErrorKind::bad_value) return std::optional<std::string>();
+    return info.error();
+  }
+  Result<nlohmann::json> status = run::status_json(**ledger, path, name);
+  if (!status) return status.error();
+  return std::optional<std::string>(status->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
 }  // namespace
 
 http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobReport on_job) {
@@ -128,6 +167,8 @@ http::ApiServices http_services(PrintTargets targets, serve::JobServer::JobRepor
                                                             std::optional<double> wait_seconds) {
     return print_to_queue(job, queue, wait_seconds, targets);
   };
+  services.runs = runs_json;
+  services.run_status = run_status_json;
   services.on_job = std::move(on_job);
   return services;
 }

@@ -1,7 +1,5 @@
 #include "cli/run_command.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -9,9 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,10 +19,9 @@
 #include "cli/printer_address.h"
 #include "cli/run_command_name.h"
 #include "form/copies.h"
-#include "joblog/job_facts.h"
-#include "joblog/job_log.h"
-#include "posix/file_descriptor.h"
+#include "run/block_log.h"
 #include "run/ledger.h"
+#include "run/run_status.h"
 #include "run/tickets.h"
 
 namespace karvel::cli {
@@ -66,17 +61,6 @@ std::uint64_t default_block(std::uint64_t tickets, std::size_t printers) {
   return std::clamp<std::uint64_t>(share, 1, usual_block);
 }
 
-// Run names become file names (the coordinator's lock).
-Result<void> check_name(const std::string& name) {
-  const bool ok = !name.empty() && name.size() <= 64 && name[0] != '.' &&
-                  std::all_of(name.begin(), name.end(), [](char c) {
-                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.';
-                  });
-  if (!ok) return refused("bad run name '" + name + "': letters, digits, '-', '_' and '.', at most 64, not starting with '.'");
-  return {};
-}
-
 Result<fs::path> ledger_path(const RunOptions& o) {
   if (o.ledger.rfind("postgresql://", 0) == 0 || o.ledger.rfind("postgres://", 0) == 0) {
     return refused("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
@@ -98,38 +82,9 @@ Result<OpenLedger> open_ledger(const RunOptions& o) {
   return OpenLedger{*path, std::move(*ledger)};
 }
 
-// Held by the one coordinator of a run while it runs; the system lets it go
-// when the process ends, however it ends.
-class CoordinatorLock {
- public:
-  CoordinatorLock(const fs::path& ledger, const std::string& name, bool exclusive) {
-    const fs::path folder = ledger.parent_path() / "runs";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    const fs::path path = folder / (name + ".lock");
-    fd_ = posix::FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    held_ = fd_.valid() && ::flock(fd_.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
-  }
-  bool held() const { return held_; }
-
- private:
-  posix::FileDescriptor fd_;
-  bool held_ = false;
-};
-
-bool coordinator_running(const fs::path& ledger, const std::string& name) {
-  return !CoordinatorLock(ledger, name, false).held();
-}
-
-std::string utc_text(std::int64_t ms) {
-  if (ms <= 0) return "";
-  const std::time_t t = static_cast<std::time_t>(ms / 1000);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  return std::string(text) + "." + std::to_string(1000 + ms % 1000).substr(1) + "Z";
-}
+using run::coordinator_running;
+using run::summary_json;
+using run::utc_text;
 
 // ---- the tickets, made from the run's inputs ----
 
@@ -230,31 +185,6 @@ Result<run::Deliver> delivery_for(const std::string& name, const RunOptions& o, 
 
 // ---- status ----
 
-json summary_json(const run::RunSummary& s, bool running) {
-  json counts = json::object();
-  for (run::TicketState state : run::all_states) counts[std::string(run::state_key(state))] = s.count(state);
-  json doubt = json::array();
-  for (const run::TicketRange& r : s.in_doubt) doubt.push_back({{"first", r.first}, {"last", r.last}});
-  json printers = json::array();
-  for (const run::PrinterRow& p : s.printers) {
-    printers.push_back({{"printer", p.index},
-                        {"address", p.address},
-                        {"blocks", p.blocks},
-                        {"tickets", p.tickets},
-                        {"failures", p.failures},
-                        {"dropped", p.dropped},
-                        {"reason", p.reason},
-                        {"last_outcome", p.last_outcome},
-                        {"last_time", utc_text(p.last_ms)}});
-  }
-  return json{{"name", s.run.spec.name},  {"tickets", s.run.spec.tickets},
-              {"block", s.run.spec.block_size}, {"state", s.run.state},
-              {"running", running},       {"stop_requested", s.run.stop_requested},
-              {"created", utc_text(s.run.created_ms)}, {"counts", counts},
-              {"reprints", s.reprints},   {"in_doubt", doubt},
-              {"printers", printers}};
-}
-
 std::string summary_text(const run::RunSummary& s, bool running) {
   std::string text = "run " + s.run.spec.name + ": " + std::to_string(s.run.spec.tickets) + " tickets in blocks of " +
                      std::to_string(s.run.spec.block_size) + ", " + (running ? "running" : s.run.state) +
@@ -286,10 +216,14 @@ Result<int> write_out(const std::string& text, int status = 0) {
 }
 
 Result<int> show_status(const OpenLedger& open, const RunOptions& o) {
+  if (o.json) {
+    const Result<json> status = run::status_json(*open.ledger, open.path, o.name);
+    if (!status) return status.error();
+    return write_out(status->dump(2) + "\n");
+  }
   const Result<run::RunSummary> s = open.ledger->summary(o.name);
   if (!s) return s.error();
-  const bool running = coordinator_running(open.path, o.name);
-  return write_out(o.json ? summary_json(*s, running).dump(2) + "\n" : summary_text(*s, running));
+  return write_out(summary_text(*s, coordinator_running(open.path, o.name)));
 }
 
 // ---- the coordinator ----
@@ -301,54 +235,6 @@ bool all_printed(const run::RunSummary& s) {
   return s.count(run::TicketState::not_sent) == 0 && s.count(run::TicketState::on_its_way) == 0 &&
          s.count(run::TicketState::in_doubt) == 0;
 }
-
-// Every block a job of the log, on its way before its first byte; its bytes
-// are not kept, so that a reprint can never print its numbers twice.
-class BlockLog {
- public:
-  explicit BlockLog(std::string run) : run_(std::move(run)), log_(joblog::JobLog::default_folder()) {}
-
-  void starts(const run::Block& block, const run::BlockJob& job, std::string_view printer) {
-    joblog::JobRecord record = joblog::job_record(facts(block), job.bytes.size(), target(printer), {});
-    record.run = run_ + " tickets " + run::ranges_text({block.range});
-    Result<joblog::OpenJob> open = log_.start(std::move(record));
-    if (!open) return complain(open.error());
-    open_.emplace(block.id, std::move(*open));
-  }
-
-  void ended(const run::Block& block, const run::BlockJob& job, const run::DeliveryOutcome& outcome,
-             std::string_view printer) {
-    auto it = open_.find(block.id);
-    if (it == open_.end()) return;
-    joblog::JobRecord record = joblog::job_record(facts(block), job.bytes.size(), target(printer),
-                                                  {outcome.printed ? JobOutcome::printed : outcome.outcome, outcome.message, outcome.acknowledged, {}});
-    record.run = run_ + " tickets " + run::ranges_text({block.range});
-    if (Result<joblog::JobRecord> done = log_.finish(it->second, std::move(record)); !done) complain(done.error());
-    open_.erase(it);
-  }
-
- private:
-  static joblog::JobFacts facts(const run::Block& block) {
-    joblog::JobFacts f;
-    f.tickets = static_cast<int>(block.range.size());
-    return f;
-  }
-  static joblog::JobTarget target(std::string_view printer) {
-    if (printer.rfind("queue:", 0) == 0) return {"", std::string(printer.substr(6))};
-    return {std::string(printer), ""};
-  }
-  void complain(const Error& error) {
-    if (complained_) return;
-    complained_ = true;
-    std::fprintf(stderr, "karvel: the job log cannot take the run's blocks (%s); the ledger has them all the same\n",
-                 error.message.c_str());
-  }
-
-  std::string run_;
-  joblog::JobLog log_;
-  std::map<std::int64_t, joblog::OpenJob> open_;
-  bool complained_ = false;
-};
 
 Result<int> coordinate_run(run::Ledger& ledger, const RunOptions& o, run::TicketSource& tickets,
                            const QueueDelivery& queues) {
@@ -366,18 +252,12 @@ Result<int> coordinate_run(run::Ledger& ledger, const RunOptions& o, run::Ticket
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
 
-  BlockLog block_log(o.name);
-  std::map<std::int64_t, std::string> block_printer;
-  run::CoordinatorHooks hooks;
-  hooks.say = [](std::string_view line) { std::fprintf(stderr, "karvel: %.*s\n", static_cast<int>(line.size()), line.data()); };
-  hooks.block_starts = [&](const run::Block& block, const run::BlockJob& job, std::string_view printer) {
-    block_printer[block.id] = std::string(printer);
-    block_log.starts(block, job, printer);
-  };
-  hooks.block_ended = [&](const run::Block& block, const run::BlockJob& job, const run::DeliveryOutcome& outcome) {
-    block_log.ended(block, job, outcome, block_printer[block.id]);
-    block_printer.erase(block.id);
-  };
+  run::BlockLog block_log(o.name, [](const Error& error) {
+    std::fprintf(stderr, "karvel: the job log cannot take the run's blocks (%s); the ledger has them all the same\n",
+                 error.message.c_str());
+  });
+  const run::CoordinatorHooks hooks = block_log.hooks(
+      [](std::string_view line) { std::fprintf(stderr, "karvel: %.*s\n", static_cast<int>(line.size()), line.data()); });
   run::CoordinatorOptions options;
   options.block_size = info->spec.block_size;
   options.max_failures = info->spec.max_failures;
@@ -407,7 +287,7 @@ Result<int> coordinate_run(run::Ledger& ledger, const RunOptions& o, run::Ticket
 // ---- the subcommands ----
 
 Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
-  if (Result<void> named = check_name(o.name); !named) return named.error();
+  if (Result<void> named = run::check_run_name(o.name); !named) return named.error();
   if (o.printers.empty() && o.queues.empty()) return refused("run start: name the printers, --printer or --queue");
   if (!o.queues.empty() && !queues) return refused("--queue: this tool prints through no spooler");
   if (o.max_failures < 1) return refused("--max-failures must be 1 or more");
@@ -419,7 +299,7 @@ Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
   if (count == 0) return refused("run " + o.name + " has no tickets");
   Result<OpenLedger> open = open_ledger(o);
   if (!open) return open.error();
-  CoordinatorLock lock(open->path, o.name, true);
+  run::CoordinatorLock lock(open->path, o.name, true);
   if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   run::RunSpec spec;
   spec.name = o.name;
@@ -439,7 +319,7 @@ Result<int> resume_run(const RunOptions& o, const QueueDelivery& queues) {
   run::Ledger& ledger = *open->ledger;
   const Result<run::RunInfo> info = ledger.run(o.name);
   if (!info) return info.error();
-  CoordinatorLock lock(open->path, o.name, true);
+  run::CoordinatorLock lock(open->path, o.name, true);
   if (!lock.held()) return refused("run " + o.name + " is being printed by another coordinator");
   // Blocks a coordinator that is gone left on their way may have printed.
   const Result<std::uint64_t> left = ledger.settle_on_its_way(o.name, run::now_ms());
@@ -465,24 +345,24 @@ Result<int> resume_run(const RunOptions& o, const QueueDelivery& queues) {
 Result<int> list_runs(const RunOptions& o) {
   Result<OpenLedger> open = open_ledger(o);
   if (!open) return open.error();
+  if (o.json) {
+    const Result<json> all = run::all_status_json(*open->ledger, open->path);
+    if (!all) return all.error();
+    return write_out(all->dump(2) + "\n");
+  }
   const Result<std::vector<run::RunInfo>> runs = open->ledger->runs();
   if (!runs) return runs.error();
-  json all = json::array();
   std::string text;
   for (const run::RunInfo& info : *runs) {
     const Result<run::RunSummary> summary = open->ledger->summary(info.spec.name);
     if (!summary) return summary.error();
     const run::RunSummary& s = *summary;
     const bool running = coordinator_running(open->path, info.spec.name);
-    if (o.json) {
-      all.push_back(summary_json(s, running));
-      continue;
-    }
     text += info.spec.name + "\t" + std::to_string(info.spec.tickets) + " tickets\t" +
             std::to_string(s.count(run::TicketState::printed)) + " printed\t" +
             std::to_string(s.count(run::TicketState::in_doubt)) + " in doubt\t" + (running ? "running" : info.state) + "\n";
   }
-  return write_out(o.json ? all.dump(2) + "\n" : text);
+  return write_out(text);
 }
 
 Result<int> report_run(const RunOptions& o) {

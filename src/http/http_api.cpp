@@ -213,6 +213,8 @@ Routed HttpApi::get(const Request& request) {
     case Resource::job_ticket:
       return answer(job_file(route.job, "job-" + std::to_string(route.job) + "-" + std::to_string(route.ticket) + ".png",
                              "image/png"));
+    case Resource::runs: return answer(list_runs());
+    case Resource::run: return answer(show_run(std::string(route.run)));
     case Resource::render:
     case Resource::check:
     case Resource::print: return not_allowed(request.path + " takes POST", "POST");
@@ -258,6 +260,23 @@ Response HttpApi::list_jobs(const Request& request) const {
   // tickets makes no larger a listing than a job of a hundred.
   for (const ListedJob& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job, 1, tickets_listed));
   return json_response(200, dumped({{"jobs", jobs}}));
+}
+
+// The runs are read, never changed: no method but GET starts, stops or
+// resolves one.
+Response HttpApi::list_runs() const {
+  if (!services_.runs) return error_response(404, "not_found", "this server reads no run ledger");
+  Result<std::string> runs = services_.runs();
+  if (!runs) return error_response(500, "ledger_failed", runs.error().message);
+  return json_response(200, "{\"runs\": " + *runs + "}\n");
+}
+
+Response HttpApi::show_run(const std::string& name) const {
+  if (!services_.run_status) return error_response(404, "not_found", "this server reads no run ledger");
+  Result<std::optional<std::string>> status = services_.run_status(name);
+  if (!status) return error_response(500, "ledger_failed", status.error().message);
+  if (!*status) return error_response(404, "run_not_found", "no run named '" + name.substr(0, 80) + "'");
+  return json_response(200, **status);
 }
 
 Response HttpApi::show_job_page(const Request& request, unsigned number) const {

@@ -58,6 +58,11 @@ struct ApiServices {
   // default); refuses a queue the server may not print through.
   std::function<PrintOutcome(std::string_view job, const std::string& queue, std::optional<double> wait_seconds)>
       print_to_queue;
+  // Numbered runs, read from the run ledger as `karvel run list --json`
+  // (every run's status, a JSON array) and `karvel run status NAME --json`
+  // say them; run_status gives nothing for a name that is no run.
+  std::function<Result<std::string>()> runs;
+  std::function<Result<std::optional<std::string>>(const std::string& name)> run_status;
   // Told of each job received through POST /jobs, as of the raw port's.
   serve::JobServer::JobReport on_job;
 };
@@ -90,6 +95,8 @@ class HttpApi : public RequestHandler {
   Response show_job(unsigned number, std::size_t first_ticket = 1, std::size_t ticket_count = 100) const;
   Response show_job_page(const Request& request, unsigned number) const;
   Response job_file(unsigned number, const std::string& name, const char* content_type) const;
+  Response list_runs() const;
+  Response show_run(const std::string& name) const;
   Routed render(const Request& request);
   Routed check(const Request& request);
   Routed print(const Request& request);

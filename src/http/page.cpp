@@ -18,6 +18,15 @@ std::string_view page_html() {
   <p id="status" role="status" aria-live="polite">Loading…</p>
 </header>
 <main>
+  <section id="runs-section" aria-labelledby="runs-title" hidden>
+    <h2 id="runs-title">Numbered runs</h2>
+    <table id="runs">
+      <thead><tr><th scope="col">Run</th><th scope="col">Tickets</th><th scope="col">Printed</th>
+        <th scope="col">In doubt</th><th scope="col">Not yet sent</th><th scope="col">Printers</th>
+        <th scope="col">State</th></tr></thead>
+      <tbody></tbody>
+    </table>
+  </section>
   <p id="empty" hidden>No job has arrived yet. Send one to the printer port, or POST it to <code>/jobs</code>.</p>
   <ol id="jobs" aria-label="Jobs, newest first"></ol>
 </main>
@@ -75,6 +84,11 @@ details ul { margin: 0.3em 0; padding-left: 1.4em; }
 #viewer-frame img { background: #fff; display: block; margin: auto; image-rendering: pixelated; }
 #viewer-frame.fit img { max-width: 100%; max-height: 100%; }
 #viewer-frame.full img { max-width: none; max-height: none; }
+#runs-section { margin: 0 0 1.2em; }
+#runs-section h2 { font-size: 1.05em; margin: 0 0 0.4em; }
+#runs { border-collapse: collapse; background: #fff; }
+#runs th, #runs td { border: 1px solid var(--line); padding: 0.25em 0.6em; text-align: left; }
+#runs td.number { text-align: right; font-variant-numeric: tabular-nums; }
 )css";
 }
 
@@ -227,6 +241,33 @@ std::string_view page_script() {
     }
   }
 
+  // The numbered runs in the ledger, read only: a row a run.
+  const runsSection = document.getElementById("runs-section");
+  const runsBody = document.querySelector("#runs tbody");
+  async function refreshRuns() {
+    try {
+      const answer = await fetch("/runs", { cache: "no-store" });
+      if (!answer.ok) return;
+      const runs = (await answer.json()).runs;
+      const rows = runs.map(function (run) {
+        const row = document.createElement("tr");
+        const cell = function (text, className) { row.append(element("td", String(text), className)); };
+        cell(run.name);
+        cell(run.tickets, "number");
+        cell(run.counts.printed, "number");
+        cell(run.counts.in_doubt, "number");
+        cell(run.counts.not_sent, "number");
+        cell(run.printers.map(function (p) { return p.address; }).join(", "));
+        cell(run.running ? "running" : run.state);
+        return row;
+      });
+      runsBody.replaceChildren.apply(runsBody, rows);
+      runsSection.hidden = runs.length === 0;
+    } catch (e) {
+      // The jobs' status line already says when the server cannot be reached.
+    }
+  }
+
   fitButton.addEventListener("click", function () { setZoom(false); });
   fullButton.addEventListener("click", function () { setZoom(true); });
   document.getElementById("viewer-close").addEventListener("click", closeViewer);
@@ -244,6 +285,8 @@ std::string_view page_script() {
 
   refresh();
   setInterval(refresh, 1000);
+  refreshRuns();
+  setInterval(refreshRuns, 2000);
 })();
 )js";
 }

@@ -53,6 +53,13 @@ Route route_of(std::string_view path) {
   if (path == "/render") return {Resource::render};
   if (path == "/check") return {Resource::check};
   if (path == "/print") return {Resource::print};
+  if (path == "/runs") return {Resource::runs};
+  constexpr std::string_view runs = "/runs/";
+  if (starts_with(path, runs) && path.size() > runs.size()) {
+    Route route{Resource::run};
+    route.run = path.substr(runs.size());
+    return route;
+  }
   constexpr std::string_view jobs = "/jobs/";
   if (starts_with(path, jobs)) return job_route(path.substr(jobs.size()));
   return {};

@@ -1,7 +1,8 @@
 #pragma once
 // Which resource a request path names. Jobs are reached by number only: a
 // path names no file, so nothing a client sends can lead outside the job
-// folder.
+// folder. Runs are reached by name, looked up in the run ledger, never
+// made into a path.
 
 #include <string_view>
 
@@ -18,6 +19,8 @@ enum class Resource {
   render,       // "/render"
   check,        // "/check"
   print,        // "/print"
+  runs,         // "/runs"
+  run,          // "/runs/NAME"
   unknown,
 };
 
@@ -25,6 +28,9 @@ struct Route {
   Resource resource = Resource::unknown;
   unsigned job = 0;     // from 1
   unsigned ticket = 0;  // from 1
+  // A numbered run's name as the path has it, not yet checked: the
+  // ledger's reader checks it as the command line does.
+  std::string_view run;
 };
 
 Route route_of(std::string_view path);

@@ -102,8 +102,11 @@ void JobLogDialog::reload() {
     // A job past the largest kept was never kept; others were dropped later.
     const bool tooLarge = !kept && job->bytes > joblog::KeepLimits{}.largest_job;
     const QString keeping = kept ? tr("kept") : tooLarge ? tr("too large") : tr("dropped");
+    // A block of a numbered run says which run and tickets it carried.
+    const QString target = job->run.empty() ? text(job->target())
+                                             : tr("%1, run %2").arg(text(job->target()), text(job->run));
     const QString cells[columnCount] = {
-        QString::number(job->id), text(job->time),   text(job->target()),          QString::number(job->bytes),
+        QString::number(job->id), text(job->time),   target,                       QString::number(job->bytes),
         QString::number(job->tickets), keeping, resultText(*job)};
     for (int column = 0; column < columnCount; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);

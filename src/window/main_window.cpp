@@ -18,6 +18,7 @@
 #include "window/menu_bar.h"
 #include "window/merge_feature.h"
 #include "window/preview_feature.h"
+#include "window/print_run_feature.h"
 #include "window/printing_feature.h"
 #include "window/stock_feature.h"
 #include "window/screen_fit.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   merge_ = std::make_unique<MergeFeature>(*parts_, *printing_, *files_, *preview_);
   import_ = std::make_unique<ImportFeature>(*parts_, *files_);
   stock_ = std::make_unique<StockFeature>(*parts_, *preview_, *files_, *printing_);
+  printRun_ = std::make_unique<PrintRunFeature>(*parts_, *printing_, *merge_);
 
   form_.on_change([this](const FieldChange& change) {
     binding_->showChange(change);
@@ -109,6 +111,7 @@ MainWindow::~MainWindow() {
   files_->flush();  // closing never loses the last changes
   form_.on_change({});
   form_.on_repaint_request({});
+  printRun_.reset();  // a run under way stops; its blocks on their way are recorded
   stock_.reset();
   import_.reset();
   merge_.reset();

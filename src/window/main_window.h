@@ -13,6 +13,8 @@
 //   importer()  File → "Import Printer Code…" (`import_feature.h`)
 //   stock()     the Stock menu, the stock's artwork under the preview and
 //               printer calibration (`stock_feature.h`)
+//   printRun()  File → "Print Run…": a numbered run over many printers
+//               (`print_run_feature.h`)
 //
 // A new feature is a new pair of files and a line or two here.
 
@@ -33,6 +35,7 @@ class MenuBar;
 class MergeFeature;
 class PreviewFeature;
 class PrintingFeature;
+class PrintRunFeature;
 class ScreenFit;
 class StatusLine;
 class StockFeature;
@@ -70,6 +73,7 @@ class MainWindow : public QMainWindow {
   MergeFeature& merge() const { return *merge_; }
   ImportFeature& importer() const { return *import_; }
   StockFeature& stock() const { return *stock_; }
+  PrintRunFeature& printRun() const { return *printRun_; }
 
  protected:
   // Unsaved changes are settled first: Save, Discard or Cancel, as Open asks.
@@ -90,6 +94,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<MergeFeature> merge_;
   std::unique_ptr<ImportFeature> import_;
   std::unique_ptr<StockFeature> stock_;
+  std::unique_ptr<PrintRunFeature> printRun_;
   ScreenFit* screenFit_ = nullptr;
 };
 

@@ -100,6 +100,7 @@ void MenuBar::addFileAdditions(QMenu* file) {
           &MenuBar::mergeDataRequested);
   connect(addEntry(file, "FileImportCode", tr("&Import Printer Code…")), &QAction::triggered, this,
           &MenuBar::importRequested);
+  connect(addEntry(file, "FilePrintRun", tr("Print R&un…")), &QAction::triggered, this, &MenuBar::printRunRequested);
 }
 
 void MenuBar::addEditAdditions(QMenu* edit) {

@@ -46,6 +46,7 @@ class MenuBar : public QMenuBar {
   void mergeDataRequested();
   void jobLogRequested();
   void importRequested();
+  void printRunRequested();
 
  private:
   void addFileAdditions(QMenu* file);
