@@ -28,6 +28,8 @@ build=(
   libsqlite3-dev
   # reuses objects between builds of the same sources
   ccache
+  # the window's translations: lupdate, lrelease and their CMake functions
+  qt6-l10n-tools qt6-tools-dev
   # the window over AT-SPI in its test: a virtual display, a private D-Bus
   # session, the accessibility registry and its Python client
   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
@@ -46,6 +48,10 @@ packages=(
   cups cups-daemon cups-client
   # the Debian package (dpkg-shlibdeps, file) and the install checks
   dpkg-dev file desktop-file-utils man-db
+  # the AppStream metainfo's and the systemd unit's checks
+  appstream systemd
+  # Qt's own texts (dialog buttons, ...) in the window's languages
+  qt6-translations-l10n
 )
 
 # What only `make bench` needs.
