@@ -7,6 +7,7 @@
 
 #include "form/startup_defaults.h"
 #include "window/accessible_names.h"
+#include "window/color_scheme.h"
 #include "printer/printer_link.h"
 #include "window/file_dialogs.h"
 #include "window/files_feature.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
   nameControls(controls_, surface_);
+  keepFieldsWhite(surface_);
   for (const char* name : {"error", "Label2", "Label09"}) {
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }
