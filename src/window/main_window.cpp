@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 
 #include "form/startup_defaults.h"
@@ -22,6 +23,7 @@
 #include "window/printing_feature.h"
 #include "window/stock_feature.h"
 #include "window/screen_fit.h"
+#include "window/status_line.h"
 #include "window/ticket_surface.h"
 #include "window/wheel_guard.h"
 #include "window/window_parts.h"

@@ -26,7 +26,11 @@ with tempfile.TemporaryDirectory() as scratch:
     for catalogue in catalogue_files:
         copy = pathlib.Path(scratch) / catalogue.name
         shutil.copy(catalogue, copy)
-        run = subprocess.run([lupdate, "-silent", "-locations", "none", "-no-obsolete", sources, "-ts", str(copy)],
+        # The folder above the sources is where their includes start, so
+        # lupdate knows each class's namespace (its tr() context).
+        include = str(pathlib.Path(sources).resolve().parent)
+        run = subprocess.run([lupdate, "-silent", "-I", include, "-locations", "none", "-no-obsolete", sources,
+                              "-ts", str(copy)],
                              capture_output=True, text=True)
         if run.returncode != 0:
             sys.exit(f"FAIL: lupdate on {catalogue.name}: {run.stderr}")

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   karvel::installTranslations(karvel::chosenLocale(arguments.size() > 1 ? arguments[1] : QString()));
-  std::printf("%s\n", qPrintable(QCoreApplication::translate("MenuBar", "Job &Log…")));
+  std::printf("%s\n", qPrintable(QCoreApplication::translate("karvel::MenuBar", "Job &Log…")));
   return 0;
 }

@@ -10,7 +10,9 @@
 #include <QTest>
 #include <map>
 
+#include "window/code_pane.h"
 #include "window/color_scheme.h"
+#include "window/field_edit.h"
 #include "window/focus_ring.h"
 #include "window/ticket_surface.h"
 #include "window_test_support.h"
@@ -63,11 +65,11 @@ class WindowColorSchemeTest : public QObject, WindowFixture {
   }
 
   void fieldsStayWhite() {
-    for (QLineEdit* field : {line(0).msg, c().twidth, c().ip_address}) {
+    for (QWidget* field : QList<QWidget*>{line(0).msg, c().twidth, c().ip_address, c().hcode}) {
       QCOMPARE(field->palette().color(QPalette::Base), QColor(Qt::white));
-      QCOMPARE(field->palette().color(QPalette::Text).value(), 0);
+      // The address's text has its connection colour instead.
+      if (field != c().ip_address) QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::black));
     }
-    QCOMPARE(c().hcode->palette().color(QPalette::Base), QColor(Qt::white));
   }
 
   void focusRingPlainToSee() {

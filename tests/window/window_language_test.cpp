@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -73,7 +74,7 @@ const std::map<QString, std::set<QString>>& sameWords() {
   static const std::map<QString, std::set<QString>> words = {
       {QStringLiteral("de"), {}},
       {QStringLiteral("fr"), {}},
-      {QStringLiteral("es"), {QStringLiteral("Bytes")}},
+      {QStringLiteral("es"), {QStringLiteral("Bytes"), QStringLiteral("1 error")}},
   };
   return words;
 }
@@ -143,6 +144,10 @@ void read(QWidget* root, Shown& shown) {
   }
   QList<QAction*> actions = root->findChildren<QAction*>();
   for (QAction* action : actions) {
+    // A stock's entry shows its name, as the library or its user named it:
+    // data, not the window's text.
+    const QString named = action->data().toString();
+    if (!named.isEmpty() && action->text().startsWith(named)) continue;
     note(shown, action, "text", action->text());
     // Qt makes an action's tooltip from its text when it has none of its own.
     if (action->toolTip() != QString(action->text()).remove(QLatin1Char('&'))) {
@@ -239,14 +244,17 @@ class WindowLanguageTest : public QObject {
       ++compared;
       if (there->second != text) continue;
       if (fixedTexts().count(text) || holdsNoWords(text) || sameWords().at(language).count(text)) continue;
-      untranslated << QStringLiteral("  \"%1\"  (%2)").arg(text, where);
+      untranslated << QStringLiteral("\"%1\" at %2").arg(text, where);
     }
     QVERIFY2(compared > 300, qPrintable(QString::number(compared)));
+    // One line each: Qt Test cuts a long failure message short.
+    for (const QString& line : untranslated) qWarning("untranslated (%s): %s", qPrintable(language), qPrintable(line));
     QVERIFY2(untranslated.isEmpty(),
-             qPrintable(QStringLiteral("%1 texts still read in English under %2; give them a tr() and a translation "
-                                       "in src/window/translations/karvel_%2.ts (make karvel_window_lupdate):\n%3")
+             qPrintable(QStringLiteral("%1 texts, listed above, still read in English under %2: give them a tr() and "
+                                       "a translation in src/window/translations/karvel_%2.ts (make "
+                                       "karvel_window_lupdate)")
                             .arg(untranslated.size())
-                            .arg(language, untranslated.join(QLatin1Char('\n')))));
+                            .arg(language)));
   }
 
   // The fixed texts stay as they are in every language.

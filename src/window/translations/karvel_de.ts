@@ -2,7 +2,264 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>CalibrationDialog</name>
+    <name>JobRecorder</name>
+    <message>
+        <source>nothing was sent</source>
+        <translation>es wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>slot %1 %2 to %3</source>
+        <translation>Feld %1 %2 bis %3</translation>
+    </message>
+    <message>
+        <source>records %1 to %2</source>
+        <translation>Datensätze %1 bis %2</translation>
+    </message>
+    <message>
+        <source>job %1 to %2 was interrupted and may have printed</source>
+        <translation>Auftrag %1 an %2 wurde unterbrochen und ist möglicherweise gedruckt worden</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Save Form (copies, increments and the printer address are not saved in the file)</source>
+        <translation>Formular speichern (Exemplare, Schrittweiten und die Druckeradresse werden nicht in der Datei gespeichert)</translation>
+    </message>
+    <message>
+        <source>grade %1 (%2): %3</source>
+        <translation>Note %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>copy %1: </source>
+        <translation>Exemplar %1: </translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 Fehler</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 Warnungen</translation>
+    </message>
+    <message>
+        <source>holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are</source>
+        <translation>enthält Bytes, die kein UTF-8 sind, dargestellt als %1 bis %2; sie bleiben unverändert erhalten</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>A data source of %1 records is open. Print record %2 only, or all %1 records?</source>
+        <translation>Eine Datenquelle mit %1 Datensätzen ist geöffnet. Nur Datensatz %2 drucken oder alle %1 Datensätze?</translation>
+    </message>
+    <message>
+        <source>Record %1</source>
+        <translation>Datensatz %1</translation>
+    </message>
+    <message>
+        <source>All %1 Records</source>
+        <translation>Alle %1 Datensätze</translation>
+    </message>
+    <message>
+        <source>Cancel Printing</source>
+        <translation>Drucken abbrechen</translation>
+    </message>
+    <message>
+        <source>No further record will be printed. Record %1 is going out now: finish it, or cut it off where it stands (the printer may print part of it)?</source>
+        <translation>Es wird kein weiterer Datensatz gedruckt. Datensatz %1 wird gerade gesendet: fertig drucken oder an der aktuellen Stelle abschneiden (der Drucker druckt dann womöglich einen Teil davon)?</translation>
+    </message>
+    <message>
+        <source>Finish Record %1</source>
+        <translation>Datensatz %1 fertig drucken</translation>
+    </message>
+    <message>
+        <source>Cut It Off</source>
+        <translation>Abschneiden</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes</source>
+        <translation>Nicht gespeicherte Änderungen</translation>
+    </message>
+    <message>
+        <source>The form %1 has changes that are not saved.</source>
+        <translation>Das Formular %1 hat Änderungen, die nicht gespeichert sind.</translation>
+    </message>
+    <message>
+        <source>Save them first?</source>
+        <translation>Zuerst speichern?</translation>
+    </message>
+    <message>
+        <source>not saved: %1: %2</source>
+        <translation>nicht gespeichert: %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::AccessibleNames</name>
+    <message>
+        <source>slot %1 row</source>
+        <translation>Feld %1 Zeile</translation>
+    </message>
+    <message>
+        <source>the slot's distance from the top of the ticket, in dots</source>
+        <translation>Abstand des Felds vom oberen Rand des Tickets, in Punkten</translation>
+    </message>
+    <message>
+        <source>slot %1 column</source>
+        <translation>Feld %1 Spalte</translation>
+    </message>
+    <message>
+        <source>the slot's distance from the left of the ticket, in dots</source>
+        <translation>Abstand des Felds vom linken Rand des Tickets, in Punkten</translation>
+    </message>
+    <message>
+        <source>slot %1 font</source>
+        <translation>Feld %1 Schrift</translation>
+    </message>
+    <message>
+        <source>the slot's element kind: a font, a barcode, a QR code or a graphic</source>
+        <translation>Elementart des Felds: eine Schrift, ein Strichcode, ein QR-Code oder eine Grafik</translation>
+    </message>
+    <message>
+        <source>slot %1 height</source>
+        <translation>Feld %1 Höhe</translation>
+    </message>
+    <message>
+        <source>height magnification</source>
+        <translation>Vergrößerung der Höhe</translation>
+    </message>
+    <message>
+        <source>slot %1 width</source>
+        <translation>Feld %1 Breite</translation>
+    </message>
+    <message>
+        <source>width magnification</source>
+        <translation>Vergrößerung der Breite</translation>
+    </message>
+    <message>
+        <source>slot %1 scale down</source>
+        <translation>Feld %1 Verkleinerung</translation>
+    </message>
+    <message>
+        <source>scale-down factor</source>
+        <translation>Verkleinerungsfaktor</translation>
+    </message>
+    <message>
+        <source>slot %1 rotation</source>
+        <translation>Feld %1 Drehung</translation>
+    </message>
+    <message>
+        <source>rotation in degrees</source>
+        <translation>Drehung in Grad</translation>
+    </message>
+    <message>
+        <source>slot %1 text</source>
+        <translation>Feld %1 Text</translation>
+    </message>
+    <message>
+        <source>the slot's text or data</source>
+        <translation>Text oder Daten des Felds</translation>
+    </message>
+    <message>
+        <source>slot %1 get graphics</source>
+        <translation>Feld %1 Grafik laden</translation>
+    </message>
+    <message>
+        <source>choose the slot's graphic file</source>
+        <translation>Grafikdatei des Felds wählen</translation>
+    </message>
+    <message>
+        <source>slot %1 increment</source>
+        <translation>Feld %1 Schrittweite</translation>
+    </message>
+    <message>
+        <source>how much the slot's serial number changes from ticket to ticket</source>
+        <translation>um wie viel sich die Seriennummer des Felds von Ticket zu Ticket ändert</translation>
+    </message>
+    <message>
+        <source>printer resolution</source>
+        <translation>Druckerauflösung</translation>
+    </message>
+    <message>
+        <source>dots per inch</source>
+        <translation>Punkte pro Zoll</translation>
+    </message>
+    <message>
+        <source>ticket width</source>
+        <translation>Ticketbreite</translation>
+    </message>
+    <message>
+        <source>in inches</source>
+        <translation>in Zoll</translation>
+    </message>
+    <message>
+        <source>ticket length</source>
+        <translation>Ticketlänge</translation>
+    </message>
+    <message>
+        <source>the text encoding of the job</source>
+        <translation>Textkodierung des Auftrags</translation>
+    </message>
+    <message>
+        <source>number of tickets PRINT sends</source>
+        <translation>Anzahl der Tickets, die PRINT sendet</translation>
+    </message>
+    <message>
+        <source>sends the job to the printer</source>
+        <translation>sendet den Auftrag an den Drucker</translation>
+    </message>
+    <message>
+        <source>connects to the printer address</source>
+        <translation>verbindet mit der Druckeradresse</translation>
+    </message>
+    <message>
+        <source>prints through the system's print dialog instead of the printer address</source>
+        <translation>druckt über den Druckdialog des Systems statt an die Druckeradresse</translation>
+    </message>
+    <message>
+        <source>printer address</source>
+        <translation>Druckeradresse</translation>
+    </message>
+    <message>
+        <source>the printer's IP address; its colour shows the connection</source>
+        <translation>IP-Adresse des Druckers; ihre Farbe zeigt die Verbindung an</translation>
+    </message>
+    <message>
+        <source>empties every slot's text</source>
+        <translation>leert den Text aller Felder</translation>
+    </message>
+    <message>
+        <source>saves the form to a settings file</source>
+        <translation>speichert das Formular in eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>restores the form from a settings file</source>
+        <translation>stellt das Formular aus einer Einstellungsdatei wieder her</translation>
+    </message>
+    <message>
+        <source>ticket code</source>
+        <translation>Ticketcode</translation>
+    </message>
+    <message>
+        <source>the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on</source>
+        <translation>Druckercode des Tickets; Tab fügt einen Tabulator ein, Strg+Tab springt weiter</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::CalibrationDialog</name>
     <message>
         <source>Printer Calibration</source>
         <translation>Druckerkalibrierung</translation>
@@ -12,7 +269,7 @@
         <translation>Drucken Sie das Kalibrierticket (karvel send --calibration-ticket), lesen Sie ab, wie weit das Kreuz bei Spalte 100, Zeile 100 von der Stelle abweicht, an der es gedruckt wird, und geben Sie das hier ein. Bei jedem Auftrag an diesen Drucker werden die Positionen um diesen Versatz verschoben.</translation>
     </message>
     <message>
-        <source>Printer (address:port or &quot;queue NAME&quot;):</source>
+        <source>Printer (address:port or "queue NAME"):</source>
         <translation>Drucker (Adresse:Port oder „queue NAME“):</translation>
     </message>
     <message>
@@ -25,7 +282,7 @@
     </message>
 </context>
 <context>
-    <name>CopyStepper</name>
+    <name>karvel::CopyStepper</name>
     <message>
         <source>Previous copy</source>
         <translation>Vorheriges Exemplar</translation>
@@ -64,14 +321,14 @@
     </message>
 </context>
 <context>
-    <name>FilesFeature</name>
+    <name>karvel::FilesFeature</name>
     <message>
         <source>no earlier session to recover</source>
         <translation>keine frühere Sitzung zum Wiederherstellen</translation>
     </message>
 </context>
 <context>
-    <name>FindingMarkers</name>
+    <name>karvel::FindingMarkers</name>
     <message>
         <source>slot %1</source>
         <translation>Feld %1</translation>
@@ -90,7 +347,7 @@
     </message>
 </context>
 <context>
-    <name>FormFiles</name>
+    <name>karvel::FormFiles</name>
     <message>
         <source>untitled</source>
         <translation>unbenannt</translation>
@@ -101,7 +358,7 @@
     </message>
 </context>
 <context>
-    <name>ImportFeature</name>
+    <name>karvel::ImportFeature</name>
     <message>
         <source>Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)</source>
         <translation>Druckaufträge (*.prn *.PRN *.txt *.TXT);;Alle Dateien (*)</translation>
@@ -140,14 +397,14 @@
     </message>
 </context>
 <context>
-    <name>ImportReportDialog</name>
+    <name>karvel::ImportReportDialog</name>
     <message>
         <source>Import Printer Code</source>
         <translation>Druckercode importieren</translation>
     </message>
 </context>
 <context>
-    <name>JobLogDialog</name>
+    <name>karvel::JobLogDialog</name>
     <message>
         <source>on its way</source>
         <translation>unterwegs</translation>
@@ -217,7 +474,7 @@
         <translation>Ergebnis</translation>
     </message>
     <message>
-        <source>Reprint sends the job&apos;s exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
+        <source>Reprint sends the job's exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
         <translation>Nachdrucken sendet genau die Bytes des Auftrags erneut über die aktuelle Druckerverbindung. Es druckt dieselben Seriennummern und zählt sie nicht weiter.</translation>
     </message>
     <message>
@@ -238,26 +495,7 @@
     </message>
 </context>
 <context>
-    <name>JobRecorder</name>
-    <message>
-        <source>nothing was sent</source>
-        <translation>es wurde nichts gesendet</translation>
-    </message>
-    <message>
-        <source>slot %1 %2 to %3</source>
-        <translation>Feld %1 %2 bis %3</translation>
-    </message>
-    <message>
-        <source>records %1 to %2</source>
-        <translation>Datensätze %1 bis %2</translation>
-    </message>
-    <message>
-        <source>job %1 to %2 was interrupted and may have printed</source>
-        <translation>Auftrag %1 an %2 wurde unterbrochen und ist möglicherweise gedruckt worden</translation>
-    </message>
-</context>
-<context>
-    <name>MenuBar</name>
+    <name>karvel::MenuBar</name>
     <message>
         <source>Job &amp;Log…</source>
         <translation>Auftrags&amp;protokoll…</translation>
@@ -312,7 +550,7 @@
     </message>
 </context>
 <context>
-    <name>MergeBar</name>
+    <name>karvel::MergeBar</name>
     <message>
         <source>first record</source>
         <translation>erster Datensatz</translation>
@@ -343,7 +581,7 @@
     </message>
 </context>
 <context>
-    <name>MergeFeature</name>
+    <name>karvel::MergeFeature</name>
     <message>
         <source>record %1 not sent (%2)</source>
         <translation>Datensatz %1 nicht gesendet (%2)</translation>
@@ -450,7 +688,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>PositionReadout</name>
+    <name>karvel::PositionReadout</name>
     <message>
         <source>slot %1: row %2 dots</source>
         <translation>Feld %1: Zeile %2 Punkte</translation>
@@ -461,14 +699,14 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>PreviewFeature</name>
+    <name>karvel::PreviewFeature</name>
     <message>
         <source>copies: at most %1 per pass, the rest are left out</source>
         <translation>Exemplare: höchstens %1 je Durchgang, die übrigen entfallen</translation>
     </message>
 </context>
 <context>
-    <name>PrintTarget</name>
+    <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
         <translation>Wohin PRINT den Auftrag sendet: an die eingegebene IP-Adresse oder an eine Warteschlange des Druckspoolers</translation>
@@ -487,7 +725,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>PrintedView</name>
+    <name>karvel::PrintedView</name>
     <message>
         <source>Zoom of the printed ticket (Ctrl+wheel, Ctrl++, Ctrl+-, Ctrl+0 to fit); 100 % shows one printer dot on one screen pixel</source>
         <translation>Zoom des gedruckten Tickets (Strg+Mausrad, Strg++, Strg+-, Strg+0 zum Einpassen); 100 % zeigt einen Druckerpunkt auf einem Bildschirmpixel</translation>
@@ -506,7 +744,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>PrintingFeature</name>
+    <name>karvel::PrintingFeature</name>
     <message>
         <source>printer reply: %1</source>
         <translation>Antwort des Druckers: %1</translation>
@@ -536,7 +774,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>: nichts gesendet</translation>
     </message>
     <message>
-        <source>%1 with %2&apos;s offset %3: nothing sent</source>
+        <source>%1 with %2's offset %3: nothing sent</source>
         <translation>%1 mit dem Versatz %3 von %2: nichts gesendet</translation>
     </message>
     <message>
@@ -581,90 +819,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>Save Form (copies, increments and the printer address are not saved in the file)</source>
-        <translation>Formular speichern (Exemplare, Schrittweiten und die Druckeradresse werden nicht in der Datei gespeichert)</translation>
-    </message>
-    <message>
-        <source>grade %1 (%2): %3</source>
-        <translation>Note %1 (%2): %3</translation>
-    </message>
-    <message>
-        <source>copy %1: </source>
-        <translation>Exemplar %1: </translation>
-    </message>
-    <message>
-        <source>1 error</source>
-        <translation>1 Fehler</translation>
-    </message>
-    <message>
-        <source>%1 errors</source>
-        <translation>%1 Fehler</translation>
-    </message>
-    <message>
-        <source>1 warning</source>
-        <translation>1 Warnung</translation>
-    </message>
-    <message>
-        <source>%1 warnings</source>
-        <translation>%1 Warnungen</translation>
-    </message>
-    <message>
-        <source>holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are</source>
-        <translation>enthält Bytes, die kein UTF-8 sind, dargestellt als %1 bis %2; sie bleiben unverändert erhalten</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>A data source of %1 records is open. Print record %2 only, or all %1 records?</source>
-        <translation>Eine Datenquelle mit %1 Datensätzen ist geöffnet. Nur Datensatz %2 drucken oder alle %1 Datensätze?</translation>
-    </message>
-    <message>
-        <source>Record %1</source>
-        <translation>Datensatz %1</translation>
-    </message>
-    <message>
-        <source>All %1 Records</source>
-        <translation>Alle %1 Datensätze</translation>
-    </message>
-    <message>
-        <source>Cancel Printing</source>
-        <translation>Drucken abbrechen</translation>
-    </message>
-    <message>
-        <source>No further record will be printed. Record %1 is going out now: finish it, or cut it off where it stands (the printer may print part of it)?</source>
-        <translation>Es wird kein weiterer Datensatz gedruckt. Datensatz %1 wird gerade gesendet: fertig drucken oder an der aktuellen Stelle abschneiden (der Drucker druckt dann womöglich einen Teil davon)?</translation>
-    </message>
-    <message>
-        <source>Finish Record %1</source>
-        <translation>Datensatz %1 fertig drucken</translation>
-    </message>
-    <message>
-        <source>Cut It Off</source>
-        <translation>Abschneiden</translation>
-    </message>
-    <message>
-        <source>Unsaved Changes</source>
-        <translation>Nicht gespeicherte Änderungen</translation>
-    </message>
-    <message>
-        <source>The form %1 has changes that are not saved.</source>
-        <translation>Das Formular %1 hat Änderungen, die nicht gespeichert sind.</translation>
-    </message>
-    <message>
-        <source>Save them first?</source>
-        <translation>Zuerst speichern?</translation>
-    </message>
-    <message>
-        <source>not saved: %1: %2</source>
-        <translation>nicht gespeichert: %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>QueuePrinter</name>
+    <name>karvel::QueuePrinter</name>
     <message>
         <source>%1 submitted</source>
         <translation>%1 übergeben</translation>
@@ -675,7 +830,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>RecoverOffer</name>
+    <name>karvel::RecoverOffer</name>
     <message>
         <source>Recover the last session?</source>
         <translation>Letzte Sitzung wiederherstellen?</translation>
@@ -690,14 +845,14 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
-    <name>SlotDrag</name>
+    <name>karvel::SlotDrag</name>
     <message>
         <source>slot %1: row %2, column %3 dots</source>
         <translation>Feld %1: Zeile %2, Spalte %3 Punkte</translation>
     </message>
 </context>
 <context>
-    <name>StockFeature</name>
+    <name>karvel::StockFeature</name>
     <message>
         <source>&amp;Stock</source>
         <translation>&amp;Vordruck</translation>
@@ -727,7 +882,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Druckerkalibrierung…</translation>
     </message>
     <message>
-        <source>The stock&apos;s artwork %1 could not be read</source>
+        <source>The stock's artwork %1 could not be read</source>
         <translation>Das Motiv %1 des Vordrucks konnte nicht gelesen werden</translation>
     </message>
     <message>
@@ -739,7 +894,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Als Vordruck speichern</translation>
     </message>
     <message>
-        <source>The stock&apos;s name (its size, resolution, artwork and areas are kept):</source>
+        <source>The stock's name (its size, resolution, artwork and areas are kept):</source>
         <translation>Name des Vordrucks (Größe, Auflösung, Motiv und Bereiche werden übernommen):</translation>
     </message>
     <message>
@@ -747,163 +902,8 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Deckkraft des Motivs</translation>
     </message>
     <message>
-        <source>Opacity of the stock&apos;s artwork (%):</source>
+        <source>Opacity of the stock's artwork (%):</source>
         <translation>Deckkraft des Vordruck-Motivs (%):</translation>
-    </message>
-</context>
-<context>
-    <name>karvel::AccessibleNames</name>
-    <message>
-        <source>slot %1 row</source>
-        <translation>Feld %1 Zeile</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s distance from the top of the ticket, in dots</source>
-        <translation>Abstand des Felds vom oberen Rand des Tickets, in Punkten</translation>
-    </message>
-    <message>
-        <source>slot %1 column</source>
-        <translation>Feld %1 Spalte</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s distance from the left of the ticket, in dots</source>
-        <translation>Abstand des Felds vom linken Rand des Tickets, in Punkten</translation>
-    </message>
-    <message>
-        <source>slot %1 font</source>
-        <translation>Feld %1 Schrift</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s element kind: a font, a barcode, a QR code or a graphic</source>
-        <translation>Elementart des Felds: eine Schrift, ein Strichcode, ein QR-Code oder eine Grafik</translation>
-    </message>
-    <message>
-        <source>slot %1 height</source>
-        <translation>Feld %1 Höhe</translation>
-    </message>
-    <message>
-        <source>height magnification</source>
-        <translation>Vergrößerung der Höhe</translation>
-    </message>
-    <message>
-        <source>slot %1 width</source>
-        <translation>Feld %1 Breite</translation>
-    </message>
-    <message>
-        <source>width magnification</source>
-        <translation>Vergrößerung der Breite</translation>
-    </message>
-    <message>
-        <source>slot %1 scale down</source>
-        <translation>Feld %1 Verkleinerung</translation>
-    </message>
-    <message>
-        <source>scale-down factor</source>
-        <translation>Verkleinerungsfaktor</translation>
-    </message>
-    <message>
-        <source>slot %1 rotation</source>
-        <translation>Feld %1 Drehung</translation>
-    </message>
-    <message>
-        <source>rotation in degrees</source>
-        <translation>Drehung in Grad</translation>
-    </message>
-    <message>
-        <source>slot %1 text</source>
-        <translation>Feld %1 Text</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s text or data</source>
-        <translation>Text oder Daten des Felds</translation>
-    </message>
-    <message>
-        <source>slot %1 get graphics</source>
-        <translation>Feld %1 Grafik laden</translation>
-    </message>
-    <message>
-        <source>choose the slot&apos;s graphic file</source>
-        <translation>Grafikdatei des Felds wählen</translation>
-    </message>
-    <message>
-        <source>slot %1 increment</source>
-        <translation>Feld %1 Schrittweite</translation>
-    </message>
-    <message>
-        <source>how much the slot&apos;s serial number changes from ticket to ticket</source>
-        <translation>um wie viel sich die Seriennummer des Felds von Ticket zu Ticket ändert</translation>
-    </message>
-    <message>
-        <source>printer resolution</source>
-        <translation>Druckerauflösung</translation>
-    </message>
-    <message>
-        <source>dots per inch</source>
-        <translation>Punkte pro Zoll</translation>
-    </message>
-    <message>
-        <source>ticket width</source>
-        <translation>Ticketbreite</translation>
-    </message>
-    <message>
-        <source>in inches</source>
-        <translation>in Zoll</translation>
-    </message>
-    <message>
-        <source>ticket length</source>
-        <translation>Ticketlänge</translation>
-    </message>
-    <message>
-        <source>the text encoding of the job</source>
-        <translation>Textkodierung des Auftrags</translation>
-    </message>
-    <message>
-        <source>number of tickets PRINT sends</source>
-        <translation>Anzahl der Tickets, die PRINT sendet</translation>
-    </message>
-    <message>
-        <source>sends the job to the printer</source>
-        <translation>sendet den Auftrag an den Drucker</translation>
-    </message>
-    <message>
-        <source>connects to the printer address</source>
-        <translation>verbindet mit der Druckeradresse</translation>
-    </message>
-    <message>
-        <source>prints through the system&apos;s print dialog instead of the printer address</source>
-        <translation>druckt über den Druckdialog des Systems statt an die Druckeradresse</translation>
-    </message>
-    <message>
-        <source>printer address</source>
-        <translation>Druckeradresse</translation>
-    </message>
-    <message>
-        <source>the printer&apos;s IP address; its colour shows the connection</source>
-        <translation>IP-Adresse des Druckers; ihre Farbe zeigt die Verbindung an</translation>
-    </message>
-    <message>
-        <source>empties every slot&apos;s text</source>
-        <translation>leert den Text aller Felder</translation>
-    </message>
-    <message>
-        <source>saves the form to a settings file</source>
-        <translation>speichert das Formular in eine Einstellungsdatei</translation>
-    </message>
-    <message>
-        <source>restores the form from a settings file</source>
-        <translation>stellt das Formular aus einer Einstellungsdatei wieder her</translation>
-    </message>
-    <message>
-        <source>ticket code</source>
-        <translation>Ticketcode</translation>
-    </message>
-    <message>
-        <source>the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on</source>
-        <translation>Druckercode des Tickets; Tab fügt einen Tabulator ein, Strg+Tab springt weiter</translation>
-    </message>
-    <message>
-        <source>status</source>
-        <translation>Status</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,264 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
-    <name>CalibrationDialog</name>
+    <name>JobRecorder</name>
+    <message>
+        <source>nothing was sent</source>
+        <translation>no se envió nada</translation>
+    </message>
+    <message>
+        <source>slot %1 %2 to %3</source>
+        <translation>campo %1 de %2 a %3</translation>
+    </message>
+    <message>
+        <source>records %1 to %2</source>
+        <translation>registros %1 a %2</translation>
+    </message>
+    <message>
+        <source>job %1 to %2 was interrupted and may have printed</source>
+        <translation>el trabajo %1 a %2 se interrumpió y puede haberse impreso</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Save Form (copies, increments and the printer address are not saved in the file)</source>
+        <translation>Guardar el formulario (las copias, los incrementos y la dirección de la impresora no se guardan en el archivo)</translation>
+    </message>
+    <message>
+        <source>grade %1 (%2): %3</source>
+        <translation>grado %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>copy %1: </source>
+        <translation>copia %1: </translation>
+    </message>
+    <message>
+        <source>1 error</source>
+        <translation>1 error</translation>
+    </message>
+    <message>
+        <source>%1 errors</source>
+        <translation>%1 errores</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 advertencia</translation>
+    </message>
+    <message>
+        <source>%1 warnings</source>
+        <translation>%1 advertencias</translation>
+    </message>
+    <message>
+        <source>holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are</source>
+        <translation>contiene bytes que no son UTF-8, mostrados como %1 a %2; se conservan tal cual</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>A data source of %1 records is open. Print record %2 only, or all %1 records?</source>
+        <translation>Hay abierta una fuente de datos de %1 registros. ¿Imprimir solo el registro %2 o los %1 registros?</translation>
+    </message>
+    <message>
+        <source>Record %1</source>
+        <translation>Registro %1</translation>
+    </message>
+    <message>
+        <source>All %1 Records</source>
+        <translation>Los %1 registros</translation>
+    </message>
+    <message>
+        <source>Cancel Printing</source>
+        <translation>Cancelar la impresión</translation>
+    </message>
+    <message>
+        <source>No further record will be printed. Record %1 is going out now: finish it, or cut it off where it stands (the printer may print part of it)?</source>
+        <translation>No se imprimirá ningún otro registro. El registro %1 se está enviando ahora: ¿terminarlo o cortarlo donde está (la impresora puede imprimir parte de él)?</translation>
+    </message>
+    <message>
+        <source>Finish Record %1</source>
+        <translation>Terminar el registro %1</translation>
+    </message>
+    <message>
+        <source>Cut It Off</source>
+        <translation>Cortarlo</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes</source>
+        <translation>Cambios sin guardar</translation>
+    </message>
+    <message>
+        <source>The form %1 has changes that are not saved.</source>
+        <translation>El formulario %1 tiene cambios sin guardar.</translation>
+    </message>
+    <message>
+        <source>Save them first?</source>
+        <translation>¿Guardarlos primero?</translation>
+    </message>
+    <message>
+        <source>not saved: %1: %2</source>
+        <translation>no guardado: %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::AccessibleNames</name>
+    <message>
+        <source>slot %1 row</source>
+        <translation>campo %1 fila</translation>
+    </message>
+    <message>
+        <source>the slot's distance from the top of the ticket, in dots</source>
+        <translation>distancia del campo al borde superior del tique, en puntos</translation>
+    </message>
+    <message>
+        <source>slot %1 column</source>
+        <translation>campo %1 columna</translation>
+    </message>
+    <message>
+        <source>the slot's distance from the left of the ticket, in dots</source>
+        <translation>distancia del campo al borde izquierdo del tique, en puntos</translation>
+    </message>
+    <message>
+        <source>slot %1 font</source>
+        <translation>campo %1 fuente</translation>
+    </message>
+    <message>
+        <source>the slot's element kind: a font, a barcode, a QR code or a graphic</source>
+        <translation>tipo de elemento del campo: una fuente, un código de barras, un código QR o un gráfico</translation>
+    </message>
+    <message>
+        <source>slot %1 height</source>
+        <translation>campo %1 altura</translation>
+    </message>
+    <message>
+        <source>height magnification</source>
+        <translation>ampliación de la altura</translation>
+    </message>
+    <message>
+        <source>slot %1 width</source>
+        <translation>campo %1 anchura</translation>
+    </message>
+    <message>
+        <source>width magnification</source>
+        <translation>ampliación de la anchura</translation>
+    </message>
+    <message>
+        <source>slot %1 scale down</source>
+        <translation>campo %1 reducción</translation>
+    </message>
+    <message>
+        <source>scale-down factor</source>
+        <translation>factor de reducción</translation>
+    </message>
+    <message>
+        <source>slot %1 rotation</source>
+        <translation>campo %1 rotación</translation>
+    </message>
+    <message>
+        <source>rotation in degrees</source>
+        <translation>rotación en grados</translation>
+    </message>
+    <message>
+        <source>slot %1 text</source>
+        <translation>campo %1 texto</translation>
+    </message>
+    <message>
+        <source>the slot's text or data</source>
+        <translation>texto o datos del campo</translation>
+    </message>
+    <message>
+        <source>slot %1 get graphics</source>
+        <translation>campo %1 cargar gráfico</translation>
+    </message>
+    <message>
+        <source>choose the slot's graphic file</source>
+        <translation>elegir el archivo gráfico del campo</translation>
+    </message>
+    <message>
+        <source>slot %1 increment</source>
+        <translation>campo %1 incremento</translation>
+    </message>
+    <message>
+        <source>how much the slot's serial number changes from ticket to ticket</source>
+        <translation>cuánto cambia el número de serie del campo de un tique a otro</translation>
+    </message>
+    <message>
+        <source>printer resolution</source>
+        <translation>resolución de la impresora</translation>
+    </message>
+    <message>
+        <source>dots per inch</source>
+        <translation>puntos por pulgada</translation>
+    </message>
+    <message>
+        <source>ticket width</source>
+        <translation>anchura del tique</translation>
+    </message>
+    <message>
+        <source>in inches</source>
+        <translation>en pulgadas</translation>
+    </message>
+    <message>
+        <source>ticket length</source>
+        <translation>longitud del tique</translation>
+    </message>
+    <message>
+        <source>the text encoding of the job</source>
+        <translation>codificación del texto del trabajo</translation>
+    </message>
+    <message>
+        <source>number of tickets PRINT sends</source>
+        <translation>número de tiques que envía PRINT</translation>
+    </message>
+    <message>
+        <source>sends the job to the printer</source>
+        <translation>envía el trabajo a la impresora</translation>
+    </message>
+    <message>
+        <source>connects to the printer address</source>
+        <translation>se conecta a la dirección de la impresora</translation>
+    </message>
+    <message>
+        <source>prints through the system's print dialog instead of the printer address</source>
+        <translation>imprime mediante el diálogo de impresión del sistema en lugar de la dirección de la impresora</translation>
+    </message>
+    <message>
+        <source>printer address</source>
+        <translation>dirección de la impresora</translation>
+    </message>
+    <message>
+        <source>the printer's IP address; its colour shows the connection</source>
+        <translation>dirección IP de la impresora; su color indica la conexión</translation>
+    </message>
+    <message>
+        <source>empties every slot's text</source>
+        <translation>vacía el texto de todos los campos</translation>
+    </message>
+    <message>
+        <source>saves the form to a settings file</source>
+        <translation>guarda el formulario en un archivo de ajustes</translation>
+    </message>
+    <message>
+        <source>restores the form from a settings file</source>
+        <translation>restaura el formulario desde un archivo de ajustes</translation>
+    </message>
+    <message>
+        <source>ticket code</source>
+        <translation>código del tique</translation>
+    </message>
+    <message>
+        <source>the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on</source>
+        <translation>código de impresora del tique; Tab escribe un tabulador, Ctrl+Tab pasa al siguiente</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>estado</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::CalibrationDialog</name>
     <message>
         <source>Printer Calibration</source>
         <translation>Calibración de la impresora</translation>
@@ -12,7 +269,7 @@
         <translation>Imprima el tique de calibración (karvel send --calibration-ticket), mida cuánto se aparta la cruz de la columna 100, fila 100 del lugar donde se imprime y escríbalo aquí. Todo trabajo enviado a esta impresora desplaza sus posiciones en esa medida.</translation>
     </message>
     <message>
-        <source>Printer (address:port or &quot;queue NAME&quot;):</source>
+        <source>Printer (address:port or "queue NAME"):</source>
         <translation>Impresora (dirección:puerto o «queue NOMBRE»):</translation>
     </message>
     <message>
@@ -25,7 +282,7 @@
     </message>
 </context>
 <context>
-    <name>CopyStepper</name>
+    <name>karvel::CopyStepper</name>
     <message>
         <source>Previous copy</source>
         <translation>Copia anterior</translation>
@@ -64,14 +321,14 @@
     </message>
 </context>
 <context>
-    <name>FilesFeature</name>
+    <name>karvel::FilesFeature</name>
     <message>
         <source>no earlier session to recover</source>
         <translation>no hay ninguna sesión anterior que recuperar</translation>
     </message>
 </context>
 <context>
-    <name>FindingMarkers</name>
+    <name>karvel::FindingMarkers</name>
     <message>
         <source>slot %1</source>
         <translation>campo %1</translation>
@@ -90,7 +347,7 @@
     </message>
 </context>
 <context>
-    <name>FormFiles</name>
+    <name>karvel::FormFiles</name>
     <message>
         <source>untitled</source>
         <translation>sin título</translation>
@@ -101,7 +358,7 @@
     </message>
 </context>
 <context>
-    <name>ImportFeature</name>
+    <name>karvel::ImportFeature</name>
     <message>
         <source>Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)</source>
         <translation>Trabajos de impresión (*.prn *.PRN *.txt *.TXT);;Todos los archivos (*)</translation>
@@ -140,14 +397,14 @@
     </message>
 </context>
 <context>
-    <name>ImportReportDialog</name>
+    <name>karvel::ImportReportDialog</name>
     <message>
         <source>Import Printer Code</source>
         <translation>Importar código de impresora</translation>
     </message>
 </context>
 <context>
-    <name>JobLogDialog</name>
+    <name>karvel::JobLogDialog</name>
     <message>
         <source>on its way</source>
         <translation>en curso</translation>
@@ -217,7 +474,7 @@
         <translation>Resultado</translation>
     </message>
     <message>
-        <source>Reprint sends the job&apos;s exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
+        <source>Reprint sends the job's exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
         <translation>Reimprimir vuelve a enviar exactamente los bytes del trabajo por la conexión actual con la impresora. Imprime los mismos números de serie y no los avanza.</translation>
     </message>
     <message>
@@ -238,26 +495,7 @@
     </message>
 </context>
 <context>
-    <name>JobRecorder</name>
-    <message>
-        <source>nothing was sent</source>
-        <translation>no se envió nada</translation>
-    </message>
-    <message>
-        <source>slot %1 %2 to %3</source>
-        <translation>campo %1 de %2 a %3</translation>
-    </message>
-    <message>
-        <source>records %1 to %2</source>
-        <translation>registros %1 a %2</translation>
-    </message>
-    <message>
-        <source>job %1 to %2 was interrupted and may have printed</source>
-        <translation>el trabajo %1 a %2 se interrumpió y puede haberse impreso</translation>
-    </message>
-</context>
-<context>
-    <name>MenuBar</name>
+    <name>karvel::MenuBar</name>
     <message>
         <source>Job &amp;Log…</source>
         <translation>Registro de &amp;trabajos…</translation>
@@ -312,7 +550,7 @@
     </message>
 </context>
 <context>
-    <name>MergeBar</name>
+    <name>karvel::MergeBar</name>
     <message>
         <source>first record</source>
         <translation>primer registro</translation>
@@ -343,7 +581,7 @@
     </message>
 </context>
 <context>
-    <name>MergeFeature</name>
+    <name>karvel::MergeFeature</name>
     <message>
         <source>record %1 not sent (%2)</source>
         <translation>registro %1 no enviado (%2)</translation>
@@ -450,7 +688,7 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>PositionReadout</name>
+    <name>karvel::PositionReadout</name>
     <message>
         <source>slot %1: row %2 dots</source>
         <translation>campo %1: fila %2 puntos</translation>
@@ -461,14 +699,14 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>PreviewFeature</name>
+    <name>karvel::PreviewFeature</name>
     <message>
         <source>copies: at most %1 per pass, the rest are left out</source>
         <translation>copias: como máximo %1 por pasada, el resto se omite</translation>
     </message>
 </context>
 <context>
-    <name>PrintTarget</name>
+    <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
         <translation>Adónde envía PRINT el trabajo: a la dirección IP escrita o a una cola del gestor de impresión</translation>
@@ -487,7 +725,7 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>PrintedView</name>
+    <name>karvel::PrintedView</name>
     <message>
         <source>Zoom of the printed ticket (Ctrl+wheel, Ctrl++, Ctrl+-, Ctrl+0 to fit); 100 % shows one printer dot on one screen pixel</source>
         <translation>Zoom del tique impreso (Ctrl+rueda, Ctrl++, Ctrl+-, Ctrl+0 para ajustar); 100 % muestra un punto de impresora en un píxel de pantalla</translation>
@@ -506,7 +744,7 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>PrintingFeature</name>
+    <name>karvel::PrintingFeature</name>
     <message>
         <source>printer reply: %1</source>
         <translation>respuesta de la impresora: %1</translation>
@@ -536,7 +774,7 @@ Go on from record %2?</source>
         <translation>: no se envió nada</translation>
     </message>
     <message>
-        <source>%1 with %2&apos;s offset %3: nothing sent</source>
+        <source>%1 with %2's offset %3: nothing sent</source>
         <translation>%1 con el desplazamiento %3 de %2: no se envió nada</translation>
     </message>
     <message>
@@ -581,90 +819,7 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>Save Form (copies, increments and the printer address are not saved in the file)</source>
-        <translation>Guardar el formulario (las copias, los incrementos y la dirección de la impresora no se guardan en el archivo)</translation>
-    </message>
-    <message>
-        <source>grade %1 (%2): %3</source>
-        <translation>grado %1 (%2): %3</translation>
-    </message>
-    <message>
-        <source>copy %1: </source>
-        <translation>copia %1: </translation>
-    </message>
-    <message>
-        <source>1 error</source>
-        <translation>1 error</translation>
-    </message>
-    <message>
-        <source>%1 errors</source>
-        <translation>%1 errores</translation>
-    </message>
-    <message>
-        <source>1 warning</source>
-        <translation>1 advertencia</translation>
-    </message>
-    <message>
-        <source>%1 warnings</source>
-        <translation>%1 advertencias</translation>
-    </message>
-    <message>
-        <source>holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are</source>
-        <translation>contiene bytes que no son UTF-8, mostrados como %1 a %2; se conservan tal cual</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Imprimir</translation>
-    </message>
-    <message>
-        <source>A data source of %1 records is open. Print record %2 only, or all %1 records?</source>
-        <translation>Hay abierta una fuente de datos de %1 registros. ¿Imprimir solo el registro %2 o los %1 registros?</translation>
-    </message>
-    <message>
-        <source>Record %1</source>
-        <translation>Registro %1</translation>
-    </message>
-    <message>
-        <source>All %1 Records</source>
-        <translation>Los %1 registros</translation>
-    </message>
-    <message>
-        <source>Cancel Printing</source>
-        <translation>Cancelar la impresión</translation>
-    </message>
-    <message>
-        <source>No further record will be printed. Record %1 is going out now: finish it, or cut it off where it stands (the printer may print part of it)?</source>
-        <translation>No se imprimirá ningún otro registro. El registro %1 se está enviando ahora: ¿terminarlo o cortarlo donde está (la impresora puede imprimir parte de él)?</translation>
-    </message>
-    <message>
-        <source>Finish Record %1</source>
-        <translation>Terminar el registro %1</translation>
-    </message>
-    <message>
-        <source>Cut It Off</source>
-        <translation>Cortarlo</translation>
-    </message>
-    <message>
-        <source>Unsaved Changes</source>
-        <translation>Cambios sin guardar</translation>
-    </message>
-    <message>
-        <source>The form %1 has changes that are not saved.</source>
-        <translation>El formulario %1 tiene cambios sin guardar.</translation>
-    </message>
-    <message>
-        <source>Save them first?</source>
-        <translation>¿Guardarlos primero?</translation>
-    </message>
-    <message>
-        <source>not saved: %1: %2</source>
-        <translation>no guardado: %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>QueuePrinter</name>
+    <name>karvel::QueuePrinter</name>
     <message>
         <source>%1 submitted</source>
         <translation>%1 enviado</translation>
@@ -675,7 +830,7 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>RecoverOffer</name>
+    <name>karvel::RecoverOffer</name>
     <message>
         <source>Recover the last session?</source>
         <translation>¿Recuperar la última sesión?</translation>
@@ -690,14 +845,14 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
-    <name>SlotDrag</name>
+    <name>karvel::SlotDrag</name>
     <message>
         <source>slot %1: row %2, column %3 dots</source>
         <translation>campo %1: fila %2, columna %3 puntos</translation>
     </message>
 </context>
 <context>
-    <name>StockFeature</name>
+    <name>karvel::StockFeature</name>
     <message>
         <source>&amp;Stock</source>
         <translation>&amp;Soporte</translation>
@@ -727,7 +882,7 @@ Go on from record %2?</source>
         <translation>Calibración de la impresora…</translation>
     </message>
     <message>
-        <source>The stock&apos;s artwork %1 could not be read</source>
+        <source>The stock's artwork %1 could not be read</source>
         <translation>No se pudo leer el diseño %1 del soporte</translation>
     </message>
     <message>
@@ -739,7 +894,7 @@ Go on from record %2?</source>
         <translation>Guardar como soporte</translation>
     </message>
     <message>
-        <source>The stock&apos;s name (its size, resolution, artwork and areas are kept):</source>
+        <source>The stock's name (its size, resolution, artwork and areas are kept):</source>
         <translation>Nombre del soporte (se conservan su tamaño, resolución, diseño y zonas):</translation>
     </message>
     <message>
@@ -747,163 +902,8 @@ Go on from record %2?</source>
         <translation>Opacidad del diseño</translation>
     </message>
     <message>
-        <source>Opacity of the stock&apos;s artwork (%):</source>
+        <source>Opacity of the stock's artwork (%):</source>
         <translation>Opacidad del diseño del soporte (%):</translation>
-    </message>
-</context>
-<context>
-    <name>karvel::AccessibleNames</name>
-    <message>
-        <source>slot %1 row</source>
-        <translation>campo %1 fila</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s distance from the top of the ticket, in dots</source>
-        <translation>distancia del campo al borde superior del tique, en puntos</translation>
-    </message>
-    <message>
-        <source>slot %1 column</source>
-        <translation>campo %1 columna</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s distance from the left of the ticket, in dots</source>
-        <translation>distancia del campo al borde izquierdo del tique, en puntos</translation>
-    </message>
-    <message>
-        <source>slot %1 font</source>
-        <translation>campo %1 fuente</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s element kind: a font, a barcode, a QR code or a graphic</source>
-        <translation>tipo de elemento del campo: una fuente, un código de barras, un código QR o un gráfico</translation>
-    </message>
-    <message>
-        <source>slot %1 height</source>
-        <translation>campo %1 altura</translation>
-    </message>
-    <message>
-        <source>height magnification</source>
-        <translation>ampliación de la altura</translation>
-    </message>
-    <message>
-        <source>slot %1 width</source>
-        <translation>campo %1 anchura</translation>
-    </message>
-    <message>
-        <source>width magnification</source>
-        <translation>ampliación de la anchura</translation>
-    </message>
-    <message>
-        <source>slot %1 scale down</source>
-        <translation>campo %1 reducción</translation>
-    </message>
-    <message>
-        <source>scale-down factor</source>
-        <translation>factor de reducción</translation>
-    </message>
-    <message>
-        <source>slot %1 rotation</source>
-        <translation>campo %1 rotación</translation>
-    </message>
-    <message>
-        <source>rotation in degrees</source>
-        <translation>rotación en grados</translation>
-    </message>
-    <message>
-        <source>slot %1 text</source>
-        <translation>campo %1 texto</translation>
-    </message>
-    <message>
-        <source>the slot&apos;s text or data</source>
-        <translation>texto o datos del campo</translation>
-    </message>
-    <message>
-        <source>slot %1 get graphics</source>
-        <translation>campo %1 cargar gráfico</translation>
-    </message>
-    <message>
-        <source>choose the slot&apos;s graphic file</source>
-        <translation>elegir el archivo gráfico del campo</translation>
-    </message>
-    <message>
-        <source>slot %1 increment</source>
-        <translation>campo %1 incremento</translation>
-    </message>
-    <message>
-        <source>how much the slot&apos;s serial number changes from ticket to ticket</source>
-        <translation>cuánto cambia el número de serie del campo de un tique a otro</translation>
-    </message>
-    <message>
-        <source>printer resolution</source>
-        <translation>resolución de la impresora</translation>
-    </message>
-    <message>
-        <source>dots per inch</source>
-        <translation>puntos por pulgada</translation>
-    </message>
-    <message>
-        <source>ticket width</source>
-        <translation>anchura del tique</translation>
-    </message>
-    <message>
-        <source>in inches</source>
-        <translation>en pulgadas</translation>
-    </message>
-    <message>
-        <source>ticket length</source>
-        <translation>longitud del tique</translation>
-    </message>
-    <message>
-        <source>the text encoding of the job</source>
-        <translation>codificación del texto del trabajo</translation>
-    </message>
-    <message>
-        <source>number of tickets PRINT sends</source>
-        <translation>número de tiques que envía PRINT</translation>
-    </message>
-    <message>
-        <source>sends the job to the printer</source>
-        <translation>envía el trabajo a la impresora</translation>
-    </message>
-    <message>
-        <source>connects to the printer address</source>
-        <translation>se conecta a la dirección de la impresora</translation>
-    </message>
-    <message>
-        <source>prints through the system&apos;s print dialog instead of the printer address</source>
-        <translation>imprime mediante el diálogo de impresión del sistema en lugar de la dirección de la impresora</translation>
-    </message>
-    <message>
-        <source>printer address</source>
-        <translation>dirección de la impresora</translation>
-    </message>
-    <message>
-        <source>the printer&apos;s IP address; its colour shows the connection</source>
-        <translation>dirección IP de la impresora; su color indica la conexión</translation>
-    </message>
-    <message>
-        <source>empties every slot&apos;s text</source>
-        <translation>vacía el texto de todos los campos</translation>
-    </message>
-    <message>
-        <source>saves the form to a settings file</source>
-        <translation>guarda el formulario en un archivo de ajustes</translation>
-    </message>
-    <message>
-        <source>restores the form from a settings file</source>
-        <translation>restaura el formulario desde un archivo de ajustes</translation>
-    </message>
-    <message>
-        <source>ticket code</source>
-        <translation>código del tique</translation>
-    </message>
-    <message>
-        <source>the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on</source>
-        <translation>código de impresora del tique; Tab escribe un tabulador, Ctrl+Tab pasa al siguiente</translation>
-    </message>
-    <message>
-        <source>status</source>
-        <translation>estado</translation>
     </message>
 </context>
 </TS>
