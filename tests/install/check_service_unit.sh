@@ -26,9 +26,9 @@ sed "s#@KARVEL_BINARY@#$karvel#g" "$template" >"$unit"
 grep -q '@[A-Z_]*@' "$unit" && fail "$unit keeps a placeholder: $(grep '@[A-Z_]*@' "$unit")"
 
 systemd-analyze verify --man=no "$unit" || fail "systemd-analyze verify $unit"
-# 0 is the best, 10 the worst; a service holding only its job folder and
-# local sockets stays well below "MEDIUM" (5).
-systemd-analyze security --offline=yes --threshold=2 "$unit" >"$scratch/security.txt" ||
+# Exposure from 0, the best, to 10; --threshold counts in tenths. A service
+# holding only its job folder and local sockets stays well below "MEDIUM" (5).
+systemd-analyze security --offline=yes --threshold=20 "$unit" >"$scratch/security.txt" ||
   { cat "$scratch/security.txt" >&2; fail "systemd-analyze security rates $unit above 2"; }
 grep 'Overall exposure' "$scratch/security.txt"
 
@@ -55,11 +55,13 @@ for word in "${command[@]:1}"; do
 done
 "$karvel" "${args[@]}" >"$scratch/serve.log" 2>&1 &
 serve=$!
-for _ in $(seq 50); do
-  kill -0 "$serve" 2>/dev/null || { cat "$scratch/serve.log" >&2; fail "karvel ${args[*]} ended at once"; }
-  [[ -s $scratch/serve.log ]] && break
+for _ in $(seq 100); do
+  grep -q '^listening on 127\.0\.0\.1:' "$scratch/serve.log" && break
+  kill -0 "$serve" 2>/dev/null || { cat "$scratch/serve.log" >&2; serve=; fail "karvel ${args[*]} ended at once"; }
   sleep 0.1
 done
+grep -q '^listening on 127\.0\.0\.1:' "$scratch/serve.log" ||
+  { cat "$scratch/serve.log" >&2; fail "karvel ${args[*]} does not say it listens on 127.0.0.1"; }
 kill -TERM "$serve"
 status=0
 wait "$serve" || status=$?
