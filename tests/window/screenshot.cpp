@@ -2,7 +2,10 @@
 // --printed in the printed view (docs/screenshot-printed.png), with --dark
 // in a dark palette (docs/screenshot-dark.png), with --language CODE in
 // that language, its File menu open (docs/screenshot-de.png):
-//   QT_QPA_PLATFORM=offscreen window_screenshot [--printed] [--dark] [--language CODE] FILE.png
+//   QT_QPA_PLATFORM=offscreen:configfile=tests/window/screenshot-screen.json \
+//     window_screenshot [--printed] [--dark] [--language CODE] FILE.png
+// The offscreen platform's own screen (800 × 800) is smaller than the
+// window, which then fits itself to it; the configured one holds it whole.
 
 #include <QAction>
 #include <QApplication>
