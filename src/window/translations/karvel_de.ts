@@ -110,7 +110,7 @@
         <translation>Feld %1 Zeile</translation>
     </message>
     <message>
-        <source>the slot's distance from the top of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the top of the ticket, in dots</source>
         <translation>Abstand des Felds vom oberen Rand des Tickets, in Punkten</translation>
     </message>
     <message>
@@ -118,7 +118,7 @@
         <translation>Feld %1 Spalte</translation>
     </message>
     <message>
-        <source>the slot's distance from the left of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the left of the ticket, in dots</source>
         <translation>Abstand des Felds vom linken Rand des Tickets, in Punkten</translation>
     </message>
     <message>
@@ -126,7 +126,7 @@
         <translation>Feld %1 Schrift</translation>
     </message>
     <message>
-        <source>the slot's element kind: a font, a barcode, a QR code or a graphic</source>
+        <source>the slot&apos;s element kind: a font, a barcode, a QR code or a graphic</source>
         <translation>Elementart des Felds: eine Schrift, ein Strichcode, ein QR-Code oder eine Grafik</translation>
     </message>
     <message>
@@ -166,7 +166,7 @@
         <translation>Feld %1 Text</translation>
     </message>
     <message>
-        <source>the slot's text or data</source>
+        <source>the slot&apos;s text or data</source>
         <translation>Text oder Daten des Felds</translation>
     </message>
     <message>
@@ -174,7 +174,7 @@
         <translation>Feld %1 Grafik laden</translation>
     </message>
     <message>
-        <source>choose the slot's graphic file</source>
+        <source>choose the slot&apos;s graphic file</source>
         <translation>Grafikdatei des Felds wählen</translation>
     </message>
     <message>
@@ -182,7 +182,7 @@
         <translation>Feld %1 Schrittweite</translation>
     </message>
     <message>
-        <source>how much the slot's serial number changes from ticket to ticket</source>
+        <source>how much the slot&apos;s serial number changes from ticket to ticket</source>
         <translation>um wie viel sich die Seriennummer des Felds von Ticket zu Ticket ändert</translation>
     </message>
     <message>
@@ -222,7 +222,7 @@
         <translation>verbindet mit der Druckeradresse</translation>
     </message>
     <message>
-        <source>prints through the system's print dialog instead of the printer address</source>
+        <source>prints through the system&apos;s print dialog instead of the printer address</source>
         <translation>druckt über den Druckdialog des Systems statt an die Druckeradresse</translation>
     </message>
     <message>
@@ -230,11 +230,11 @@
         <translation>Druckeradresse</translation>
     </message>
     <message>
-        <source>the printer's IP address; its colour shows the connection</source>
+        <source>the printer&apos;s IP address; its colour shows the connection</source>
         <translation>IP-Adresse des Druckers; ihre Farbe zeigt die Verbindung an</translation>
     </message>
     <message>
-        <source>empties every slot's text</source>
+        <source>empties every slot&apos;s text</source>
         <translation>leert den Text aller Felder</translation>
     </message>
     <message>
@@ -269,7 +269,7 @@
         <translation>Drucken Sie das Kalibrierticket (karvel send --calibration-ticket), lesen Sie ab, wie weit das Kreuz bei Spalte 100, Zeile 100 von der Stelle abweicht, an der es gedruckt wird, und geben Sie das hier ein. Bei jedem Auftrag an diesen Drucker werden die Positionen um diesen Versatz verschoben.</translation>
     </message>
     <message>
-        <source>Printer (address:port or "queue NAME"):</source>
+        <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Drucker (Adresse:Port oder „queue NAME“):</translation>
     </message>
     <message>
@@ -474,7 +474,7 @@
         <translation>Ergebnis</translation>
     </message>
     <message>
-        <source>Reprint sends the job's exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
+        <source>Reprint sends the job&apos;s exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
         <translation>Nachdrucken sendet genau die Bytes des Auftrags erneut über die aktuelle Druckerverbindung. Es druckt dieselben Seriennummern und zählt sie nicht weiter.</translation>
     </message>
     <message>
@@ -774,7 +774,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>: nichts gesendet</translation>
     </message>
     <message>
-        <source>%1 with %2's offset %3: nothing sent</source>
+        <source>%1 with %2&apos;s offset %3: nothing sent</source>
         <translation>%1 mit dem Versatz %3 von %2: nichts gesendet</translation>
     </message>
     <message>
@@ -882,7 +882,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Druckerkalibrierung…</translation>
     </message>
     <message>
-        <source>The stock's artwork %1 could not be read</source>
+        <source>The stock&apos;s artwork %1 could not be read</source>
         <translation>Das Motiv %1 des Vordrucks konnte nicht gelesen werden</translation>
     </message>
     <message>
@@ -894,7 +894,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Als Vordruck speichern</translation>
     </message>
     <message>
-        <source>The stock's name (its size, resolution, artwork and areas are kept):</source>
+        <source>The stock&apos;s name (its size, resolution, artwork and areas are kept):</source>
         <translation>Name des Vordrucks (Größe, Auflösung, Motiv und Bereiche werden übernommen):</translation>
     </message>
     <message>
@@ -902,7 +902,7 @@ Ab Datensatz %2 fortsetzen?</translation>
         <translation>Deckkraft des Motivs</translation>
     </message>
     <message>
-        <source>Opacity of the stock's artwork (%):</source>
+        <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Deckkraft des Vordruck-Motivs (%):</translation>
     </message>
 </context>

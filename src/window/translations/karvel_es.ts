@@ -110,7 +110,7 @@
         <translation>campo %1 fila</translation>
     </message>
     <message>
-        <source>the slot's distance from the top of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the top of the ticket, in dots</source>
         <translation>distancia del campo al borde superior del tique, en puntos</translation>
     </message>
     <message>
@@ -118,7 +118,7 @@
         <translation>campo %1 columna</translation>
     </message>
     <message>
-        <source>the slot's distance from the left of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the left of the ticket, in dots</source>
         <translation>distancia del campo al borde izquierdo del tique, en puntos</translation>
     </message>
     <message>
@@ -126,7 +126,7 @@
         <translation>campo %1 fuente</translation>
     </message>
     <message>
-        <source>the slot's element kind: a font, a barcode, a QR code or a graphic</source>
+        <source>the slot&apos;s element kind: a font, a barcode, a QR code or a graphic</source>
         <translation>tipo de elemento del campo: una fuente, un código de barras, un código QR o un gráfico</translation>
     </message>
     <message>
@@ -166,7 +166,7 @@
         <translation>campo %1 texto</translation>
     </message>
     <message>
-        <source>the slot's text or data</source>
+        <source>the slot&apos;s text or data</source>
         <translation>texto o datos del campo</translation>
     </message>
     <message>
@@ -174,7 +174,7 @@
         <translation>campo %1 cargar gráfico</translation>
     </message>
     <message>
-        <source>choose the slot's graphic file</source>
+        <source>choose the slot&apos;s graphic file</source>
         <translation>elegir el archivo gráfico del campo</translation>
     </message>
     <message>
@@ -182,7 +182,7 @@
         <translation>campo %1 incremento</translation>
     </message>
     <message>
-        <source>how much the slot's serial number changes from ticket to ticket</source>
+        <source>how much the slot&apos;s serial number changes from ticket to ticket</source>
         <translation>cuánto cambia el número de serie del campo de un tique a otro</translation>
     </message>
     <message>
@@ -222,7 +222,7 @@
         <translation>se conecta a la dirección de la impresora</translation>
     </message>
     <message>
-        <source>prints through the system's print dialog instead of the printer address</source>
+        <source>prints through the system&apos;s print dialog instead of the printer address</source>
         <translation>imprime mediante el diálogo de impresión del sistema en lugar de la dirección de la impresora</translation>
     </message>
     <message>
@@ -230,11 +230,11 @@
         <translation>dirección de la impresora</translation>
     </message>
     <message>
-        <source>the printer's IP address; its colour shows the connection</source>
+        <source>the printer&apos;s IP address; its colour shows the connection</source>
         <translation>dirección IP de la impresora; su color indica la conexión</translation>
     </message>
     <message>
-        <source>empties every slot's text</source>
+        <source>empties every slot&apos;s text</source>
         <translation>vacía el texto de todos los campos</translation>
     </message>
     <message>
@@ -269,7 +269,7 @@
         <translation>Imprima el tique de calibración (karvel send --calibration-ticket), mida cuánto se aparta la cruz de la columna 100, fila 100 del lugar donde se imprime y escríbalo aquí. Todo trabajo enviado a esta impresora desplaza sus posiciones en esa medida.</translation>
     </message>
     <message>
-        <source>Printer (address:port or "queue NAME"):</source>
+        <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Impresora (dirección:puerto o «queue NOMBRE»):</translation>
     </message>
     <message>
@@ -474,7 +474,7 @@
         <translation>Resultado</translation>
     </message>
     <message>
-        <source>Reprint sends the job's exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
+        <source>Reprint sends the job&apos;s exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
         <translation>Reimprimir vuelve a enviar exactamente los bytes del trabajo por la conexión actual con la impresora. Imprime los mismos números de serie y no los avanza.</translation>
     </message>
     <message>
@@ -774,7 +774,7 @@ Go on from record %2?</source>
         <translation>: no se envió nada</translation>
     </message>
     <message>
-        <source>%1 with %2's offset %3: nothing sent</source>
+        <source>%1 with %2&apos;s offset %3: nothing sent</source>
         <translation>%1 con el desplazamiento %3 de %2: no se envió nada</translation>
     </message>
     <message>
@@ -882,7 +882,7 @@ Go on from record %2?</source>
         <translation>Calibración de la impresora…</translation>
     </message>
     <message>
-        <source>The stock's artwork %1 could not be read</source>
+        <source>The stock&apos;s artwork %1 could not be read</source>
         <translation>No se pudo leer el diseño %1 del soporte</translation>
     </message>
     <message>
@@ -894,7 +894,7 @@ Go on from record %2?</source>
         <translation>Guardar como soporte</translation>
     </message>
     <message>
-        <source>The stock's name (its size, resolution, artwork and areas are kept):</source>
+        <source>The stock&apos;s name (its size, resolution, artwork and areas are kept):</source>
         <translation>Nombre del soporte (se conservan su tamaño, resolución, diseño y zonas):</translation>
     </message>
     <message>
@@ -902,7 +902,7 @@ Go on from record %2?</source>
         <translation>Opacidad del diseño</translation>
     </message>
     <message>
-        <source>Opacity of the stock's artwork (%):</source>
+        <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Opacidad del diseño del soporte (%):</translation>
     </message>
 </context>

@@ -5,7 +5,7 @@
     <name>JobRecorder</name>
     <message>
         <source>nothing was sent</source>
-        <translation>rien n'a été envoyé</translation>
+        <translation>rien n&apos;a été envoyé</translation>
     </message>
     <message>
         <source>slot %1 %2 to %3</source>
@@ -24,7 +24,7 @@
     <name>QObject</name>
     <message>
         <source>Save Form (copies, increments and the printer address are not saved in the file)</source>
-        <translation>Enregistrer le formulaire (les copies, les incréments et l'adresse de l'imprimante ne sont pas enregistrés dans le fichier)</translation>
+        <translation>Enregistrer le formulaire (les copies, les incréments et l&apos;adresse de l&apos;imprimante ne sont pas enregistrés dans le fichier)</translation>
     </message>
     <message>
         <source>grade %1 (%2): %3</source>
@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>holds bytes that are not UTF-8, shown as %1 to %2; they are kept as they are</source>
-        <translation>contient des octets qui ne sont pas de l'UTF-8, affichés comme %1 à %2 ; ils sont conservés tels quels</translation>
+        <translation>contient des octets qui ne sont pas de l&apos;UTF-8, affichés comme %1 à %2 ; ils sont conservés tels quels</translation>
     </message>
     <message>
         <source>Print</source>
@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>A data source of %1 records is open. Print record %2 only, or all %1 records?</source>
-        <translation>Une source de données de %1 enregistrements est ouverte. Imprimer seulement l'enregistrement %2, ou les %1 enregistrements ?</translation>
+        <translation>Une source de données de %1 enregistrements est ouverte. Imprimer seulement l&apos;enregistrement %2, ou les %1 enregistrements ?</translation>
     </message>
     <message>
         <source>Record %1</source>
@@ -72,19 +72,19 @@
     </message>
     <message>
         <source>Cancel Printing</source>
-        <translation>Annuler l'impression</translation>
+        <translation>Annuler l&apos;impression</translation>
     </message>
     <message>
         <source>No further record will be printed. Record %1 is going out now: finish it, or cut it off where it stands (the printer may print part of it)?</source>
-        <translation>Aucun autre enregistrement ne sera imprimé. L'enregistrement %1 est en cours d'envoi : le terminer, ou l'interrompre là où il en est (l'imprimante peut en imprimer une partie) ?</translation>
+        <translation>Aucun autre enregistrement ne sera imprimé. L&apos;enregistrement %1 est en cours d&apos;envoi : le terminer, ou l&apos;interrompre là où il en est (l&apos;imprimante peut en imprimer une partie) ?</translation>
     </message>
     <message>
         <source>Finish Record %1</source>
-        <translation>Terminer l'enregistrement %1</translation>
+        <translation>Terminer l&apos;enregistrement %1</translation>
     </message>
     <message>
         <source>Cut It Off</source>
-        <translation>L'interrompre</translation>
+        <translation>L&apos;interrompre</translation>
     </message>
     <message>
         <source>Unsaved Changes</source>
@@ -96,7 +96,7 @@
     </message>
     <message>
         <source>Save them first?</source>
-        <translation>Les enregistrer d'abord ?</translation>
+        <translation>Les enregistrer d&apos;abord ?</translation>
     </message>
     <message>
         <source>not saved: %1: %2</source>
@@ -110,7 +110,7 @@
         <translation>champ %1 ligne</translation>
     </message>
     <message>
-        <source>the slot's distance from the top of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the top of the ticket, in dots</source>
         <translation>distance du champ au bord supérieur du ticket, en points</translation>
     </message>
     <message>
@@ -118,7 +118,7 @@
         <translation>champ %1 colonne</translation>
     </message>
     <message>
-        <source>the slot's distance from the left of the ticket, in dots</source>
+        <source>the slot&apos;s distance from the left of the ticket, in dots</source>
         <translation>distance du champ au bord gauche du ticket, en points</translation>
     </message>
     <message>
@@ -126,8 +126,8 @@
         <translation>champ %1 police</translation>
     </message>
     <message>
-        <source>the slot's element kind: a font, a barcode, a QR code or a graphic</source>
-        <translation>type d'élément du champ : une police, un code-barres, un code QR ou un graphique</translation>
+        <source>the slot&apos;s element kind: a font, a barcode, a QR code or a graphic</source>
+        <translation>type d&apos;élément du champ : une police, un code-barres, un code QR ou un graphique</translation>
     </message>
     <message>
         <source>slot %1 height</source>
@@ -166,7 +166,7 @@
         <translation>champ %1 texte</translation>
     </message>
     <message>
-        <source>the slot's text or data</source>
+        <source>the slot&apos;s text or data</source>
         <translation>texte ou données du champ</translation>
     </message>
     <message>
@@ -174,7 +174,7 @@
         <translation>champ %1 charger un graphique</translation>
     </message>
     <message>
-        <source>choose the slot's graphic file</source>
+        <source>choose the slot&apos;s graphic file</source>
         <translation>choisir le fichier graphique du champ</translation>
     </message>
     <message>
@@ -182,12 +182,12 @@
         <translation>champ %1 incrément</translation>
     </message>
     <message>
-        <source>how much the slot's serial number changes from ticket to ticket</source>
-        <translation>de combien le numéro de série du champ change d'un ticket à l'autre</translation>
+        <source>how much the slot&apos;s serial number changes from ticket to ticket</source>
+        <translation>de combien le numéro de série du champ change d&apos;un ticket à l&apos;autre</translation>
     </message>
     <message>
         <source>printer resolution</source>
-        <translation>résolution de l'imprimante</translation>
+        <translation>résolution de l&apos;imprimante</translation>
     </message>
     <message>
         <source>dots per inch</source>
@@ -215,26 +215,26 @@
     </message>
     <message>
         <source>sends the job to the printer</source>
-        <translation>envoie la tâche à l'imprimante</translation>
+        <translation>envoie la tâche à l&apos;imprimante</translation>
     </message>
     <message>
         <source>connects to the printer address</source>
-        <translation>se connecte à l'adresse de l'imprimante</translation>
+        <translation>se connecte à l&apos;adresse de l&apos;imprimante</translation>
     </message>
     <message>
-        <source>prints through the system's print dialog instead of the printer address</source>
-        <translation>imprime via la boîte de dialogue d'impression du système au lieu de l'adresse de l'imprimante</translation>
+        <source>prints through the system&apos;s print dialog instead of the printer address</source>
+        <translation>imprime via la boîte de dialogue d&apos;impression du système au lieu de l&apos;adresse de l&apos;imprimante</translation>
     </message>
     <message>
         <source>printer address</source>
-        <translation>adresse de l'imprimante</translation>
+        <translation>adresse de l&apos;imprimante</translation>
     </message>
     <message>
-        <source>the printer's IP address; its colour shows the connection</source>
-        <translation>adresse IP de l'imprimante ; sa couleur indique l'état de la connexion</translation>
+        <source>the printer&apos;s IP address; its colour shows the connection</source>
+        <translation>adresse IP de l&apos;imprimante ; sa couleur indique l&apos;état de la connexion</translation>
     </message>
     <message>
-        <source>empties every slot's text</source>
+        <source>empties every slot&apos;s text</source>
         <translation>vide le texte de tous les champs</translation>
     </message>
     <message>
@@ -243,7 +243,7 @@
     </message>
     <message>
         <source>restores the form from a settings file</source>
-        <translation>restaure le formulaire à partir d'un fichier de réglages</translation>
+        <translation>restaure le formulaire à partir d&apos;un fichier de réglages</translation>
     </message>
     <message>
         <source>ticket code</source>
@@ -251,7 +251,7 @@
     </message>
     <message>
         <source>the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on</source>
-        <translation>code d'imprimante du ticket ; Tab insère une tabulation, Ctrl+Tab passe au suivant</translation>
+        <translation>code d&apos;imprimante du ticket ; Tab insère une tabulation, Ctrl+Tab passe au suivant</translation>
     </message>
     <message>
         <source>status</source>
@@ -262,14 +262,14 @@
     <name>karvel::CalibrationDialog</name>
     <message>
         <source>Printer Calibration</source>
-        <translation>Étalonnage de l'imprimante</translation>
+        <translation>Étalonnage de l&apos;imprimante</translation>
     </message>
     <message>
         <source>Print the calibration ticket (karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
-        <translation>Imprimez le ticket d'étalonnage (karvel send --calibration-ticket), mesurez l'écart entre la croix en colonne 100, ligne 100 et l'endroit où elle est imprimée, puis saisissez-le ici. Chaque tâche envoyée à cette imprimante voit ses positions décalées d'autant.</translation>
+        <translation>Imprimez le ticket d&apos;étalonnage (karvel send --calibration-ticket), mesurez l&apos;écart entre la croix en colonne 100, ligne 100 et l&apos;endroit où elle est imprimée, puis saisissez-le ici. Chaque tâche envoyée à cette imprimante voit ses positions décalées d&apos;autant.</translation>
     </message>
     <message>
-        <source>Printer (address:port or "queue NAME"):</source>
+        <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Imprimante (adresse:port ou « queue NOM ») :</translation>
     </message>
     <message>
@@ -361,11 +361,11 @@
     <name>karvel::ImportFeature</name>
     <message>
         <source>Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)</source>
-        <translation>Tâches d'impression (*.prn *.PRN *.txt *.TXT);;Tous les fichiers (*)</translation>
+        <translation>Tâches d&apos;impression (*.prn *.PRN *.txt *.TXT);;Tous les fichiers (*)</translation>
     </message>
     <message>
         <source>not imported: %1 is not a regular file of at most 1 GiB</source>
-        <translation>non importé : %1 n'est pas un fichier ordinaire d'au plus 1 Gio</translation>
+        <translation>non importé : %1 n&apos;est pas un fichier ordinaire d&apos;au plus 1 Gio</translation>
     </message>
     <message>
         <source>not imported: %1 holds no ticket</source>
@@ -400,7 +400,7 @@
     <name>karvel::ImportReportDialog</name>
     <message>
         <source>Import Printer Code</source>
-        <translation>Importer du code d'imprimante</translation>
+        <translation>Importer du code d&apos;imprimante</translation>
     </message>
 </context>
 <context>
@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>; printer replied %1</source>
-        <translation> ; l'imprimante a répondu %1</translation>
+        <translation> ; l&apos;imprimante a répondu %1</translation>
     </message>
     <message>
         <source>; reprint of job %1</source>
@@ -474,8 +474,8 @@
         <translation>Résultat</translation>
     </message>
     <message>
-        <source>Reprint sends the job's exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
-        <translation>Réimprimer renvoie exactement les octets de la tâche par la connexion actuelle à l'imprimante. Les mêmes numéros de série sont imprimés, sans être incrémentés.</translation>
+        <source>Reprint sends the job&apos;s exact bytes again through the current printer connection. It prints the same serial numbers and does not advance them.</source>
+        <translation>Réimprimer renvoie exactement les octets de la tâche par la connexion actuelle à l&apos;imprimante. Les mêmes numéros de série sont imprimés, sans être incrémentés.</translation>
     </message>
     <message>
         <source>Reprint</source>
@@ -534,7 +534,7 @@
     </message>
     <message>
         <source>&amp;Import Printer Code…</source>
-        <translation>&amp;Importer du code d'imprimante…</translation>
+        <translation>&amp;Importer du code d&apos;imprimante…</translation>
     </message>
     <message>
         <source>Undo &amp;Form Change</source>
@@ -616,7 +616,7 @@
     </message>
     <message>
         <source>Printing record %1 of %2</source>
-        <translation>Impression de l'enregistrement %1 sur %2</translation>
+        <translation>Impression de l&apos;enregistrement %1 sur %2</translation>
     </message>
     <message>
         <source>cancelled</source>
@@ -632,7 +632,7 @@
     </message>
     <message>
         <source>cancelled: record %1 is finished, no further record is printed</source>
-        <translation>annulé : l'enregistrement %1 est achevé, aucun autre enregistrement n'est imprimé</translation>
+        <translation>annulé : l&apos;enregistrement %1 est achevé, aucun autre enregistrement n&apos;est imprimé</translation>
     </message>
     <message>
         <source>merge: %1</source>
@@ -668,11 +668,11 @@
     </message>
     <message>
         <source>; record %1 was going out and may have printed (see File → Job Log…)</source>
-        <translation> ; l'enregistrement %1 était en cours d'envoi et a peut-être été imprimé (voir File → Journal des tâches…)</translation>
+        <translation> ; l&apos;enregistrement %1 était en cours d&apos;envoi et a peut-être été imprimé (voir File → Journal des tâches…)</translation>
     </message>
     <message>
         <source>the merge of %1 stopped when the viewer closed unexpectedly: %2</source>
-        <translation>la fusion de %1 s'est arrêtée lorsque le visualiseur s'est fermé de manière inattendue : %2</translation>
+        <translation>la fusion de %1 s&apos;est arrêtée lorsque le visualiseur s&apos;est fermé de manière inattendue : %2</translation>
     </message>
     <message>
         <source>Go On with the Merge?</source>
@@ -684,7 +684,7 @@
 Go on from record %2?</source>
         <translation>%1.
 
-Reprendre à partir de l'enregistrement %2 ?</translation>
+Reprendre à partir de l&apos;enregistrement %2 ?</translation>
     </message>
 </context>
 <context>
@@ -709,11 +709,11 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
-        <translation>Où PRINT envoie la tâche : à l'adresse IP saisie ou à une file d'attente du spouleur d'impression</translation>
+        <translation>Où PRINT envoie la tâche : à l&apos;adresse IP saisie ou à une file d&apos;attente du spouleur d&apos;impression</translation>
     </message>
     <message>
         <source>print target</source>
-        <translation>cible d'impression</translation>
+        <translation>cible d&apos;impression</translation>
     </message>
     <message>
         <source>typed IP address</source>
@@ -721,14 +721,14 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     </message>
     <message>
         <source>queue %1</source>
-        <translation>file d'attente %1</translation>
+        <translation>file d&apos;attente %1</translation>
     </message>
 </context>
 <context>
     <name>karvel::PrintedView</name>
     <message>
         <source>Zoom of the printed ticket (Ctrl+wheel, Ctrl++, Ctrl+-, Ctrl+0 to fit); 100 % shows one printer dot on one screen pixel</source>
-        <translation>Zoom du ticket imprimé (Ctrl+molette, Ctrl++, Ctrl+-, Ctrl+0 pour ajuster) ; 100 % montre un point d'imprimante sur un pixel d'écran</translation>
+        <translation>Zoom du ticket imprimé (Ctrl+molette, Ctrl++, Ctrl+-, Ctrl+0 pour ajuster) ; 100 % montre un point d&apos;imprimante sur un pixel d&apos;écran</translation>
     </message>
     <message>
         <source>Fit</source>
@@ -747,7 +747,7 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     <name>karvel::PrintingFeature</name>
     <message>
         <source>printer reply: %1</source>
-        <translation>réponse de l'imprimante : %1</translation>
+        <translation>réponse de l&apos;imprimante : %1</translation>
     </message>
     <message>
         <source>1 ticket</source>
@@ -774,7 +774,7 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
         <translation> : rien envoyé</translation>
     </message>
     <message>
-        <source>%1 with %2's offset %3: nothing sent</source>
+        <source>%1 with %2&apos;s offset %3: nothing sent</source>
         <translation>%1 avec le décalage %3 de %2 : rien envoyé</translation>
     </message>
     <message>
@@ -783,11 +783,11 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     </message>
     <message>
         <source>handing the job to queue %1</source>
-        <translation>remise de la tâche à la file d'attente %1</translation>
+        <translation>remise de la tâche à la file d&apos;attente %1</translation>
     </message>
     <message>
         <source>not connected to the printer at %1</source>
-        <translation>pas connecté à l'imprimante à %1</translation>
+        <translation>pas connecté à l&apos;imprimante à %1</translation>
     </message>
     <message>
         <source>job not sent: %1</source>
@@ -795,11 +795,11 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     </message>
     <message>
         <source>job %1 not sent again: a job is still on its way to the printer</source>
-        <translation>tâche %1 non renvoyée : une tâche est encore en route vers l'imprimante</translation>
+        <translation>tâche %1 non renvoyée : une tâche est encore en route vers l&apos;imprimante</translation>
     </message>
     <message>
         <source>sending job %1 again to queue %2; serial numbers are not advanced</source>
-        <translation>renvoi de la tâche %1 à la file d'attente %2 ; les numéros de série ne sont pas incrémentés</translation>
+        <translation>renvoi de la tâche %1 à la file d&apos;attente %2 ; les numéros de série ne sont pas incrémentés</translation>
     </message>
     <message>
         <source>sending job %1 again; serial numbers are not advanced</source>
@@ -807,11 +807,11 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     </message>
     <message>
         <source>job %1 not sent again: not connected to the printer</source>
-        <translation>tâche %1 non renvoyée : pas connecté à l'imprimante</translation>
+        <translation>tâche %1 non renvoyée : pas connecté à l&apos;imprimante</translation>
     </message>
     <message>
         <source>%1; the job is not logged</source>
-        <translation>%1 ; la tâche n'est pas journalisée</translation>
+        <translation>%1 ; la tâche n&apos;est pas journalisée</translation>
     </message>
     <message>
         <source>job %1 printed again as job %2; serial numbers not advanced</source>
@@ -879,22 +879,22 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
     </message>
     <message>
         <source>Printer Calibration…</source>
-        <translation>Étalonnage de l'imprimante…</translation>
+        <translation>Étalonnage de l&apos;imprimante…</translation>
     </message>
     <message>
-        <source>The stock's artwork %1 could not be read</source>
-        <translation>Le motif %1 du support n'a pas pu être lu</translation>
+        <source>The stock&apos;s artwork %1 could not be read</source>
+        <translation>Le motif %1 du support n&apos;a pas pu être lu</translation>
     </message>
     <message>
         <source>The stock was not saved: %1</source>
-        <translation>Le support n'a pas été enregistré : %1</translation>
+        <translation>Le support n&apos;a pas été enregistré : %1</translation>
     </message>
     <message>
         <source>Save as Stock</source>
         <translation>Enregistrer comme support</translation>
     </message>
     <message>
-        <source>The stock's name (its size, resolution, artwork and areas are kept):</source>
+        <source>The stock&apos;s name (its size, resolution, artwork and areas are kept):</source>
         <translation>Nom du support (sa taille, sa résolution, son motif et ses zones sont conservés) :</translation>
     </message>
     <message>
@@ -902,7 +902,7 @@ Reprendre à partir de l'enregistrement %2 ?</translation>
         <translation>Opacité du motif</translation>
     </message>
     <message>
-        <source>Opacity of the stock's artwork (%):</source>
+        <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Opacité du motif du support (%) :</translation>
     </message>
 </context>
