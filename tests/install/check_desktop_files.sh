@@ -11,7 +11,8 @@ metainfo=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v appstreamcli >/dev/null || fail "appstreamcli is not installed (Debian package appstream)"
-command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is not installed (Debian package desktop-file-utils)"
+command -v desktop-file-validate >/dev/null ||
+  fail "desktop-file-validate is not installed (Debian package desktop-file-utils)"
 
 # --pedantic: a hint is a fault too. --no-net: no URL is fetched.
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate $metainfo"

@@ -281,7 +281,9 @@ class WindowLanguageTest : public QObject {
     window.open();
     openMenus(&window);
     QStringList shared = sharedAccessKeys(window.menus()->actions(), QStringLiteral("menu bar"));
-    for (QMenu* menu : window.menus()->findChildren<QMenu*>()) shared << sharedAccessKeys(menu->actions(), menu->title());
+    for (QMenu* menu : window.menus()->findChildren<QMenu*>()) {
+      shared << sharedAccessKeys(menu->actions(), menu->title());
+    }
     QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QLatin1Char('\n'))));
   }
 
