@@ -30,6 +30,8 @@ build=(
   ccache
   # links the test programs of the sanitize build in a third of the time
   lld
+  # the window's translations: lupdate, lrelease and their CMake functions
+  qt6-l10n-tools qt6-tools-dev
   # the window over AT-SPI in its test: a virtual display, a private D-Bus
   # session, the accessibility registry and its Python client
   xvfb xauth dbus-daemon at-spi2-core python3-pyatspi
@@ -48,6 +50,10 @@ packages=(
   cups cups-daemon cups-client
   # the Debian package (dpkg-shlibdeps, file) and the install checks
   dpkg-dev file desktop-file-utils man-db
+  # the AppStream metainfo's and the systemd unit's checks
+  appstream systemd
+  # Qt's own texts (dialog buttons, ...) in the window's languages
+  qt6-translations-l10n
 )
 
 # What only `make bench` needs.

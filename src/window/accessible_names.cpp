@@ -17,7 +17,10 @@
 namespace karvel {
 namespace {
 
-QString said(const char* text) { return QCoreApplication::translate("karvel::AccessibleNames", text); }
+// The names and descriptions are translated as this context's texts.
+struct Said {
+  Q_DECLARE_TR_FUNCTIONS(karvel::AccessibleNames)
+};
 
 void name(QWidget* control, const QString& name, const QString& description) {
   if (auto* box = qobject_cast<QComboBox*>(control)) {
@@ -79,35 +82,43 @@ void nameComboBox(QComboBox* box, const QString& name, const QString& descriptio
   }
 }
 
+// A control with a caption of its own is named by that caption, the same
+// in every language as the caption is.
 void nameControls(const WindowControls& c, QWidget* surface) {
   for (int i = 0; i < static_cast<int>(c.lines.size()); ++i) {
     const SlotLine& line = c.lines[static_cast<std::size_t>(i)];
-    auto slot = [i](const char* what) { return said(what).arg(i); };
-    name(line.row, slot("slot %1 row"), said("the slot's distance from the top of the ticket, in dots"));
-    name(line.column, slot("slot %1 column"), said("the slot's distance from the left of the ticket, in dots"));
-    name(line.font, slot("slot %1 font"), said("the slot's element kind: a font, a barcode, a QR code or a graphic"));
-    name(line.height, slot("slot %1 height"), said("height magnification"));
-    name(line.width, slot("slot %1 width"), said("width magnification"));
-    name(line.sd, slot("slot %1 scale down"), said("scale-down factor"));
-    name(line.rot, slot("slot %1 rotation"), said("rotation in degrees"));
-    name(line.msg, slot("slot %1 text"), said("the slot's text or data"));
-    name(line.get_file, slot("slot %1 get graphics"), said("choose the slot's graphic file"));
-    name(line.inc, slot("slot %1 increment"), said("how much the slot's serial number changes from ticket to ticket"));
+    auto slot = [i](const QString& what) { return what.arg(i); };
+    name(line.row, slot(Said::tr("slot %1 row")), Said::tr("the slot's distance from the top of the ticket, in dots"));
+    name(line.column, slot(Said::tr("slot %1 column")),
+         Said::tr("the slot's distance from the left of the ticket, in dots"));
+    name(line.font, slot(Said::tr("slot %1 font")),
+         Said::tr("the slot's element kind: a font, a barcode, a QR code or a graphic"));
+    name(line.height, slot(Said::tr("slot %1 height")), Said::tr("height magnification"));
+    name(line.width, slot(Said::tr("slot %1 width")), Said::tr("width magnification"));
+    name(line.sd, slot(Said::tr("slot %1 scale down")), Said::tr("scale-down factor"));
+    name(line.rot, slot(Said::tr("slot %1 rotation")), Said::tr("rotation in degrees"));
+    name(line.msg, slot(Said::tr("slot %1 text")), Said::tr("the slot's text or data"));
+    name(line.get_file, slot(Said::tr("slot %1 get graphics")), Said::tr("choose the slot's graphic file"));
+    name(line.inc, slot(Said::tr("slot %1 increment")),
+         Said::tr("how much the slot's serial number changes from ticket to ticket"));
   }
-  name(c.dpi, said("printer resolution"), said("dots per inch"));
-  name(c.twidth, said("ticket width"), said("in inches"));
-  name(c.tlength, said("ticket length"), said("in inches"));
-  name(c.encoding, said("format"), said("the text encoding of the job"));
-  name(c.copies, said("copies"), said("number of tickets PRINT sends"));
-  name(c.BevelButton1, said("PRINT"), said("sends the job to the printer"));
-  name(c.connect, said("connect IP"), said("connects to the printer address"));
-  name(c.usb, said("USB"), said("prints through the system's print dialog instead of the printer address"));
-  name(c.ip_address, said("printer address"), said("the printer's IP address; its colour shows the connection"));
-  name(c.BevelButton3, said("clear fields"), said("empties every slot's text"));
-  name(c.save, said("save"), said("saves the form to a settings file"));
-  name(c.restore, said("restore"), said("restores the form from a settings file"));
-  name(c.hcode, said("ticket code"), said("the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on"));
-  c.printer_status->setAccessibleName(said("status"));
+  name(c.dpi, Said::tr("printer resolution"), Said::tr("dots per inch"));
+  name(c.twidth, Said::tr("ticket width"), Said::tr("in inches"));
+  name(c.tlength, Said::tr("ticket length"), Said::tr("in inches"));
+  name(c.encoding, QStringLiteral("format"), Said::tr("the text encoding of the job"));
+  name(c.copies, QStringLiteral("copies"), Said::tr("number of tickets PRINT sends"));
+  name(c.BevelButton1, QStringLiteral("PRINT"), Said::tr("sends the job to the printer"));
+  name(c.connect, QStringLiteral("connect IP"), Said::tr("connects to the printer address"));
+  name(c.usb, QStringLiteral("USB"),
+       Said::tr("prints through the system's print dialog instead of the printer address"));
+  name(c.ip_address, Said::tr("printer address"),
+       Said::tr("the printer's IP address; its colour shows the connection"));
+  name(c.BevelButton3, QStringLiteral("clear fields"), Said::tr("empties every slot's text"));
+  name(c.save, QStringLiteral("save"), Said::tr("saves the form to a settings file"));
+  name(c.restore, QStringLiteral("restore"), Said::tr("restores the form from a settings file"));
+  name(c.hcode, Said::tr("ticket code"),
+       Said::tr("the printer code of the ticket; Tab types a tab, Ctrl+Tab moves on"));
+  c.printer_status->setAccessibleName(Said::tr("status"));
   bind(surface, "StaticText84", c.dpi);
   bind(surface, "Label1", c.twidth);
   bind(surface, "Label2", c.tlength);

@@ -17,11 +17,6 @@
 #include "window/window_parts.h"
 
 namespace karvel {
-namespace {
-
-const QString job_filter = QStringLiteral("Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)");
-
-}  // namespace
 
 ImportFeature::ImportFeature(WindowParts& parts, FilesFeature& files, QObject* parent)
     : QObject(parent), parts_(parts), form_(parts.form), files_(files) {
@@ -29,7 +24,7 @@ ImportFeature::ImportFeature(WindowParts& parts, FilesFeature& files, QObject* p
 }
 
 ImportReportDialog* ImportFeature::importPrinterCode() {
-  const QString path = parts_.dialogs().openFileName(job_filter);
+  const QString path = parts_.dialogs().openFileName(tr("Print jobs (*.prn *.PRN *.txt *.TXT);;All files (*)"));
   if (path.isEmpty()) return nullptr;
   // Bounded as every job input is: a regular file of at most 1 GiB.
   const QFileInfo info(path);

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "karvel/version.h"
+#include "window/color_scheme.h"
 #include "window/file_dialogs.h"
 #include "window/main_window.h"
+#include "window/ui_language.h"
 #include "painter/preview_painter.h"
 
 namespace {
@@ -65,7 +67,17 @@ int main(int argc, char** argv) {
   options.addVersionOption();
   options.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A settings file to restore after start-up."),
                                 QStringLiteral("[file]"));
+  const QCommandLineOption language(QStringLiteral("language"),
+                                    QStringLiteral("The window's language (de, fr, es or en) instead of the system's."),
+                                    QStringLiteral("code"));
+  options.addOption(language);
+  // Read again by chosenColorScheme; listed here so the parser takes them.
+  options.addOption({QStringLiteral("dark"), QStringLiteral("Dark window colours, whatever the desktop's scheme.")});
+  options.addOption({QStringLiteral("light"), QStringLiteral("Light window colours, whatever the desktop's scheme.")});
   options.process(app);
+
+  karvel::installTranslations(karvel::chosenLocale(options.value(language)));
+  karvel::applyColorScheme(karvel::chosenColorScheme(app.arguments()));
 
   karvel::installPreviewFontSubstitutions();
   karvel::MainWindow window;

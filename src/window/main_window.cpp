@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 
 #include "form/startup_defaults.h"
 #include "window/accessible_names.h"
+#include "window/color_scheme.h"
 #include "printer/printer_link.h"
 #include "window/file_dialogs.h"
 #include "window/files_feature.h"
@@ -22,6 +24,7 @@
 #include "window/printing_feature.h"
 #include "window/stock_feature.h"
 #include "window/screen_fit.h"
+#include "window/status_line.h"
 #include "window/ticket_surface.h"
 #include "window/wheel_guard.h"
 #include "window/window_parts.h"
@@ -64,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent, quint16 printerPort)
   setCentralWidget(scrolling(surface_));
   controls_ = createWindowControls(surface_);
   nameControls(controls_, surface_);
+  keepFieldsWhite(surface_);
   for (const char* name : {"error", "Label2", "Label09"}) {
     if (auto* label = surface_->findChild<QLabel*>(QString::fromLatin1(name))) FittingLabel::install(label);
   }

@@ -29,24 +29,26 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* name, const QString& caption) {
 
 }  // namespace
 
+// The menu bar's own captions read the same in every language; the
+// window's additions are translated (tr()).
 MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
   setObjectName(QStringLiteral("MenuBar1"));
 
-  QMenu* file = addNamedMenu(this, "FileMenu", tr("&File"));
-  addEntry(file, "FilePrint", tr("Print"), QStringLiteral("Ctrl+P"));  // printing is the PRINT button's
+  QMenu* file = addNamedMenu(this, "FileMenu", QStringLiteral("&File"));
+  addEntry(file, "FilePrint", QStringLiteral("Print"), QStringLiteral("Ctrl+P"));  // printing is the PRINT button's
   addNamedSeparator(file, "UntitledSeparator");
-  QAction* quit = addEntry(file, "FileQuit", tr("E&xit"));
+  QAction* quit = addEntry(file, "FileQuit", QStringLiteral("E&xit"));
   quit->setMenuRole(QAction::QuitRole);
   connect(quit, &QAction::triggered, this, &MenuBar::quitRequested);
-  QMenu* reports = file->addMenu(tr("Reports"));
+  QMenu* reports = file->addMenu(QStringLiteral("Reports"));
   reports->setObjectName(QStringLiteral("FileReports"));
   reports->menuAction()->setObjectName(QStringLiteral("FileReports"));
-  addEntry(reports, "ReportsInvoice", tr("Invoice"));
-  addEntry(reports, "ReportsInventory", tr("Inventory"));
+  addEntry(reports, "ReportsInvoice", QStringLiteral("Invoice"));
+  addEntry(reports, "ReportsInventory", QStringLiteral("Inventory"));
   addNamedSeparator(file, "JobLogSeparator");
   connect(addEntry(file, "FileJobLog", tr("Job &Log…")), &QAction::triggered, this, &MenuBar::jobLogRequested);
 
-  QMenu* edit = addNamedMenu(this, "EditMenu", tr("&Edit"));
+  QMenu* edit = addNamedMenu(this, "EditMenu", QStringLiteral("&Edit"));
   struct Entry {
     const char* name;
     QString caption;
@@ -54,12 +56,12 @@ MenuBar::MenuBar(QWidget* parent) : QMenuBar(parent) {
     EditCommand command;
   };
   const Entry entries[] = {
-      {"EditUndo", tr("&Undo"), QStringLiteral("Ctrl+Z"), EditCommand::undo},
-      {"EditCut", tr("Cu&t"), QStringLiteral("Ctrl+X"), EditCommand::cut},
-      {"EditCopy", tr("&Copy"), QStringLiteral("Ctrl+C"), EditCommand::copy},
-      {"EditPaste", tr("&Paste"), QStringLiteral("Ctrl+V"), EditCommand::paste},
-      {"EditClear", tr("&Delete"), QString(), EditCommand::clear},
-      {"EditSelectAll", tr("Select &All"), QStringLiteral("Ctrl+A"), EditCommand::selectAll},
+      {"EditUndo", QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z"), EditCommand::undo},
+      {"EditCut", QStringLiteral("Cu&t"), QStringLiteral("Ctrl+X"), EditCommand::cut},
+      {"EditCopy", QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"), EditCommand::copy},
+      {"EditPaste", QStringLiteral("&Paste"), QStringLiteral("Ctrl+V"), EditCommand::paste},
+      {"EditClear", QStringLiteral("&Delete"), QString(), EditCommand::clear},
+      {"EditSelectAll", QStringLiteral("Select &All"), QStringLiteral("Ctrl+A"), EditCommand::selectAll},
   };
   for (const Entry& entry : entries) {
     if (entry.command == EditCommand::cut) addNamedSeparator(edit, "UntitledMenu1");

@@ -6,6 +6,21 @@
 #include "painter/preview_painter.h"
 
 namespace karvel {
+namespace {
+
+// The ticket's paper in the layout preview: inside its outline, which the
+// paint pass draws last, after every slot.
+QRectF paperOf(const DisplayList& list) {
+  for (auto item = list.rbegin(); item != list.rend(); ++item) {
+    if (const auto* outline = std::get_if<PreviewRect>(&*item)) {
+      return QRectF(outline->x * outline->scale_x, outline->y * outline->scale_y, outline->width * outline->scale_x,
+                    outline->height * outline->scale_y);
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 TicketSurface::TicketSurface(QWidget* parent) : QWidget(parent) {}
 
@@ -23,6 +38,9 @@ void TicketSurface::paintEvent(QPaintEvent* /*event*/) {
     return;
   }
   QPainter painter(this);
+  // On a light window the paper is the window's own background, as it has
+  // always been; on a dark one the ticket stays white paper with black dots.
+  if (list_ && palette().color(QPalette::Window).lightness() < 128) painter.fillRect(paperOf(*list_), Qt::white);
   if (underlay_) {
     painter.save();
     underlay_(painter, false);

@@ -14,12 +14,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The files every install carries; the desktop ones come with the viewer.
 expected=(bin/karvel bin/karvel-raster share/man/man1/karvel.1 share/man/man1/karvel-viewer.1
-          share/bash-completion/completions/karvel share/bash-completion/completions/karvel-viewer)
+          share/bash-completion/completions/karvel share/bash-completion/completions/karvel-viewer
+          lib/systemd/system/karvel-serve.service)
 with_viewer=(bin/karvel-viewer share/applications/karvel-viewer.desktop
-             share/icons/hicolor/scalable/apps/karvel-viewer.svg)
+             share/icons/hicolor/scalable/apps/karvel-viewer.svg share/metainfo/org.karvel.viewer.metainfo.xml)
 
 check_tree() {
-  local root=$1
+  local root=$1 prefix=$2
   local files=("${expected[@]}")
   [[ -e $build/src/window/karvel-viewer ]] && files+=("${with_viewer[@]}")
   # The drawing commands come with Qt, in karvel-draw beside karvel.
@@ -38,6 +39,11 @@ check_tree() {
     [[ $("$root/bin/karvel-viewer" --version) == "karvel-viewer $version" ]] || fail "karvel-viewer --version"
   fi
   [[ $("$root/bin/karvel" --version) == "karvel $version" ]] || fail "karvel --version"
+  # The service runs the karvel installed beside it (`prefix` is where the
+  # tree is meant to live: the package's /usr, the scratch install's own).
+  local exec_start
+  exec_start=$(sed -n 's/^ExecStart=//p' "$root/lib/systemd/system/karvel-serve.service")
+  [[ $exec_start == "$prefix/bin/karvel serve "* ]] || fail "the installed unit runs '$exec_start'"
   local code
   code=$("$root/bin/karvel" code --blank --set 'row[0]=10' --set 'column[0]=20' --set 'msg[0]=HELLO')
   [[ $code == "<RC10,20><F2><SD1>HELLO"* ]] || fail "karvel code from $root wrote: ${code:0:80}"
@@ -54,7 +60,7 @@ check_tree() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-check_tree "$scratch/prefix"
+check_tree "$scratch/prefix" "$scratch/prefix"
 
 (cd "$build" && cpack -B "$scratch/package" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
 debs=("$scratch"/package/karvel_"$version"_*.deb)
@@ -62,5 +68,5 @@ debs=("$scratch"/package/karvel_"$version"_*.deb)
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 [[ $depends == *libc6* ]] || fail "the package depends on no libraries: '$depends'"
 dpkg -x "${debs[0]}" "$scratch/root"
-check_tree "$scratch/root/usr"
+check_tree "$scratch/root/usr" /usr
 echo "package ${debs[0]##*/} runs; Depends: $depends"
