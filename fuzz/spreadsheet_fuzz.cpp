@@ -21,6 +21,7 @@
 
 #include "merge/data_header.h"
 #include "sources/ods_source.h"
+#include "sources/sheet_row.h"
 #include "sources/xlsx_source.h"
 #include "sources/zip_xml.h"
 

@@ -37,7 +37,7 @@ std::optional<std::string> number_text(double value) {
   if (value == 0) return std::string("0");
   char text[64];
   const double size = std::fabs(value);
-  const auto format = size >= 1e-6 && size < 1e21 ? std::chars_format::fixed : std::chars_format::general;
+  const auto format = size >= 1e-6 && size < 1e16 ? std::chars_format::fixed : std::chars_format::general;
   const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, format);
   if (written.ec != std::errc()) return std::nullopt;
   return std::string(text, written.ptr);

@@ -9,8 +9,9 @@
 
 namespace karvel::sources {
 
-// The shortest text that reads back as `value`, in plain decimals between
-// 1e-6 and 1e21 ("100000", "0.000125"), in exponent form beyond ("1e+21");
+// The shortest text that reads back as `value`, in plain decimals from
+// 1e-6 to below 1e16 ("100000", "0.000125"), in exponent form beyond
+// ("1e+21"), where plain decimals would show digits the number never had;
 // minus zero as "0". nullopt for an infinity or NaN, which no cell holds.
 std::optional<std::string> number_text(double value);
 

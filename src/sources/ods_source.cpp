@@ -37,11 +37,6 @@ InnerElement paragraph_inner(XmlEntry& xml) {
   return {};
 }
 
-InnerElement cell_inner(XmlEntry& xml) {
-  if (xml.is(office_ns, "annotation")) return {InnerElement::leave_out, {}};
-  return {};
-}
-
 // "PT14H30M00S" as "14:30:00".
 std::optional<std::string> duration_text(const std::string& value) {
   unsigned hours = 0, minutes = 0;

@@ -116,7 +116,7 @@ void DataSourceDialog::preview() {
       }
     }
     rows_->insertRow(row);
-    for (std::size_t column = 0; column < (*record)->fields.size() && column < names.size(); ++column) {
+    for (std::size_t column = 0; column < (*record)->fields.size() && column < static_cast<std::size_t>(names.size()); ++column) {
       rows_->setItem(row, static_cast<int>(column), new QTableWidgetItem(fieldText((*record)->fields[column])));
     }
   }

@@ -25,7 +25,7 @@ struct ReadBack {
   std::string fault;
 };
 
-ReadBack read_all(const sources::SourceRequest& request) {
+ReadBack read_database(const sources::SourceRequest& request) {
   ReadBack read;
   Result<std::unique_ptr<RecordSource>> source = sources::open_source(request);
   if (!source) {
@@ -77,7 +77,7 @@ const char* const sqlite_query =
     "SELECT name AS \"msg[0]\", n AS \"msg[1]\", x AS \"msg[2]\", d AS \"msg[3]\", c AS copies FROM t ORDER BY id";
 
 TEST_F(SqliteSource, RowsOfTheQuery) {
-  ReadBack read = read_all({path_, "", sqlite_query});
+  ReadBack read = read_database({path_, "", sqlite_query});
   EXPECT_EQ(read.fault, "");
   Rows want = expected;
   want[3][2] = "";  // SQLite has no booleans: the test's row holds NULL there
@@ -97,12 +97,12 @@ TEST_F(SqliteSource, OnlyEverRead) {
       {"SELECT name FROM t WHERE 0", "no records: the query gives no rows"},
   };
   for (const auto& c : cases) {
-    ReadBack read = read_all({path_, "", c.query});
+    ReadBack read = read_database({path_, "", c.query});
     EXPECT_NE(read.fault.find(c.fault), std::string::npos) << c.query << ": " << read.fault;
   }
-  ReadBack after = read_all({path_, "", "SELECT count(*) AS \"msg[0]\" FROM t"});
+  ReadBack after = read_database({path_, "", "SELECT count(*) AS \"msg[0]\" FROM t"});
   EXPECT_EQ(after.rows, (Rows{{"msg[0]"}, {"3"}}));
-  EXPECT_EQ(read_all({folder_ + "/none.db", "", "SELECT 1"}).fault,
+  EXPECT_EQ(read_database({folder_ + "/none.db", "", "SELECT 1"}).fault,
             "data source '" + folder_ + "/none.db' cannot be read: No such file or directory");
 }
 
@@ -133,7 +133,7 @@ PostgresServer* PostgresSource::server_ = nullptr;
 std::string PostgresSource::why_not_;
 
 TEST_F(PostgresSource, RowsOfTheQuery) {
-  ReadBack read = read_all({server_->uri(),
+  ReadBack read = read_database({server_->uri(),
                             "",
                             "SELECT name AS \"msg[0]\", n AS \"msg[1]\", coalesce(x::text, flag::text) AS \"msg[2]\", "
                             "coalesce(d::text, to_char(at, 'YYYY-MM-DD\"T\"HH24:MI:SS')) AS \"msg[3]\", c AS copies "
@@ -143,7 +143,7 @@ TEST_F(PostgresSource, RowsOfTheQuery) {
   want[3][2] = "true";  // flag::text, as the server writes it
   EXPECT_EQ(read.rows, want);
   // The column types the reader writes itself: a boolean, a timestamp, a float.
-  ReadBack typed = read_all({server_->uri(), "", "SELECT flag, at, x FROM t WHERE id > 0 ORDER BY id"});
+  ReadBack typed = read_database({server_->uri(), "", "SELECT flag, at, x FROM t WHERE id > 0 ORDER BY id"});
   EXPECT_EQ(typed.rows, (Rows{{"flag", "at", "x"}, {"", "", "0.1"}, {"", "2024-03-05T14:30:00", ""},
                               {"TRUE", "", ""}}));
 }
@@ -178,10 +178,10 @@ TEST_F(PostgresSource, OnlyEverRead) {
       {"SELECT name FROM t WHERE false", "no records: the query gives no rows"},
   };
   for (const auto& c : cases) {
-    ReadBack read = read_all({server_->uri(), "", c.query});
+    ReadBack read = read_database({server_->uri(), "", c.query});
     EXPECT_NE(read.fault.find(c.fault), std::string::npos) << c.query << ": " << read.fault;
   }
-  EXPECT_EQ(read_all({server_->uri(), "", "SELECT count(*) AS n FROM t"}).rows, (Rows{{"n"}, {"3"}}));
+  EXPECT_EQ(read_database({server_->uri(), "", "SELECT count(*) AS n FROM t"}).rows, (Rows{{"n"}, {"3"}}));
 }
 
 TEST_F(PostgresSource, PasswordInTheUriIsRefused) {
@@ -189,7 +189,7 @@ TEST_F(PostgresSource, PasswordInTheUriIsRefused) {
   EXPECT_TRUE(sources::holds_password(uri));
   EXPECT_TRUE(sources::holds_password("postgresql://127.0.0.1/x?password=secret"));
   EXPECT_FALSE(sources::holds_password(server_->uri()));
-  ReadBack read = read_all({uri, "", "SELECT 1"});
+  ReadBack read = read_database({uri, "", "SELECT 1"});
   EXPECT_EQ(read.fault, "data source 'postgresql://karvel:***@127.0.0.1:" + std::to_string(server_->port()) +
                             "/postgres' holds a password: give it through the password file (~/.pgpass), a service file or "
                             "PGPASSWORD");

@@ -47,8 +47,8 @@ class ZipWriter {
 
 }  // namespace
 
-SheetCell text_cell(std::string text) { return {SheetCell::text, std::move(text), 0}; }
-SheetCell number_cell(double number) { return {SheetCell::number, {}, number}; }
+SheetCell text_cell(std::string text) { return {SheetCell::string, std::move(text), 0}; }
+SheetCell number_cell(double number) { return {SheetCell::numeric, {}, number}; }
 SheetCell date_cell(std::string iso, double serial) {
   return {iso.size() > 10 ? SheetCell::date_time : SheetCell::date, std::move(iso), serial};
 }
@@ -110,14 +110,14 @@ void write_xlsx(const std::string& path, const std::vector<Sheet>& sheets) {
             // An empty cell with a style, as a suite leaves a formatted blank.
             xml += "<c r=\"" + at + "\" s=\"0\"/>";
             break;
-          case SheetCell::text: {
+          case SheetCell::string: {
             auto [known, added] = shared.emplace(cell.text, shared.size());
             if (added) order.push_back(&known->first);
             ++references;
             xml += "<c r=\"" + at + "\" t=\"s\"><v>" + std::to_string(known->second) + "</v></c>";
             break;
           }
-          case SheetCell::number:
+          case SheetCell::numeric:
             xml += "<c r=\"" + at + "\"><v>" + stored(cell.number) + "</v></c>";
             break;
           case SheetCell::date:
@@ -224,7 +224,7 @@ void write_ods(const std::string& path, const std::vector<Sheet>& sheets) {
         }
         flush();
         switch (cell.kind) {
-          case SheetCell::text: {
+          case SheetCell::string: {
             // Runs of spaces as the format keeps them, line breaks as paragraphs.
             std::string paragraphs = "<text:p>";
             for (std::size_t i = 0; i < cell.text.size(); ++i) {
@@ -244,7 +244,7 @@ void write_ods(const std::string& path, const std::vector<Sheet>& sheets) {
                    "</text:p></table:table-cell>";
             break;
           }
-          case SheetCell::number:
+          case SheetCell::numeric:
             xml += "<table:table-cell office:value-type=\"float\" office:value=\"" + stored(cell.number) +
                    "\"><text:p>" + stored(cell.number) + "</text:p></table:table-cell>";
             break;

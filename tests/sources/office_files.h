@@ -11,7 +11,7 @@
 namespace karvel::test {
 
 struct SheetCell {
-  enum Kind { empty, text, number, date, date_time, formula, boolean } kind = empty;
+  enum Kind { empty, string, numeric, date, date_time, formula, boolean } kind = empty;
   std::string text;    // text; a date as ISO 8601; a formula's expression
   double number = 0;   // a number; a date's serial (1900 system); a formula's cached value
 };

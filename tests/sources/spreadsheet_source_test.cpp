@@ -31,7 +31,7 @@ class ScratchFolder {
 };
 
 // Every record of the source, header first; or the fault's message.
-Rows read_all(const sources::SourceRequest& request, std::string* fault = nullptr) {
+Rows read_source(const sources::SourceRequest& request, std::string* fault = nullptr) {
   Rows rows;
   Result<std::unique_ptr<RecordSource>> source = open_source(request);
   if (!source) {
@@ -91,7 +91,7 @@ class SpreadsheetSource : public ::testing::TestWithParam<std::string> {
 TEST_P(SpreadsheetSource, ValuesAsTheSheetShowsThem) {
   const std::string path = write(workbook);
   std::string fault;
-  EXPECT_EQ(read_all({path, "", ""}, &fault), shown);
+  EXPECT_EQ(read_source({path, "", ""}, &fault), shown);
   EXPECT_EQ(fault, "");
 }
 
@@ -110,9 +110,9 @@ TEST_P(SpreadsheetSource, RowsAreCountedAsTheSheetCountsThem) {
 
 TEST_P(SpreadsheetSource, SheetChosenByName) {
   const std::string path = write(workbook);
-  EXPECT_EQ(read_all({path, "Second", ""}), (Rows{{"msg[5]"}, {"other"}}));
+  EXPECT_EQ(read_source({path, "Second", ""}), (Rows{{"msg[5]"}, {"other"}}));
   std::string fault;
-  EXPECT_TRUE(read_all({path, "Third", ""}, &fault).empty());
+  EXPECT_TRUE(read_source({path, "Third", ""}, &fault).empty());
   EXPECT_EQ(fault, "data source '" + path + "' has no sheet 'Third' (its sheets: 'Tickets', 'Second')");
 }
 
@@ -151,15 +151,15 @@ TEST(SpreadsheetFaults, NamedBySourceAndPart) {
     std::fclose(file);
   }
   std::string fault;
-  read_all({not_zip, "", ""}, &fault);
+  read_source({not_zip, "", ""}, &fault);
   EXPECT_EQ(fault.rfind("data source '" + not_zip + "' is not a readable zip archive", 0), 0u) << fault;
-  read_all({folder.file("missing.ods"), "", ""}, &fault);
+  read_source({folder.file("missing.ods"), "", ""}, &fault);
   EXPECT_EQ(fault, "data source '" + folder.file("missing.ods") + "' cannot be read");
   // A workbook without the ODS content part.
   const std::string xlsx = folder.file("book.xlsx");
   write_xlsx(xlsx, workbook);
   std::filesystem::copy_file(xlsx, folder.file("book.ods"));
-  read_all({folder.file("book.ods"), "", ""}, &fault);
+  read_source({folder.file("book.ods"), "", ""}, &fault);
   EXPECT_EQ(fault.rfind("data source '" + folder.file("book.ods") + "' has no part content.xml", 0), 0u) << fault;
 }
 
