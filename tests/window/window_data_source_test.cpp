@@ -15,6 +15,7 @@
 #include "window_test_support.h"
 
 using namespace karvel;
+using namespace karvel::testing;
 
 namespace {
 
