@@ -97,7 +97,12 @@ class OdsSource : public RecordSource {
       const std::string stored = xml.attribute("boolean-value", office_ns).value_or("");
       shown = std::string(stored == "true" || stored == "1" ? "TRUE" : "FALSE");
     }
-    // Text, or the paragraphs of a typed cell: read to the cell's end.
+    // A typed cell's paragraphs only repeat its value as formatted: past them at once.
+    if (shown) {
+      if (!xml.empty_element()) after_skip_ = xml.skip();
+      return *shown;
+    }
+    // Text: its paragraphs, read to the cell's end.
     std::string text;
     if (!xml.empty_element()) {
       const int depth = xml.depth();
@@ -123,7 +128,6 @@ class OdsSource : public RecordSource {
       if (!more) return more.error();
       if (!*more) return Error{ErrorKind::malformed, "part content.xml ends inside a cell"};
     }
-    if (shown) return *shown;
     return text;
   }
 
@@ -135,8 +139,8 @@ class OdsSource : public RecordSource {
       return std::optional<CsvRecord>(std::move(record));
     }
     XmlEntry& xml = *content_;
-    Result<bool> more = xml.read();
-    for (; more && *more; more = xml.read()) {
+    Result<bool> more = advance();
+    for (; more && *more; more = advance()) {
       const auto node = static_cast<XmlNode>(xml.type());
       // The end of the chosen table ends the source.
       if (node == XmlNode::end_element && xml.depth() == table_depth_) break;
@@ -180,8 +184,17 @@ class OdsSource : public RecordSource {
     return std::optional<CsvRecord>();
   }
 
+  // The next node: read on, or the one a skip past a cell already stands on.
+  Result<bool> advance() {
+    if (!after_skip_) return content_->read();
+    Result<bool> next = std::move(*after_skip_);
+    after_skip_.reset();
+    return next;
+  }
+
   std::unique_ptr<ZipArchive> archive_;
   std::unique_ptr<XmlEntry> content_;
+  std::optional<Result<bool>> after_skip_;  // set when a cell was skipped whole
   int table_depth_;
   SheetRow cells_;
   std::size_t row_ = 0;  // the last row read
