@@ -50,6 +50,7 @@ bench: deps-bench
 	bash bench/render_throughput.sh build/release/src/cli/karvel
 	bash bench/serve_memory.sh build/release/src/cli/karvel 400
 	bash bench/http_serve.sh build/release/src/cli/karvel
+	bash bench/sources.sh build/release/src/cli/karvel
 
 package: deps
 	cmake --preset release >/dev/null

@@ -8,6 +8,7 @@
 # command line is several tools and is left to the include check.
 set(karvel_layer_targets
   form=karvel_core encoders=karvel_core pass=karvel_core files=karvel_core merge=karvel_core
+  sources=karvel_sources
   render=karvel_render raster=karvel_raster check=karvel_check grade=karvel_grade import=karvel_import
   rawsend=karvel_rawsend run=karvel_run serve=karvel_serve http=karvel_http spool=karvel_spool joblog=karvel_joblog
   painter=karvel_painter printer=karvel_printer window=karvel_window)

@@ -24,8 +24,10 @@ build=(
   nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev
   libcups2-dev
-  # the ledger of numbered runs (`karvel run`)
+  # the ledger of numbered runs (`karvel run`), and SQLite data sources
   libsqlite3-dev
+  # the merge's data sources beside CSV: spreadsheets, PostgreSQL
+  libzip-dev libxml2-dev libpq-dev
   # reuses objects between builds of the same sources
   ccache
   # links the test programs of the sanitize build in a third of the time
@@ -48,6 +50,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   # printing through the spooler, and the spooler the tests start
   cups cups-daemon cups-client
+  # the PostgreSQL server the data source tests start
+  postgresql
   # the Debian package (dpkg-shlibdeps, file) and the install checks
   dpkg-dev file desktop-file-utils man-db
   # the AppStream metainfo's and the systemd unit's checks

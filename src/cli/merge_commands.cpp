@@ -11,11 +11,14 @@
 #include <memory>
 #include <sstream>
 
+#include "cli/listed_source.h"
 #include "form/copies.h"
 #include "joblog/job_facts.h"
 #include "pass/advance_increments.h"
 #include "pass/paint_pass.h"
+#include "merge/csv_reader.h"
 #include "merge/merge_run.h"
+#include "sources/source_kind.h"
 
 namespace karvel::cli {
 namespace {
@@ -50,18 +53,52 @@ Result<std::unique_ptr<std::istream>> open_data(const std::string& path) {
   return std::unique_ptr<std::istream>(std::make_unique<std::istringstream>(piped_data[path] = std::move(bytes)));
 }
 
-Error data_fault(const std::string& path, const Error& e) {
-  return Error{e.kind, "data file '" + path + "' " + e.message, e.offset, e.line};
+Error data_fault(const DataOptions& options, const Error& e) {
+  const std::string label = is_listed_source(options) ? "data source '" : "data file '";
+  return Error{e.kind, label + sources::shown_source_name(options.file) + "' " + e.message, e.offset, e.line};
 }
 
-// Runs the merge, a fault in the data named by the data file.
+// A CSV file's reader with the stream it reads.
+struct CsvData {
+  std::unique_ptr<std::istream> in;
+  std::unique_ptr<CsvReader> reader;
+};
+
+Result<CsvData> open_csv(const std::string& path) {
+  Result<std::unique_ptr<std::istream>> in = open_data(path);
+  if (!in) return in.error();
+  CsvData data{std::move(*in), nullptr};
+  data.reader = std::make_unique<CsvReader>(*data.in);
+  return data;
+}
+
+// Runs `use` on the data source from its first record, a fault in it named
+// by the source.
+template <typename T>
+Result<T> with_source(const DataOptions& options, const std::function<Result<T>(RecordSource&)>& use) {
+  Result<T> used = Error{};
+  if (is_listed_source(options)) {
+    Result<RecordSource*> source = listed_source(options);
+    if (!source) return source.error();
+    used = use(**source);
+  } else {
+    Result<CsvData> csv = open_csv(options.file);
+    if (!csv) return csv.error();
+    used = use(*csv->reader);
+  }
+  if (!used) return data_fault(options, used.error());
+  return used;
+}
+
+// Runs the merge, a fault in the data named by the data source.
 Result<void> merge(Form& form, const FormOptions& form_options, const DataOptions& options, const RecordRange& range,
                    const std::function<void(const MergedRecord&)>& emit) {
-  Result<std::unique_ptr<std::istream>> in = open_data(options.file);
-  if (!in) return in.error();
-  if (Result<void> merged = merge_records(form, **in, range, form_options.connected, emit); !merged) {
-    return data_fault(options.file, merged.error());
-  }
+  Result<bool> merged = with_source<bool>(options, [&](RecordSource& source) -> Result<bool> {
+    Result<void> done = merge_records(form, source, range, form_options.connected, emit);
+    if (!done) return done.error();
+    return true;
+  });
+  if (!merged) return merged.error();
   return {};
 }
 
@@ -71,10 +108,21 @@ void add_data_options(CLI::App& command, DataOptions& options) {
   CLI::Option* data =
       command
           .add_option("--data", options.file,
-                      "Print one job per record of this CSV file: its header names the fields as --set does, "
-                      "each record's values are typed in after every other option, and increments continue "
-                      "from record to record")
-          ->option_text("FILE.csv");
+                      "Print one job per record of this data source: a CSV file, a spreadsheet (.ods, .xlsx), "
+                      "an SQLite file (.sqlite, .db) or postgresql://URI with --query. Its header (a query's "
+                      "column names) names the fields as --set does, each record's values are typed in after "
+                      "every other option, and increments continue from record to record")
+          ->option_text("SOURCE");
+  command
+      .add_option("--sheet", options.sheet, "The sheet of a --data spreadsheet to merge (default: the first)")
+      ->option_text("NAME")
+      ->needs(data);
+  command
+      .add_option("--query", options.query,
+                  "The query whose rows a --data database merges, run read-only; the password comes from "
+                  "libpq's password file, service file or environment, never the command line")
+      ->option_text("SQL")
+      ->needs(data);
   command
       .add_option("--records", options.records,
                   "Print only these records of --data, counted from 1 (FIRST-LAST, FIRST- or N); the others "
@@ -90,10 +138,9 @@ Result<RecordRange> check_data_options(const DataOptions& options) {
     if (!parsed) return parsed.error();
     range = *parsed;
   }
-  Result<std::unique_ptr<std::istream>> in = open_data(options.file);
-  if (!in) return in.error();
-  const Result<std::size_t> checked = check_data(**in);
-  if (!checked) return data_fault(options.file, checked.error());
+  const Result<std::size_t> checked =
+      with_source<std::size_t>(options, [](RecordSource& source) { return check_data(source); });
+  if (!checked) return checked.error();
   const std::size_t count = *checked;
   bool open_ended = range.last == RecordRange{}.last;
   if (!options.records.empty() && (range.first > count || (!open_ended && range.last > count))) {

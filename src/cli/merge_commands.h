@@ -1,8 +1,11 @@
 #pragma once
-// `--data FILE.csv [--records RANGE]` on `job` and `send`: every record of
-// the data file typed into the form and printed as its own job, in order
-// (merge/merge_run.h). The data file is read through once and checked before
-// the first record is printed, so a fault in it writes and sends nothing.
+// `--data SOURCE [--sheet NAME] [--query SQL] [--records RANGE]` on `job`,
+// `send`, `check` and `run start`: every record of the data source typed
+// into the form and printed as its own job, in order (merge/merge_run.h).
+// The source is a CSV file, a spreadsheet or a database (src/sources). It is
+// read through once and checked before the first record is printed, so a
+// fault in it writes and sends nothing; a database's rows are read once and
+// kept for the second reading (sources/spooled_source.h).
 
 #include <cstdint>
 #include <functional>
@@ -21,8 +24,10 @@ class App;
 namespace karvel::cli {
 
 struct DataOptions {
-  std::string file;
+  std::string file;  // a file, or a postgresql:// URI
   std::string records;
+  std::string sheet;
+  std::string query;
 };
 
 void add_data_options(CLI::App& command, DataOptions& options);

@@ -96,6 +96,8 @@ json inputs_of(const RunOptions& o) {
               {"sets", o.form.sets},
               {"graphics", o.form.graphics},
               {"data", o.data.file},
+              {"sheet", o.data.sheet},
+              {"query", o.data.query},
               {"records", o.data.records}};
 }
 
@@ -138,6 +140,8 @@ Result<MadeRun> remake_tickets(const run::RunInfo& info) {
   form.graphics = inputs.value("graphics", std::vector<std::string>{});
   data.file = inputs.value("data", std::string());
   data.records = inputs.value("records", std::string());
+  data.sheet = inputs.value("sheet", std::string());
+  data.query = inputs.value("query", std::string());
   const std::string cwd = inputs.value("cwd", std::string());
   if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
     return refused("run " + info.spec.name + ": cannot go back to the folder it was started in, " + cwd);

@@ -72,6 +72,10 @@ class Reader {
 // Marks the merge's progress after the form; files without it end there.
 constexpr std::string_view merge_mark = "merge";
 
+// Marks the sheet and query of a merge's source, after the merge's
+// progress; files of a CSV merge have none.
+constexpr std::string_view query_mark = "merge query";
+
 // A source has at most as many columns as the form has controls.
 constexpr std::size_t most_given_back = 1024;
 
@@ -134,6 +138,11 @@ std::string encode_session(const SessionRecord& record) {
     w.add(static_cast<std::int64_t>(m.first));
     w.add(static_cast<std::int64_t>(m.printed));
     w.add(m.going_out ? static_cast<std::int64_t>(*m.going_out) : std::int64_t{0});
+    if (!m.sheet.empty() || !m.query.empty()) {
+      w.add(std::string_view(query_mark));
+      w.add(m.sheet);
+      w.add(m.query);
+    }
   }
   if (!record.stock.empty()) {
     w.add(std::string_view(stock_mark));
@@ -164,11 +173,16 @@ Result<SessionRecord> decode_session(std::string_view bytes) {
   ok = ok && r.shared(s.file_data) && r.number(s.gwidth) && r.number(s.gheight) && r.number(s.file_length);
   // Then, each at most once: the merge's progress, the stock's name.
   bool stock_read = false;
+  bool query_read = false;
   while (ok && !r.done()) {
     std::string mark;
     ok = r.text(mark);
     if (ok && mark == merge_mark && !record.merge && !stock_read) {
       ok = read_merge(r, record);
+    } else if (ok && mark == query_mark && record.merge && !query_read && !stock_read) {
+      ok = r.text(record.merge->sheet) && r.text(record.merge->query) &&
+           !(record.merge->sheet.empty() && record.merge->query.empty());
+      query_read = true;
     } else if (ok && mark == stock_mark && !stock_read) {
       ok = r.text(record.stock) && !record.stock.empty();
       stock_read = true;

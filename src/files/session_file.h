@@ -20,7 +20,7 @@ namespace karvel {
 // written: enough to give the form back as it was before the merge and to
 // go on from the next record after a crash.
 struct MergeProgress {
-  std::string source;  // the data file, UTF-8
+  std::string source;  // the data file (or a database's URI), UTF-8
   // Each control the source sets, by its name ("msg[3]"), with what it
   // held before the first record was typed.
   std::vector<std::pair<std::string, std::string>> given_back;
@@ -29,6 +29,9 @@ struct MergeProgress {
   std::uint64_t printed = 0;  // records printed whole, from `first` on
   // The record on its way to the printer: it may have printed.
   std::optional<std::uint64_t> going_out;
+  // The spreadsheet's sheet, the database's query; empty for a CSV file.
+  std::string sheet;
+  std::string query;
   bool operator==(const MergeProgress&) const = default;
 };
 

@@ -10,22 +10,16 @@
 #include <istream>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "error/result.h"
+#include "merge/record_source.h"
 
 namespace karvel {
 
-struct CsvRecord {
-  std::vector<std::string> fields;
-  std::size_t line = 0;  // 1-based line of the file on which the record starts
-};
-
-class CsvReader {
+class CsvReader : public RecordSource {
  public:
   explicit CsvReader(std::istream& in);
-  ~CsvReader();
+  ~CsvReader() override;
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -34,7 +28,7 @@ class CsvReader {
   // open at the end), a field that is not valid UTF-8, a failed read. Every
   // record before the fault is given first; once given, the fault is the
   // answer to every later call.
-  Result<std::optional<CsvRecord>> next();
+  Result<std::optional<CsvRecord>> next() override;
 
  private:
   struct Parser;  // libcsv's state and its callbacks

@@ -15,13 +15,23 @@ std::string shown_name(std::string_view name) {
   return text;
 }
 
-Error line_fault(std::size_t line, const std::string& message, ErrorKind kind) {
-  return Error{kind, "line " + std::to_string(line) + ": " + message, Error::nowhere, line};
+namespace {
+
+std::string place(std::string_view unit, std::size_t line) {
+  return line == 0 ? std::string() : std::string(unit) + " " + std::to_string(line);
 }
 
-Error column_fault(std::size_t line, std::size_t column, std::string_view column_name, const std::string& message) {
+}  // namespace
+
+Error line_fault(std::size_t line, const std::string& message, ErrorKind kind, std::string_view unit) {
+  return Error{kind, line == 0 ? message : place(unit, line) + ": " + message, Error::nowhere, line};
+}
+
+Error column_fault(std::size_t line, std::size_t column, std::string_view column_name, const std::string& message,
+                   std::string_view unit) {
+  const std::string at = place(unit, line);
   return Error{ErrorKind::bad_value,
-               "line " + std::to_string(line) + ", column " + std::to_string(column) +
+               at + (at.empty() ? "column " : ", column ") + std::to_string(column) +
                    (column_name.empty() ? "" : " (" + shown_name(column_name) + ")") + ": " + message,
                Error::nowhere, line};
 }

@@ -16,20 +16,22 @@ namespace {
 struct HeaderRead {
   DataHeader header;
   std::size_t line;  // where the header stands, for a source that holds nothing else
+  std::string_view unit;
 };
 
-Result<HeaderRead> read_header(CsvReader& reader) {
+Result<HeaderRead> read_header(RecordSource& reader) {
   Result<std::optional<CsvRecord>> first = reader.next();
   if (!first) return first.error();
   if (!*first) return line_fault(1, "no header line naming the fields");
   Result<DataHeader> header = DataHeader::read(**first);
   if (!header) return header.error();
-  return HeaderRead{std::move(header).value(), (*first)->line};
+  return HeaderRead{std::move(header).value(), (*first)->line, (*first)->unit};
 }
 
 // A header alone would connect to the printer and send nothing.
-Error no_records(std::size_t header_line) {
-  return line_fault(header_line, "no records: the data holds a header line and nothing after it");
+Error no_records(const HeaderRead& header) {
+  return line_fault(header.line, "no records: the data holds a header line and nothing after it", ErrorKind::malformed,
+                    header.unit);
 }
 
 std::string limit_text(std::size_t limit) {
@@ -40,6 +42,10 @@ std::string limit_text(std::size_t limit) {
 
 Result<std::size_t> check_data(std::istream& data) {
   CsvReader reader(data);
+  return check_data(reader);
+}
+
+Result<std::size_t> check_data(RecordSource& reader) {
   Result<HeaderRead> read = read_header(reader);
   if (!read) return read.error();
   std::size_t count = 0;
@@ -49,13 +55,18 @@ Result<std::size_t> check_data(std::istream& data) {
     if (!*record) break;
     if (Result<void> checked = read->header.check(**record, ++count); !checked) return checked.error();
   }
-  if (count == 0) return no_records(read->line);
+  if (count == 0) return no_records(*read);
   return count;
 }
 
 Result<void> merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
                            const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
   CsvReader reader(data);
+  return merge_records(form, reader, range, connected, emit, print_limit);
+}
+
+Result<void> merge_records(Form& form, RecordSource& reader, const RecordRange& range, bool connected,
+                           const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit) {
   Result<HeaderRead> read = read_header(reader);
   if (!read) return read.error();
   // Without a copies column every record makes the form's copies: a value
@@ -72,7 +83,7 @@ Result<void> merge_records(Form& form, std::istream& data, const RecordRange& ra
     Result<std::optional<CsvRecord>> next = reader.next();
     if (!next) return next.error();
     if (!*next) {
-      if (number == 1) return no_records(read->line);
+      if (number == 1) return no_records(*read);
       break;
     }
     const CsvRecord& record = **next;
@@ -86,7 +97,7 @@ Result<void> merge_records(Form& form, std::istream& data, const RecordRange& ra
       return line_fault(record.line,
                         "record " + std::to_string(number) + ": the print text would pass " + limit_text(print_limit) +
                             ": " + std::to_string(result.copies_left_out) + " copies left out",
-                        ErrorKind::too_large);
+                        ErrorKind::too_large, record.unit);
     }
     emit(MergedRecord{number, record.line, result.print_info});
     advance_increments(form);

@@ -1,5 +1,5 @@
 #pragma once
-// The data merge: every record of a CSV data source typed into the form and
+// The data merge: every record of a data source (CSV, or see src/sources) typed into the form and
 // printed as its own job, one after another, as an operator would type each
 // record and press PRINT. The form carries over from record to record, so
 // increments continue: after each record they advance exactly as after a job
@@ -18,6 +18,7 @@
 #include "form/form.h"
 #include "pass/paint_pass.h"
 #include "merge/record_range.h"
+#include "merge/record_source.h"
 
 namespace karvel {
 
@@ -31,6 +32,7 @@ struct MergedRecord {
 // record checked as `merge_records` would check them. Returns the number of
 // records, or the first fault with its line.
 Result<std::size_t> check_data(std::istream& data);
+Result<std::size_t> check_data(RecordSource& data);
 
 // For each record within `range`: types its values into `form`, runs a paint
 // pass (with the socket connected or not as `connected` says) and hands the
@@ -41,5 +43,8 @@ Result<std::size_t> check_data(std::istream& data);
 // have been emitted by then.
 Result<void> merge_records(Form& form, std::istream& data, const RecordRange& range, bool connected,
                    const std::function<void(const MergedRecord&)>& emit, std::size_t print_limit = max_print_bytes);
+Result<void> merge_records(Form& form, RecordSource& data, const RecordRange& range, bool connected,
+                           const std::function<void(const MergedRecord&)>& emit,
+                           std::size_t print_limit = max_print_bytes);
 
 }  // namespace karvel

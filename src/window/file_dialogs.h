@@ -13,7 +13,11 @@ namespace karvel {
 // What each open dialog offers, one home for each kind of file.
 inline QString settingsFileFilter() { return QStringLiteral("Text files (*.txt *.TXT);;All files (*)"); }
 inline QString graphicsFileFilter() { return QStringLiteral("Images (*.bmp *.BMP *.pcx *.PCX);;All files (*)"); }
-inline QString dataFileFilter() { return QStringLiteral("CSV files (*.csv *.CSV);;All files (*)"); }
+inline QString dataFileFilter() {
+  return QStringLiteral(
+      "Data sources (*.csv *.CSV *.ods *.xlsx *.sqlite *.sqlite3 *.db);;CSV files (*.csv *.CSV);;"
+      "Spreadsheets (*.ods *.xlsx);;SQLite databases (*.sqlite *.sqlite3 *.db);;All files (*)");
+}
 // The save dialog's title says what a settings file leaves out, so no one
 // expects copies or increments back from it.
 inline QString settingsSaveCaption() {

@@ -100,6 +100,8 @@ void MenuBar::addFileAdditions(QMenu* file) {
           &MenuBar::recoverRequested);
   connect(addEntry(file, "FileMergeData", tr("&Merge Data…")), &QAction::triggered, this,
           &MenuBar::mergeDataRequested);
+  connect(addEntry(file, "FileMergeDatabase", tr("Merge from Data&base…")), &QAction::triggered, this,
+          &MenuBar::mergeDatabaseRequested);
   connect(addEntry(file, "FileImportCode", tr("&Import Printer Code…")), &QAction::triggered, this,
           &MenuBar::importRequested);
   connect(addEntry(file, "FilePrintRun", tr("Print R&un…")), &QAction::triggered, this, &MenuBar::printRunRequested);

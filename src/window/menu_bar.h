@@ -6,8 +6,8 @@
 // undoes the last form change instead.
 //
 // After the entries above, the window's own additions: File gets Open…,
-// Save, Save As…, Open Recent, Recover Last Session, Merge Data… and
-// Import Printer Code…; Edit gets Undo and
+// Save, Save As…, Open Recent, Recover Last Session, Merge Data…, Merge
+// from Database… and Import Printer Code…; Edit gets Undo and
 // Redo Form Change, which step through the whole form's history while the
 // platform's Undo stays with the focused field.
 
@@ -44,6 +44,7 @@ class MenuBar : public QMenuBar {
   void undoFormRequested();
   void redoFormRequested();
   void mergeDataRequested();
+  void mergeDatabaseRequested();
   void jobLogRequested();
   void importRequested();
   void printRunRequested();

@@ -6,6 +6,8 @@
 #include <QProgressDialog>
 
 #include "files/input_limits.h"
+#include "sources/data_source.h"
+#include "window/data_source_dialog.h"
 #include "window/field_text.h"
 #include "window/file_dialogs.h"
 #include "window/files_feature.h"
@@ -33,6 +35,7 @@ MergeFeature::MergeFeature(WindowParts& parts, PrintingFeature& printing, FilesF
   bar_->setGeometry(merge_bar_place);
   bar_->hide();
   connect(parts_.menus, &MenuBar::mergeDataRequested, this, &MergeFeature::dataPressed);
+  connect(parts_.menus, &MenuBar::mergeDatabaseRequested, this, &MergeFeature::databasePressed);
   connect(bar_, &MergeBar::recordChosen, this, &MergeFeature::showRecord);
   connect(bar_, &MergeBar::stopRequested, this, &MergeFeature::stop);
   retype_.setSingleShot(true);
@@ -76,21 +79,54 @@ void MergeFeature::dataPressed() {
   if (run_) return;  // the bar and the form belong to the run until it ends
   const QString path = parts_.dialogs().openFileName(dataFileFilter());
   if (path.isEmpty()) return;
-  if (openSource(path)) showRecord(1);
+  const sources::SourceRequest chosen{path.toStdString(), {}, {}};
+  if (sources::source_kind(chosen.name) != sources::SourceKind::csv) {
+    askAndOpen(chosen);  // its sheet or its query first
+  } else if (openSource(chosen)) {
+    showRecord(1);
+  }
 }
 
-bool MergeFeature::openSource(const QString& path) {
+// From the source open now, unless that is a CSV file.
+void MergeFeature::databasePressed() {
+  if (run_) return;
+  askAndOpen(sources::source_kind(source_.name) == sources::SourceKind::csv ? sources::SourceRequest{} : source_);
+}
+
+void MergeFeature::askAndOpen(const sources::SourceRequest& start) {
+  const std::optional<sources::SourceRequest> chosen =
+      sourceQuestion_ ? sourceQuestion_(start) : askDataSource(parts_.window, start);
+  if (chosen && openSource(*chosen)) showRecord(1);
+}
+
+bool MergeFeature::openSource(const sources::SourceRequest& source) {
+  const QString path = QString::fromStdString(source.name);
   const QString shownPath = QDir::toNativeSeparators(path);
-  const std::optional<std::string> bytes = parts_.readFile(path, largest_data_file);
-  if (!bytes) return false;
-  Result<std::unique_ptr<MergeSession>> opened = MergeSession::open(*bytes);
-  if (!opened) {
-    parts_.showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(opened.error().message)));
-    return false;
+  Result<std::unique_ptr<MergeSession>> opened = Error{};
+  if (sources::source_kind(source.name) == sources::SourceKind::csv) {
+    const std::optional<std::string> bytes = parts_.readFile(path, largest_data_file);
+    if (!bytes) return false;
+    opened = MergeSession::open(*bytes);
+    if (!opened) {
+      parts_.showFileNotice(tr("data file %1 %2").arg(shownPath, fieldText(opened.error().message)));
+      return false;
+    }
+  } else {
+    // The source read whole here, as a CSV file is: the record bar steps to and fro.
+    Result<std::unique_ptr<RecordSource>> reader = sources::open_source(source);
+    if (!reader) {
+      parts_.showFileNotice(fieldText(reader.error().message));
+      return false;
+    }
+    opened = MergeSession::open(**reader);
+    if (!opened) {
+      parts_.showFileNotice(fieldText(sources::source_label(source) + " " + opened.error().message));
+      return false;
+    }
   }
   if (merge_) merge_->giveBack(form_);  // the new source starts from the form before any merge
   merge_ = std::move(opened).value();
-  source_ = path;
+  source_ = source;
   bar_->show();
   return true;
 }
@@ -255,8 +291,9 @@ QString MergeFeature::sentText() const {
 void MergeFeature::amendSession(SessionRecord& record) const {
   if (!merge_ || !run_) return;
   const Run& run = *run_;
-  MergeProgress progress{source_.toStdString(), merge_->givenBack(), merge_->count(),
-                         static_cast<std::uint64_t>(run.first), static_cast<std::uint64_t>(run.sent), std::nullopt};
+  MergeProgress progress{source_.name, merge_->givenBack(), merge_->count(),
+                         static_cast<std::uint64_t>(run.first), static_cast<std::uint64_t>(run.sent), std::nullopt,
+                         source_.sheet, source_.query};
   if (printing_.jobInFlight()) {
     progress.going_out = static_cast<std::uint64_t>(run.next);
     for (const MessageAdvance& moved : printing_.inFlightAdvance()) {
@@ -291,7 +328,7 @@ void MergeFeature::offerToResume(const MergeProgress& progress) {
                                     : QMessageBox::question(parts_.window, tr("Go On with the Merge?"),
                                                             tr("%1.\n\nGo on from record %2?").arg(summary).arg(next),
                                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  if (!goOn || run_ || !openSource(source)) return;
+  if (!goOn || run_ || !openSource({progress.source, progress.sheet, progress.query})) return;
   if (static_cast<int>(merge_->count()) < next) return;  // the file changed since
   showRecord(next);
   startRun(next, static_cast<int>(merge_->count()));

@@ -1,5 +1,8 @@
 #pragma once
-// The data merge in the window: File → "Merge Data…" opens a CSV source,
+// The data merge in the window: File → "Merge Data…" opens a CSV file, or
+// a spreadsheet or SQLite file through the data source dialog, which
+// "Merge from Database…" opens for a PostgreSQL connection too
+// (window/data_source_dialog.h);
 // the record bar steps through its records, and PRINT sends the record
 // shown or every record, each as a job of its own through the same path as
 // a press of PRINT, so increments advance between records as after PRINT.
@@ -14,6 +17,7 @@
 #include <optional>
 
 #include "files/session_file.h"
+#include "sources/source_kind.h"
 #include "window/merge_print_question.h"
 
 class QProgressDialog;
@@ -54,12 +58,17 @@ class MergeFeature : public QObject {
   // from record `next`? `summary` says what was printed and what is in doubt.
   using ResumeQuestion = std::function<bool(const QString& summary, int next)>;
   void setResumeQuestion(ResumeQuestion question) { resumeQuestion_ = std::move(question); }
+  // Asked for a source beside CSV (its sheet, its query), from `start`;
+  // nothing when cancelled.
+  using SourceQuestion = std::function<std::optional<sources::SourceRequest>(const sources::SourceRequest& start)>;
+  void setSourceQuestion(SourceQuestion question) { sourceQuestion_ = std::move(question); }
 
   // The form changed: the controls the source sets show the record's values again.
   void noteChange();
 
  private slots:
   void dataPressed();
+  void databasePressed();
 
  private:
   bool printPressed();
@@ -67,7 +76,8 @@ class MergeFeature : public QObject {
   void stop();
   void retypeRecord();
   void startRun(int first, int last);
-  bool openSource(const QString& path);
+  bool openSource(const sources::SourceRequest& source);
+  void askAndOpen(const sources::SourceRequest& start);
   void amendSession(SessionRecord& record) const;
   void offerToResume(const MergeProgress& progress);
   void sendRecord();
@@ -87,7 +97,8 @@ class MergeFeature : public QObject {
   MergePrintQuestion printQuestion_;
   MergeCancelQuestion cancelQuestion_;
   ResumeQuestion resumeQuestion_;
-  QString source_;  // the open source's file
+  SourceQuestion sourceQuestion_;
+  sources::SourceRequest source_;  // the open source
   // Printing every record: one job per record, the next typed in only once
   // the one before was handed over; a cancel takes effect between records.
   struct Run {

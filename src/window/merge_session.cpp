@@ -10,9 +10,7 @@ namespace karvel {
 namespace {
 
 // The header first, then at least one record.
-Result<std::vector<CsvRecord>> readAll(const std::string& bytes) {
-  std::istringstream in(bytes);
-  CsvReader reader(in);
+Result<std::vector<CsvRecord>> readAll(RecordSource& reader) {
   std::vector<CsvRecord> records;
   for (;;) {
     Result<std::optional<CsvRecord>> record = reader.next();
@@ -21,7 +19,9 @@ Result<std::vector<CsvRecord>> readAll(const std::string& bytes) {
     records.push_back(std::move(**record));
   }
   if (records.empty()) return line_fault(1, "no header line naming the fields");
-  if (records.size() == 1) return line_fault(records.front().line, "no record below the header");
+  if (records.size() == 1) {
+    return line_fault(records.front().line, "no record below the header", ErrorKind::malformed, records.front().unit);
+  }
   return records;
 }
 
@@ -48,7 +48,13 @@ MergeSession::MergeSession(std::vector<CsvRecord> records, DataHeader header)
     : records_(std::move(records)), header_(std::move(header)) {}
 
 Result<std::unique_ptr<MergeSession>> MergeSession::open(const std::string& bytes) {
-  Result<std::vector<CsvRecord>> records = readAll(bytes);
+  std::istringstream in(bytes);
+  CsvReader reader(in);
+  return open(reader);
+}
+
+Result<std::unique_ptr<MergeSession>> MergeSession::open(RecordSource& source) {
+  Result<std::vector<CsvRecord>> records = readAll(source);
   if (!records) return records.error();
   Result<DataHeader> header = DataHeader::read(records->front());
   if (!header) return header.error();

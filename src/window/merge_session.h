@@ -14,6 +14,7 @@
 #include "form/form.h"
 #include "merge/csv_reader.h"
 #include "merge/data_header.h"
+#include "merge/record_source.h"
 
 namespace karvel {
 
@@ -22,6 +23,8 @@ class MergeSession {
   // The session over `bytes`, or the first fault in the source: a fault in
   // a record, a source without a header or without a record below it.
   static Result<std::unique_ptr<MergeSession>> open(const std::string& bytes);
+  // The same over any source (src/sources), read through here.
+  static Result<std::unique_ptr<MergeSession>> open(RecordSource& source);
 
   std::size_t count() const { return records_.size(); }
   std::size_t current() const { return current_; }  // 1-based

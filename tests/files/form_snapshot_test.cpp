@@ -112,6 +112,14 @@ TEST(SessionFile, CarriesAMergesProgressAfterTheForm) {
 
   record.merge->going_out.reset();  // between records
   EXPECT_FALSE(decode_session(encode_session(record))->merge->going_out.has_value());
+  // A database's query and a spreadsheet's sheet go with the source.
+  record.merge->source = "postgresql://127.0.0.1:5432/tickets";
+  record.merge->query = "SELECT name AS \"msg[0]\" FROM t";
+  EXPECT_EQ(decode_session(encode_session(record))->merge, record.merge);
+  record.merge->source = "/data/run.ods";
+  record.merge->query.clear();
+  record.merge->sheet = "Second";
+  EXPECT_EQ(decode_session(encode_session(record))->merge, record.merge);
   EXPECT_FALSE(decode_session(with.substr(0, with.size() - 3)).ok());
 }
 

@@ -331,7 +331,8 @@ class MainWindowTest : public QObject, WindowFixture {
     // The fixed entries first, in their order; the window's additions after them.
     QCOMPARE(file, (QStringList{"FilePrint", "UntitledSeparator", "FileQuit", "FileReports", "JobLogSeparator",
                                 "FileJobLog", "FileDocumentSeparator", "FileOpen", "FileSave", "FileSaveAs",
-                                "FileOpenRecent", "FileRecoverSession", "FileMergeData", "FileImportCode", "FilePrintRun"}));
+                                "FileOpenRecent", "FileRecoverSession", "FileMergeData", "FileMergeDatabase",
+                                "FileImportCode", "FilePrintRun"}));
     QStringList edit;
     for (QAction* a : window_->menus()->actions().at(1)->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",
