@@ -797,7 +797,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
     <message>
         <source>The blocks on their way finish; no new block starts</source>
-        <translation>Die laufenden Blöcke werden fertig; kein neuer Block beginnt</translation>
+        <translation>Die laufenden Blöcke werden noch abgeschlossen; kein neuer Block beginnt</translation>
     </message>
     <message>
         <source>Tickets</source>
@@ -829,7 +829,7 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
     <message>
         <source>run %1: no new block starts; the blocks on their way finish</source>
-        <translation>Lauf %1: kein neuer Block beginnt; die laufenden Blöcke werden fertig</translation>
+        <translation>Lauf %1: kein neuer Block beginnt; die laufenden Blöcke werden noch abgeschlossen</translation>
     </message>
     <message>
         <source>&amp;Go On</source>
