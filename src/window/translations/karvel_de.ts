@@ -102,6 +102,34 @@
         <source>not saved: %1: %2</source>
         <translation>nicht gespeichert: %1: %2</translation>
     </message>
+    <message>
+        <source>Resolve Tickets in Doubt</source>
+        <translation>Fragliche Tickets klären</translation>
+    </message>
+    <message>
+        <source>In doubt: %1. Say what was found at the printer, as ranges such as 1-20,35.</source>
+        <translation>Fraglich: %1. Geben Sie an, was am Drucker vorgefunden wurde, als Bereiche wie 1-20,35.</translation>
+    </message>
+    <message>
+        <source>&amp;Printed:</source>
+        <translation>&amp;Gedruckt:</translation>
+    </message>
+    <message>
+        <source>&amp;Not printed (sent again, same numbers):</source>
+        <translation>&amp;Nicht gedruckt (erneut gesendet, gleiche Nummern):</translation>
+    </message>
+    <message>
+        <source>&amp;Void (printed again as reprints):</source>
+        <translation>&amp;Ungültig (erneut als Nachdrucke gedruckt):</translation>
+    </message>
+    <message>
+        <source>Say what was found: printed, not printed or void</source>
+        <translation>Geben Sie an, was vorgefunden wurde: gedruckt, nicht gedruckt oder ungültig</translation>
+    </message>
+    <message>
+        <source>; the bars run off the ticket</source>
+        <translation>; die Striche ragen über das Ticket hinaus</translation>
+    </message>
 </context>
 <context>
     <name>karvel::AccessibleNames</name>
@@ -265,10 +293,6 @@
         <translation>Druckerkalibrierung</translation>
     </message>
     <message>
-        <source>Print the calibration ticket (karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
-        <translation>Drucken Sie das Kalibrierticket (karvel send --calibration-ticket), lesen Sie ab, wie weit das Kreuz bei Spalte 100, Zeile 100 von der Stelle abweicht, an der es gedruckt wird, und geben Sie das hier ein. Bei jedem Auftrag an diesen Drucker werden die Positionen um diesen Versatz verschoben.</translation>
-    </message>
-    <message>
         <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Drucker (Adresse:Port oder „queue NAME“):</translation>
     </message>
@@ -279,6 +303,18 @@
     <message>
         <source>Down (dots across the ticket):</source>
         <translation>Abwärts (Punkte quer zum Ticket):</translation>
+    </message>
+    <message>
+        <source>Print the calibration ticket (the button below, or karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
+        <translation>Drucken Sie das Kalibrierticket (mit der Schaltfläche unten oder mit karvel send --calibration-ticket), lesen Sie ab, wie weit das Kreuz bei Spalte 100, Zeile 100 von der Stelle abweicht, an der es gedruckt wird, und geben Sie das hier ein. Bei jedem Auftrag an diesen Drucker werden die Positionen um diesen Versatz verschoben.</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Kalibrierticket drucken</translation>
+    </message>
+    <message>
+        <source>Sends the calibration ticket, at the form&apos;s resolution and size, to the printer the window prints to; the form stays as it is</source>
+        <translation>Sendet das Kalibrierticket in Auflösung und Größe des Formulars an den Drucker, auf dem das Fenster druckt; das Formular bleibt unverändert</translation>
     </message>
 </context>
 <context>
@@ -493,6 +529,10 @@
         <source>dropped</source>
         <translation>verworfen</translation>
     </message>
+    <message>
+        <source>%1, run %2</source>
+        <translation>%1, Lauf %2</translation>
+    </message>
 </context>
 <context>
     <name>karvel::MenuBar</name>
@@ -547,6 +587,10 @@
     <message>
         <source>No Recent Files</source>
         <translation>Keine zuletzt geöffneten Dateien</translation>
+    </message>
+    <message>
+        <source>Print R&amp;un…</source>
+        <translation>Druck&amp;lauf…</translation>
     </message>
 </context>
 <context>
@@ -706,6 +750,144 @@ Ab Datensatz %2 fortsetzen?</translation>
     </message>
 </context>
 <context>
+    <name>karvel::PrintRunDialog</name>
+    <message>
+        <source>Print Run</source>
+        <translation>Drucklauf</translation>
+    </message>
+    <message>
+        <source>letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;</source>
+        <translation>Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; und &apos;.&apos;</translation>
+    </message>
+    <message>
+        <source>One a line: 192.168.1.50:9100, or queue:NAME</source>
+        <translation>Einer pro Zeile: 192.168.1.50:9100 oder queue:NAME</translation>
+    </message>
+    <message>
+        <source>as the run suits</source>
+        <translation>passend zum Lauf</translation>
+    </message>
+    <message>
+        <source> tickets</source>
+        <translation> Tickets</translation>
+    </message>
+    <message>
+        <source>Tickets:</source>
+        <translation>Tickets:</translation>
+    </message>
+    <message>
+        <source>Run &amp;name:</source>
+        <translation>&amp;Name des Laufs:</translation>
+    </message>
+    <message>
+        <source>&amp;Printers:</source>
+        <translation>&amp;Drucker:</translation>
+    </message>
+    <message>
+        <source>&amp;Block size:</source>
+        <translation>&amp;Blockgröße:</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+        <source>The blocks on their way finish; no new block starts</source>
+        <translation>Die laufenden Blöcke werden noch abgeschlossen; kein neuer Block beginnt</translation>
+    </message>
+    <message>
+        <source>Tickets</source>
+        <translation>Anzahl Tickets</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Drucker</translation>
+    </message>
+    <message>
+        <source>Blocks</source>
+        <translation>Blöcke</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Letztes Ergebnis</translation>
+    </message>
+    <message>
+        <source>&amp;Resolve…</source>
+        <translation>&amp;Klären…</translation>
+    </message>
+    <message>
+        <source>: nothing sent</source>
+        <translation>: nichts gesendet</translation>
+    </message>
+    <message>
+        <source>run %1: no new block starts; the blocks on their way finish</source>
+        <translation>Lauf %1: kein neuer Block beginnt; die laufenden Blöcke werden noch abgeschlossen</translation>
+    </message>
+    <message>
+        <source>&amp;Go On</source>
+        <translation>&amp;Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Run %1: %2</source>
+        <translation>Lauf %1: %2</translation>
+    </message>
+    <message>
+        <source>Run %1: %2 tickets in blocks of %3, %4</source>
+        <translation>Lauf %1: %2 Tickets in Blöcken zu %3, %4</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>läuft</translation>
+    </message>
+    <message>
+        <source>dropped: %1</source>
+        <translation>ausgeschieden: %1</translation>
+    </message>
+    <message>
+        <source>trying again</source>
+        <translation>neuer Versuch</translation>
+    </message>
+    <message>
+        <source>printing</source>
+        <translation>druckt</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>inaktiv</translation>
+    </message>
+    <message>
+        <source>No ticket in doubt</source>
+        <translation>Kein fragliches Ticket</translation>
+    </message>
+    <message>
+        <source>In doubt: %1</source>
+        <translation>Fraglich: %1</translation>
+    </message>
+    <message>
+        <source>recorded; tickets found not printed go again with Go On</source>
+        <translation>erfasst; als nicht gedruckt vorgefundene Tickets gehen mit „Fortsetzen“ erneut hinaus</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::PrintRunFeature</name>
+    <message>
+        <source>%1 copies of each of the %2 records of the merge data, as the merge prints them</source>
+        <translation>%1 Exemplare von jedem der %2 Datensätze der Seriendruckdaten, wie der Seriendruck sie druckt</translation>
+    </message>
+    <message>
+        <source>%1 copies of the form, as PRINT sends them</source>
+        <translation>%1 Exemplare des Formulars, wie PRINT sie sendet</translation>
+    </message>
+</context>
+<context>
     <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
@@ -741,6 +923,26 @@ Ab Datensatz %2 fortsetzen?</translation>
     <message>
         <source>zoom</source>
         <translation>Zoomstufe</translation>
+    </message>
+    <message>
+        <source>The ticket as designed, or as a printer prints it: with its calibration offset applied, as PRINT sends it there</source>
+        <translation>Das Ticket wie entworfen oder wie ein Drucker es druckt: mit dessen Kalibrierversatz, so wie PRINT es dorthin sendet</translation>
+    </message>
+    <message>
+        <source>printed as</source>
+        <translation>gedruckt wie</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>wie entworfen</translation>
+    </message>
+    <message>
+        <source>as %1 prints it (%2)</source>
+        <translation>wie %1 es druckt (%2)</translation>
+    </message>
+    <message>
+        <source>shown as designed: %1</source>
+        <translation>wie entworfen gezeigt: %1</translation>
     </message>
 </context>
 <context>
@@ -817,6 +1019,10 @@ Ab Datensatz %2 fortsetzen?</translation>
         <source>job %1 printed again as job %2; serial numbers not advanced</source>
         <translation>Auftrag %1 erneut gedruckt als Auftrag %2; Seriennummern nicht weitergezählt</translation>
     </message>
+    <message>
+        <source>calibration ticket not sent: a job is still on its way to the printer</source>
+        <translation>Kalibrierticket nicht gesendet: ein Auftrag ist noch unterwegs zum Drucker</translation>
+    </message>
 </context>
 <context>
     <name>karvel::QueuePrinter</name>
@@ -842,6 +1048,17 @@ Ab Datensatz %2 fortsetzen?</translation>
     <message>
         <source>Dismiss</source>
         <translation>Verwerfen</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RunWorker</name>
+    <message>
+        <source>the job log cannot take the run&apos;s blocks (%1); the ledger has them all the same</source>
+        <translation>das Auftragsprotokoll kann die Blöcke des Laufs nicht aufnehmen (%1); das Register enthält sie trotzdem</translation>
+    </message>
+    <message>
+        <source>the ledger failed</source>
+        <translation>das Register ist ausgefallen</translation>
     </message>
 </context>
 <context>
@@ -904,6 +1121,10 @@ Ab Datensatz %2 fortsetzen?</translation>
     <message>
         <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Deckkraft des Vordruck-Motivs (%):</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Kalibrierticket drucken</translation>
     </message>
 </context>
 </TS>

@@ -102,6 +102,34 @@
         <source>not saved: %1: %2</source>
         <translation>no guardado: %1: %2</translation>
     </message>
+    <message>
+        <source>Resolve Tickets in Doubt</source>
+        <translation>Resolver los tiques en duda</translation>
+    </message>
+    <message>
+        <source>In doubt: %1. Say what was found at the printer, as ranges such as 1-20,35.</source>
+        <translation>En duda: %1. Indique lo que se encontró en la impresora, como intervalos del tipo 1-20,35.</translation>
+    </message>
+    <message>
+        <source>&amp;Printed:</source>
+        <translation>&amp;Impresos:</translation>
+    </message>
+    <message>
+        <source>&amp;Not printed (sent again, same numbers):</source>
+        <translation>&amp;No impresos (se envían de nuevo, mismos números):</translation>
+    </message>
+    <message>
+        <source>&amp;Void (printed again as reprints):</source>
+        <translation>An&amp;ulados (se imprimen de nuevo como reimpresiones):</translation>
+    </message>
+    <message>
+        <source>Say what was found: printed, not printed or void</source>
+        <translation>Indique lo que se encontró: impresos, no impresos o anulados</translation>
+    </message>
+    <message>
+        <source>; the bars run off the ticket</source>
+        <translation>; las barras se salen del tique</translation>
+    </message>
 </context>
 <context>
     <name>karvel::AccessibleNames</name>
@@ -265,10 +293,6 @@
         <translation>Calibración de la impresora</translation>
     </message>
     <message>
-        <source>Print the calibration ticket (karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
-        <translation>Imprima el tique de calibración (karvel send --calibration-ticket), mida cuánto se aparta la cruz de la columna 100, fila 100 del lugar donde se imprime y escríbalo aquí. Todo trabajo enviado a esta impresora desplaza sus posiciones en esa medida.</translation>
-    </message>
-    <message>
         <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Impresora (dirección:puerto o «queue NOMBRE»):</translation>
     </message>
@@ -279,6 +303,18 @@
     <message>
         <source>Down (dots across the ticket):</source>
         <translation>Hacia abajo (puntos a lo ancho del tique):</translation>
+    </message>
+    <message>
+        <source>Print the calibration ticket (the button below, or karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
+        <translation>Imprima el tique de calibración (con el botón de abajo o con karvel send --calibration-ticket), mida cuánto se aparta la cruz de la columna 100, fila 100 del lugar donde se imprime y escríbalo aquí. Todo trabajo enviado a esta impresora desplaza sus posiciones en esa medida.</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Imprimir el tique de calibración</translation>
+    </message>
+    <message>
+        <source>Sends the calibration ticket, at the form&apos;s resolution and size, to the printer the window prints to; the form stays as it is</source>
+        <translation>Envía el tique de calibración, con la resolución y el tamaño del formulario, a la impresora en la que imprime la ventana; el formulario queda como está</translation>
     </message>
 </context>
 <context>
@@ -493,6 +529,10 @@
         <source>dropped</source>
         <translation>descartado</translation>
     </message>
+    <message>
+        <source>%1, run %2</source>
+        <translation>%1, tirada %2</translation>
+    </message>
 </context>
 <context>
     <name>karvel::MenuBar</name>
@@ -547,6 +587,10 @@
     <message>
         <source>No Recent Files</source>
         <translation>No hay archivos recientes</translation>
+    </message>
+    <message>
+        <source>Print R&amp;un…</source>
+        <translation>Tira&amp;da…</translation>
     </message>
 </context>
 <context>
@@ -706,6 +750,144 @@ Go on from record %2?</source>
     </message>
 </context>
 <context>
+    <name>karvel::PrintRunDialog</name>
+    <message>
+        <source>Print Run</source>
+        <translation>Tirada</translation>
+    </message>
+    <message>
+        <source>letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;</source>
+        <translation>letras, dígitos, &apos;-&apos;, &apos;_&apos; y &apos;.&apos;</translation>
+    </message>
+    <message>
+        <source>One a line: 192.168.1.50:9100, or queue:NAME</source>
+        <translation>Una por línea: 192.168.1.50:9100, o queue:NOMBRE</translation>
+    </message>
+    <message>
+        <source>as the run suits</source>
+        <translation>según la tirada</translation>
+    </message>
+    <message>
+        <source> tickets</source>
+        <translation> tiques</translation>
+    </message>
+    <message>
+        <source>Tickets:</source>
+        <translation>Tiques:</translation>
+    </message>
+    <message>
+        <source>Run &amp;name:</source>
+        <translation>&amp;Nombre de la tirada:</translation>
+    </message>
+    <message>
+        <source>&amp;Printers:</source>
+        <translation>Im&amp;presoras:</translation>
+    </message>
+    <message>
+        <source>&amp;Block size:</source>
+        <translation>Tamaño de &amp;bloque:</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Iniciar</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>The blocks on their way finish; no new block starts</source>
+        <translation>Los bloques en curso terminan; no empieza ningún bloque nuevo</translation>
+    </message>
+    <message>
+        <source>Tickets</source>
+        <translation>Tiques</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Blocks</source>
+        <translation>Bloques</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Último resultado</translation>
+    </message>
+    <message>
+        <source>&amp;Resolve…</source>
+        <translation>&amp;Resolver…</translation>
+    </message>
+    <message>
+        <source>: nothing sent</source>
+        <translation>: no se envió nada</translation>
+    </message>
+    <message>
+        <source>run %1: no new block starts; the blocks on their way finish</source>
+        <translation>tirada %1: no empieza ningún bloque nuevo; los bloques en curso terminan</translation>
+    </message>
+    <message>
+        <source>&amp;Go On</source>
+        <translation>C&amp;ontinuar</translation>
+    </message>
+    <message>
+        <source>Run %1: %2</source>
+        <translation>Tirada %1: %2</translation>
+    </message>
+    <message>
+        <source>Run %1: %2 tickets in blocks of %3, %4</source>
+        <translation>Tirada %1: %2 tiques en bloques de %3, %4</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>en curso</translation>
+    </message>
+    <message>
+        <source>dropped: %1</source>
+        <translation>descartada: %1</translation>
+    </message>
+    <message>
+        <source>trying again</source>
+        <translation>reintentando</translation>
+    </message>
+    <message>
+        <source>printing</source>
+        <translation>imprimiendo</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>inactiva</translation>
+    </message>
+    <message>
+        <source>No ticket in doubt</source>
+        <translation>Ningún tique en duda</translation>
+    </message>
+    <message>
+        <source>In doubt: %1</source>
+        <translation>En duda: %1</translation>
+    </message>
+    <message>
+        <source>recorded; tickets found not printed go again with Go On</source>
+        <translation>registrado; los tiques que resultaron no impresos se envían de nuevo con «Continuar»</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::PrintRunFeature</name>
+    <message>
+        <source>%1 copies of each of the %2 records of the merge data, as the merge prints them</source>
+        <translation>%1 copias de cada uno de los %2 registros de los datos de combinación, tal como los imprime la combinación</translation>
+    </message>
+    <message>
+        <source>%1 copies of the form, as PRINT sends them</source>
+        <translation>%1 copias del formulario, tal como las envía PRINT</translation>
+    </message>
+</context>
+<context>
     <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
@@ -741,6 +923,26 @@ Go on from record %2?</source>
     <message>
         <source>zoom</source>
         <translation>nivel de zoom</translation>
+    </message>
+    <message>
+        <source>The ticket as designed, or as a printer prints it: with its calibration offset applied, as PRINT sends it there</source>
+        <translation>El tique tal como se diseñó, o tal como lo imprime una impresora: con su desplazamiento de calibración aplicado, como PRINT se lo envía</translation>
+    </message>
+    <message>
+        <source>printed as</source>
+        <translation>impreso como</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>tal como se diseñó</translation>
+    </message>
+    <message>
+        <source>as %1 prints it (%2)</source>
+        <translation>tal como lo imprime %1 (%2)</translation>
+    </message>
+    <message>
+        <source>shown as designed: %1</source>
+        <translation>mostrado tal como se diseñó: %1</translation>
     </message>
 </context>
 <context>
@@ -817,6 +1019,10 @@ Go on from record %2?</source>
         <source>job %1 printed again as job %2; serial numbers not advanced</source>
         <translation>trabajo %1 reimpreso como trabajo %2; números de serie sin avanzar</translation>
     </message>
+    <message>
+        <source>calibration ticket not sent: a job is still on its way to the printer</source>
+        <translation>tique de calibración no enviado: otro trabajo sigue en camino a la impresora</translation>
+    </message>
 </context>
 <context>
     <name>karvel::QueuePrinter</name>
@@ -842,6 +1048,17 @@ Go on from record %2?</source>
     <message>
         <source>Dismiss</source>
         <translation>Descartar</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RunWorker</name>
+    <message>
+        <source>the job log cannot take the run&apos;s blocks (%1); the ledger has them all the same</source>
+        <translation>el registro de trabajos no puede recoger los bloques de la tirada (%1); el libro de la tirada los contiene de todos modos</translation>
+    </message>
+    <message>
+        <source>the ledger failed</source>
+        <translation>el libro de la tirada falló</translation>
     </message>
 </context>
 <context>
@@ -904,6 +1121,10 @@ Go on from record %2?</source>
     <message>
         <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Opacidad del diseño del soporte (%):</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Imprimir el tique de calibración</translation>
     </message>
 </context>
 </TS>

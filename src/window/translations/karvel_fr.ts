@@ -102,6 +102,34 @@
         <source>not saved: %1: %2</source>
         <translation>non enregistré : %1 : %2</translation>
     </message>
+    <message>
+        <source>Resolve Tickets in Doubt</source>
+        <translation>Résoudre les tickets incertains</translation>
+    </message>
+    <message>
+        <source>In doubt: %1. Say what was found at the printer, as ranges such as 1-20,35.</source>
+        <translation>Incertains : %1. Indiquez ce qui a été constaté à l&apos;imprimante, sous forme de plages comme 1-20,35.</translation>
+    </message>
+    <message>
+        <source>&amp;Printed:</source>
+        <translation>&amp;Imprimés :</translation>
+    </message>
+    <message>
+        <source>&amp;Not printed (sent again, same numbers):</source>
+        <translation>&amp;Non imprimés (renvoyés, mêmes numéros) :</translation>
+    </message>
+    <message>
+        <source>&amp;Void (printed again as reprints):</source>
+        <translation>Annu&amp;lés (imprimés de nouveau comme réimpressions) :</translation>
+    </message>
+    <message>
+        <source>Say what was found: printed, not printed or void</source>
+        <translation>Indiquez ce qui a été constaté : imprimés, non imprimés ou annulés</translation>
+    </message>
+    <message>
+        <source>; the bars run off the ticket</source>
+        <translation> ; les barres débordent du ticket</translation>
+    </message>
 </context>
 <context>
     <name>karvel::AccessibleNames</name>
@@ -265,10 +293,6 @@
         <translation>Étalonnage de l&apos;imprimante</translation>
     </message>
     <message>
-        <source>Print the calibration ticket (karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
-        <translation>Imprimez le ticket d&apos;étalonnage (karvel send --calibration-ticket), mesurez l&apos;écart entre la croix en colonne 100, ligne 100 et l&apos;endroit où elle est imprimée, puis saisissez-le ici. Chaque tâche envoyée à cette imprimante voit ses positions décalées d&apos;autant.</translation>
-    </message>
-    <message>
         <source>Printer (address:port or &quot;queue NAME&quot;):</source>
         <translation>Imprimante (adresse:port ou « queue NOM ») :</translation>
     </message>
@@ -279,6 +303,18 @@
     <message>
         <source>Down (dots across the ticket):</source>
         <translation>Vers le bas (points en travers du ticket) :</translation>
+    </message>
+    <message>
+        <source>Print the calibration ticket (the button below, or karvel send --calibration-ticket), read how far the cross at column 100, row 100 lies from where it prints, and type that in. Every job sent to this printer has its positions moved by the offset.</source>
+        <translation>Imprimez le ticket d&apos;étalonnage (avec le bouton ci-dessous, ou karvel send --calibration-ticket), mesurez l&apos;écart entre la croix en colonne 100, ligne 100 et l&apos;endroit où elle est imprimée, puis saisissez-le ici. Chaque tâche envoyée à cette imprimante voit ses positions décalées d&apos;autant.</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Imprimer le ticket d&apos;étalonnage</translation>
+    </message>
+    <message>
+        <source>Sends the calibration ticket, at the form&apos;s resolution and size, to the printer the window prints to; the form stays as it is</source>
+        <translation>Envoie le ticket d&apos;étalonnage, à la résolution et à la taille du formulaire, à l&apos;imprimante sur laquelle imprime la fenêtre ; le formulaire reste inchangé</translation>
     </message>
 </context>
 <context>
@@ -493,6 +529,10 @@
         <source>dropped</source>
         <translation>supprimé</translation>
     </message>
+    <message>
+        <source>%1, run %2</source>
+        <translation>%1, tirage %2</translation>
+    </message>
 </context>
 <context>
     <name>karvel::MenuBar</name>
@@ -547,6 +587,10 @@
     <message>
         <source>No Recent Files</source>
         <translation>Aucun fichier récent</translation>
+    </message>
+    <message>
+        <source>Print R&amp;un…</source>
+        <translation>&amp;Tirage…</translation>
     </message>
 </context>
 <context>
@@ -706,6 +750,144 @@ Reprendre à partir de l&apos;enregistrement %2 ?</translation>
     </message>
 </context>
 <context>
+    <name>karvel::PrintRunDialog</name>
+    <message>
+        <source>Print Run</source>
+        <translation>Tirage</translation>
+    </message>
+    <message>
+        <source>letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;</source>
+        <translation>lettres, chiffres, &apos;-&apos;, &apos;_&apos; et &apos;.&apos;</translation>
+    </message>
+    <message>
+        <source>One a line: 192.168.1.50:9100, or queue:NAME</source>
+        <translation>Une par ligne : 192.168.1.50:9100, ou queue:NOM</translation>
+    </message>
+    <message>
+        <source>as the run suits</source>
+        <translation>adaptée au tirage</translation>
+    </message>
+    <message>
+        <source> tickets</source>
+        <translation> tickets</translation>
+    </message>
+    <message>
+        <source>Tickets:</source>
+        <translation>Tickets :</translation>
+    </message>
+    <message>
+        <source>Run &amp;name:</source>
+        <translation>&amp;Nom du tirage :</translation>
+    </message>
+    <message>
+        <source>&amp;Printers:</source>
+        <translation>&amp;Imprimantes :</translation>
+    </message>
+    <message>
+        <source>&amp;Block size:</source>
+        <translation>Taille des &amp;blocs :</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Démarrer</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Arrêter</translation>
+    </message>
+    <message>
+        <source>The blocks on their way finish; no new block starts</source>
+        <translation>Les blocs en cours se terminent ; aucun nouveau bloc ne démarre</translation>
+    </message>
+    <message>
+        <source>Tickets</source>
+        <translation>Nombre de tickets</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Imprimante</translation>
+    </message>
+    <message>
+        <source>Blocks</source>
+        <translation>Blocs</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Dernier résultat</translation>
+    </message>
+    <message>
+        <source>&amp;Resolve…</source>
+        <translation>&amp;Résoudre…</translation>
+    </message>
+    <message>
+        <source>: nothing sent</source>
+        <translation> : rien envoyé</translation>
+    </message>
+    <message>
+        <source>run %1: no new block starts; the blocks on their way finish</source>
+        <translation>tirage %1 : aucun nouveau bloc ne démarre ; les blocs en cours se terminent</translation>
+    </message>
+    <message>
+        <source>&amp;Go On</source>
+        <translation>&amp;Poursuivre</translation>
+    </message>
+    <message>
+        <source>Run %1: %2</source>
+        <translation>Tirage %1 : %2</translation>
+    </message>
+    <message>
+        <source>Run %1: %2 tickets in blocks of %3, %4</source>
+        <translation>Tirage %1 : %2 tickets en blocs de %3, %4</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>en cours</translation>
+    </message>
+    <message>
+        <source>dropped: %1</source>
+        <translation>écartée : %1</translation>
+    </message>
+    <message>
+        <source>trying again</source>
+        <translation>nouvel essai</translation>
+    </message>
+    <message>
+        <source>printing</source>
+        <translation>imprime</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>inactive</translation>
+    </message>
+    <message>
+        <source>No ticket in doubt</source>
+        <translation>Aucun ticket incertain</translation>
+    </message>
+    <message>
+        <source>In doubt: %1</source>
+        <translation>Incertains : %1</translation>
+    </message>
+    <message>
+        <source>recorded; tickets found not printed go again with Go On</source>
+        <translation>enregistré ; les tickets constatés non imprimés repartent avec « Poursuivre »</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::PrintRunFeature</name>
+    <message>
+        <source>%1 copies of each of the %2 records of the merge data, as the merge prints them</source>
+        <translation>%1 copies de chacun des %2 enregistrements des données de fusion, comme la fusion les imprime</translation>
+    </message>
+    <message>
+        <source>%1 copies of the form, as PRINT sends them</source>
+        <translation>%1 copies du formulaire, comme PRINT les envoie</translation>
+    </message>
+</context>
+<context>
     <name>karvel::PrintTarget</name>
     <message>
         <source>Where PRINT sends the job: the typed IP address, or a print spooler queue</source>
@@ -741,6 +923,26 @@ Reprendre à partir de l&apos;enregistrement %2 ?</translation>
     <message>
         <source>zoom</source>
         <translation>niveau de zoom</translation>
+    </message>
+    <message>
+        <source>The ticket as designed, or as a printer prints it: with its calibration offset applied, as PRINT sends it there</source>
+        <translation>Le ticket tel que conçu, ou tel qu&apos;une imprimante l&apos;imprime : avec son décalage d&apos;étalonnage appliqué, comme PRINT l&apos;y envoie</translation>
+    </message>
+    <message>
+        <source>printed as</source>
+        <translation>imprimé comme</translation>
+    </message>
+    <message>
+        <source>as designed</source>
+        <translation>tel que conçu</translation>
+    </message>
+    <message>
+        <source>as %1 prints it (%2)</source>
+        <translation>tel que %1 l&apos;imprime (%2)</translation>
+    </message>
+    <message>
+        <source>shown as designed: %1</source>
+        <translation>affiché tel que conçu : %1</translation>
     </message>
 </context>
 <context>
@@ -817,6 +1019,10 @@ Reprendre à partir de l&apos;enregistrement %2 ?</translation>
         <source>job %1 printed again as job %2; serial numbers not advanced</source>
         <translation>tâche %1 réimprimée comme tâche %2 ; numéros de série non incrémentés</translation>
     </message>
+    <message>
+        <source>calibration ticket not sent: a job is still on its way to the printer</source>
+        <translation>ticket d&apos;étalonnage non envoyé : une tâche est encore en route vers l&apos;imprimante</translation>
+    </message>
 </context>
 <context>
     <name>karvel::QueuePrinter</name>
@@ -842,6 +1048,17 @@ Reprendre à partir de l&apos;enregistrement %2 ?</translation>
     <message>
         <source>Dismiss</source>
         <translation>Ignorer</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RunWorker</name>
+    <message>
+        <source>the job log cannot take the run&apos;s blocks (%1); the ledger has them all the same</source>
+        <translation>le journal des tâches ne peut pas recevoir les blocs du tirage (%1) ; le registre les contient quand même</translation>
+    </message>
+    <message>
+        <source>the ledger failed</source>
+        <translation>le registre a échoué</translation>
     </message>
 </context>
 <context>
@@ -904,6 +1121,10 @@ Reprendre à partir de l&apos;enregistrement %2 ?</translation>
     <message>
         <source>Opacity of the stock&apos;s artwork (%):</source>
         <translation>Opacité du motif du support (%) :</translation>
+    </message>
+    <message>
+        <source>Print Calibration Ticket</source>
+        <translation>Imprimer le ticket d&apos;étalonnage</translation>
     </message>
 </context>
 </TS>
