@@ -20,20 +20,20 @@ namespace {
 // Rows the preview shows below the header.
 constexpr int previewRows = 5;
 
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString shownText(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
 DataSourceDialog::DataSourceDialog(const sources::SourceRequest& start, QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Merge Data Source"));
   setObjectName(QStringLiteral("data_source_dialog"));
-  source_ = new QLineEdit(text(start.name), this);
+  source_ = new QLineEdit(shownText(start.name), this);
   source_->setObjectName(QStringLiteral("data_source"));
   source_->setPlaceholderText(tr("SQLite file, spreadsheet or postgresql://host/database"));
-  sheet_ = new QLineEdit(text(start.sheet), this);
+  sheet_ = new QLineEdit(shownText(start.sheet), this);
   sheet_->setObjectName(QStringLiteral("data_sheet"));
   sheet_->setPlaceholderText(tr("the first sheet"));
-  query_ = new QPlainTextEdit(text(start.query), this);
+  query_ = new QPlainTextEdit(shownText(start.query), this);
   query_->setObjectName(QStringLiteral("data_query"));
   query_->setPlaceholderText(tr("SELECT name AS \"msg[0]\", number AS \"msg[1]\" FROM tickets"));
   query_->setTabChangesFocus(true);

@@ -46,8 +46,8 @@ class MergeFeature : public QObject {
   MergeBar* bar() const { return bar_; }
   // The open source; null while none is.
   const MergeSession* session() const { return merge_.get(); }
-  // The open source's file; empty while none is.
-  const QString& sourcePath() const { return source_; }
+  // The open source: its file or server, sheet and query; empty while none is.
+  const sources::SourceRequest& source() const { return source_; }
   // The progress of a merge printing record by record; null when none runs.
   QProgressDialog* progress() const { return run_ ? run_->progress : nullptr; }
 

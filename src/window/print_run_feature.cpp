@@ -1,11 +1,9 @@
 #include "window/print_run_feature.h"
 
-#include <sstream>
-
-#include "files/input_limits.h"
 #include "form/copies.h"
 #include "merge/merge_run.h"
 #include "run/ledger.h"
+#include "sources/data_source.h"
 #include "window/menu_bar.h"
 #include "window/merge_feature.h"
 #include "window/merge_session.h"
@@ -50,14 +48,13 @@ Result<RunTickets> PrintRunFeature::makeTickets() const {
   }
   // Every record as the merge prints it: typed into the form as it was
   // before the merge, its increments going on from record to record.
-  const std::optional<std::string> bytes = parts_.readFile(merge_.sourcePath(), largest_data_file);
-  if (!bytes) return Error{ErrorKind::cannot_open, "the merge data cannot be read again"};
+  Result<std::unique_ptr<RecordSource>> data = sources::open_source(merge_.source());
+  if (!data) return Error{data.error().kind, sources::source_label(merge_.source()) + " " + data.error().message};
   Form form = parts_.form;
   form.on_change({});
   form.on_repaint_request({});
   session->giveBack(form);
-  std::istringstream data(*bytes);
-  const Result<void> merged = merge_records(form, data, RecordRange{}, printing_.socketState().connected(),
+  const Result<void> merged = merge_records(form, **data, RecordRange{}, printing_.socketState().connected(),
                                             [&tickets](const MergedRecord& record) { tickets->add_text(record.print_info); });
   if (!merged) return merged.error();
   return RunTickets{nullptr, std::move(tickets)};
