@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "posix/host_port.h"
 #include "serve/job_record_text.h"
 #include "serve/received_job.h"
 
@@ -52,18 +53,7 @@ long open_descriptors() {
 constexpr int reply_timeout_ms = 5000;
 
 std::string peer_text(const sockaddr_storage& peer) {
-  char host[INET6_ADDRSTRLEN] = "?";
-  std::uint16_t port = 0;
-  if (peer.ss_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(&peer);
-    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-    port = ntohs(in->sin_port);
-  } else if (peer.ss_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-    inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-    port = ntohs(in6->sin6_port);
-  }
-  return address_text(host, port);
+  return posix::host_port_text(reinterpret_cast<const sockaddr*>(&peer));
 }
 
 std::string utc_now() {
