@@ -9,12 +9,6 @@ std::string count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-std::string log_line(const JobRecord& job) {
-  return job.finished + "\tjob-" + std::to_string(job.number) + ".prn\t" + job.peer + "\t" + std::to_string(job.bytes) +
-         "\t" + std::to_string(job.tickets) + "\t" + std::to_string(job.findings) + "\t" +
-         (job.cut_off ? "cut off" : "complete") + "\t" + job.error + "\n";
-}
-
 std::string console_line(const JobRecord& job) {
   std::string line = "job " + std::to_string(job.number) + " from " + job.peer + ": " +
                      count(job.bytes, "byte", "bytes") + ", " + count(job.tickets, "ticket", "tickets") + ", " +

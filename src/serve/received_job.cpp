@@ -7,6 +7,7 @@
 
 #include "raster/page_raster.h"
 #include "raster/png_file.h"
+#include "serve/job_files.h"
 
 namespace karvel::serve {
 
@@ -22,10 +23,6 @@ ReceivedJob::~ReceivedJob() {
   if (findings_ != nullptr) std::fclose(findings_);
 }
 
-std::string ReceivedJob::name(std::string_view suffix) const {
-  return "job-" + std::to_string(number_) + std::string(suffix);
-}
-
 void ReceivedJob::fail(std::string message) {
   if (summary_.error.empty()) summary_.error = std::move(message);
 }
@@ -36,7 +33,7 @@ void ReceivedJob::take(std::string_view bytes) {
     const ssize_t n = ::write(raw_.get(), rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fail(folder_.path_of(name(".prn")) + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+      fail(folder_.path_of(job_bytes_name(number_)) + ": " + std::strerror(n < 0 ? errno : ENOSPC));
       raw_ = posix::FileDescriptor();
       break;
     }
@@ -47,7 +44,7 @@ void ReceivedJob::take(std::string_view bytes) {
 
 std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page& page) {
   raster::PageRaster picture = raster::rasterise(page);
-  const std::string png = name("-" + std::to_string(summary_.tickets) + ".png");
+  const std::string png = ticket_picture_name(number_, summary_.tickets);
   posix::FileDescriptor file = folder_.create(png);
   if (!file.valid()) {
     fail(folder_.path_of(png) + ": " + std::strerror(errno));
@@ -94,16 +91,19 @@ void ReceivedJob::keep(render::RenderResult result) {
     // Past the first ones, findings are counted, not written.
     if (++summary_.findings > findings_kept) continue;
     if (findings_ == nullptr && !findings_failed_) {
-      posix::FileDescriptor file = folder_.create(name("-findings.txt"));
+      posix::FileDescriptor file = folder_.create(findings_name(number_));
       if (file.valid()) findings_ = ::fdopen(file.get(), "w");
       if (findings_ == nullptr) {
-        fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+        fail(folder_.path_of(findings_name(number_)) + ": " + std::strerror(errno));
         findings_failed_ = true;
         continue;
       }
       [[maybe_unused]] const int owned_by_stream = file.release();
     }
-    if (findings_ != nullptr) std::fprintf(findings_, "%zu: %s\n", f.offset, f.message.c_str());
+    if (findings_ != nullptr) {
+      const std::string line = findings_line(f.offset, f.message);
+      std::fwrite(line.data(), 1, line.size(), findings_);
+    }
   }
 }
 
@@ -111,11 +111,11 @@ JobSummary ReceivedJob::finish() {
   keep(stream_.finish());
   if (findings_ != nullptr) {
     const bool written = std::ferror(findings_) == 0;
-    if (std::fclose(findings_) != 0 || !written) fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+    if (std::fclose(findings_) != 0 || !written) fail(folder_.path_of(findings_name(number_)) + ": " + std::strerror(errno));
     findings_ = nullptr;
   }
   if (raw_.valid()) {
-    if (const int error = raw_.close(); error != 0) fail(folder_.path_of(name(".prn")) + ": " + std::strerror(error));
+    if (const int error = raw_.close(); error != 0) fail(folder_.path_of(job_bytes_name(number_)) + ": " + std::strerror(error));
   }
   return summary_;
 }

@@ -50,7 +50,6 @@ class ReceivedJob {
   // Writes the ticket's picture; returns what the glyphs could not draw.
   std::vector<raster::RasterFinding> write_picture(const render::Page& page);
   void fail(std::string message);
-  std::string name(std::string_view suffix) const;
 
   JobFolder& folder_;
   unsigned number_ = 0;
