@@ -21,7 +21,7 @@ TEST(QuarterTurn, ADotLandsWhereItsSquareTurns) {
   for (Turn turn : every_turn) {
     for (long u = -3; u <= 3; ++u) {
       for (long v = -3; v <= 3; ++v) {
-        SCOPED_TRACE(testing::Message() << "turn " << static_cast<int>(turn) << " dot " << u << "," << v);
+        SCOPED_TRACE(::testing::Message() << "turn " << static_cast<int>(turn) << " dot " << u << "," << v);
         const FilledRect square = turned({static_cast<double>(u), static_cast<double>(v), 1, 1}, 10, 20, turn);
         const auto [x, y] = turned_dot(u, v, turn);
         EXPECT_EQ(square.x, 10 + x);
