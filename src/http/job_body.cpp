@@ -25,7 +25,7 @@ serve::JobRecord JobBody::end(bool cut_off, const std::string& reason) {
   try {
     summary = job_->finish();
   } catch (const std::exception& e) {
-    summary.error = e.what();
+    summary.failure = Error{ErrorKind::write_failed, e.what()};
   }
   serve::JobRecord record = server_.log_job(*job_, summary, peer_, cut_off, reason, on_job_);
   job_.reset();
@@ -36,7 +36,7 @@ Response JobBody::finish() {
   if (!job_) return error_response(400, "empty_job", "the request has no job bytes: nothing stored");
   const serve::JobRecord record = end(false, {});
   nlohmann::json body = job_json(record);
-  if (!record.log_error.empty()) body["log_error"] = record.log_error;
+  if (record.log_failure) body["log_error"] = record.log_failure->message;
   Response response =
       json_response(201, body.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   response.headers.emplace_back("Location", "/jobs/" + std::to_string(record.number));

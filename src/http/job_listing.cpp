@@ -88,7 +88,7 @@ std::optional<serve::JobRecord> unlogged_job(const serve::JobFolder& folder, uns
   job.findings = job_findings(folder, number, serve::findings_kept).list.size();
   job.cut_off = true;
   job.logged = false;
-  job.error = "not in jobs.log: told from its files";
+  job.failure = Error{ErrorKind::read_failed, "not in jobs.log: told from its files"};
   return job;
 }
 
@@ -104,7 +104,7 @@ nlohmann::json job_json(const serve::JobRecord& job, std::size_t first_ticket, s
   if (k <= drawn) next = base + "?tickets_from=" + std::to_string(k);
   nlohmann::json listed = {{"number", job.number},     {"finished", job.finished}, {"peer", job.peer},
                            {"bytes", job.bytes},       {"tickets", job.tickets},   {"tickets_drawn", drawn},
-                           {"findings", job.findings}, {"complete", !job.cut_off}, {"error", job.error},
+                           {"findings", job.findings}, {"complete", !job.cut_off}, {"error", job.failure ? job.failure->message : std::string()},
                            {"bytes_url", base + ".prn"}, {"ticket_urls", tickets}, {"next_tickets", next}};
   if (!job.logged) listed["logged"] = false;
   return listed;

@@ -48,7 +48,7 @@ std::optional<std::uint64_t> job_number_of(std::string_view bytes_name) {
 std::string log_line(const JobRecord& job) {
   return job.finished + "\t" + job_bytes_name(job.number) + "\t" + job.peer + "\t" + std::to_string(job.bytes) + "\t" +
          std::to_string(job.tickets) + "\t" + std::to_string(job.findings) + "\t" +
-         (job.cut_off ? "cut off" : "complete") + "\t" + job.error + "\n";
+         (job.cut_off ? "cut off" : "complete") + "\t" + (job.failure ? job.failure->message : std::string()) + "\n";
 }
 
 std::optional<JobRecord> parse_log_line(std::string_view line) {
@@ -75,7 +75,7 @@ std::optional<JobRecord> parse_log_line(std::string_view line) {
   job.tickets = *tickets;
   job.findings = *findings;
   job.cut_off = fields[6] == "cut off";
-  job.error = line;
+  if (!line.empty()) job.failure = Error{ErrorKind::write_failed, std::string(line)};
   return job;
 }
 

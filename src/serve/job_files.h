@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "error/error.h"
+
 namespace karvel::serve {
 
 // What a finished job was: written to the log and told on the console by
@@ -22,9 +24,12 @@ struct JobRecord {
   std::uint64_t bytes = 0;
   std::size_t tickets = 0;
   std::size_t findings = 0;
-  std::string error;  // a file of the job that could not be written
+  // Why the job is not kept whole (a file of it that could not be
+  // written), none when all went well; its message is the log's last
+  // column, read back as a write failure.
+  std::optional<Error> failure;
   std::string cut_reason;  // why it was cut off, when it was not the peer's doing; not logged
-  std::string log_error;   // its line could not be written to jobs.log; not logged
+  std::optional<Error> log_failure;  // why its line could not be written to jobs.log; not logged
   bool logged = true;  // false: a job with no line in the log, told from its files
 };
 

@@ -110,24 +110,20 @@ void JobFolder::remove(std::string_view name) const { ::unlinkat(folder_.get(), 
 
 JobFolder::NewJob JobFolder::new_job() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  NewJob job;
   for (;;) {
     if (next_ > largest_job_number) {
-      job.number = 0;
-      job.error = "no job number is left in " + path_ + ": every one up to " + std::to_string(largest_job_number) +
-                  " is used";
-      return job;
+      return {0, Error{ErrorKind::cannot_open, "no job number is left in " + path_ + ": every one up to " +
+                                                   std::to_string(largest_job_number) + " is used"}};
     }
-    job.number = static_cast<unsigned>(next_++);
-    const std::string name = job_bytes_name(job.number);
-    job.file = create(name);
-    if (job.file.valid()) {
-      in_progress_.insert(job.number);
-      return job;
+    const auto number = static_cast<unsigned>(next_++);
+    const std::string name = job_bytes_name(number);
+    posix::FileDescriptor file = create(name);
+    if (file.valid()) {
+      in_progress_.insert(number);
+      return {number, std::move(file)};
     }
     if (errno == EEXIST) continue;
-    job.error = path_of(name) + ": " + error_text(errno);
-    return job;
+    return {number, Error{ErrorKind::cannot_open, path_of(name) + ": " + error_text(errno)}};
   }
 }
 

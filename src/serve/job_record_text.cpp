@@ -15,8 +15,8 @@ std::string console_line(const JobRecord& job) {
                      count(job.findings, "finding", "findings");
   if (job.cut_off) line += ", cut off before the end";
   if (!job.cut_reason.empty()) line += " (" + job.cut_reason + ")";
-  if (!job.error.empty()) line += "; not kept whole: " + job.error;
-  if (!job.log_error.empty()) line += "; not logged: " + job.log_error;
+  if (job.failure) line += "; not kept whole: " + job.failure->message;
+  if (job.log_failure) line += "; not logged: " + job.log_failure->message;
   return line + "\n";
 }
 

@@ -219,7 +219,7 @@ void JobServer::serve_connection(int socket, const std::string& peer, const JobR
     }
     if (got.job) summary = got.job->finish();
   } catch (const std::exception& e) {
-    summary.error = e.what();
+    summary.failure = Error{ErrorKind::write_failed, e.what()};
   }
   if (!got.cut_off && options_.reply) send_reply(socket);
   close(socket);
@@ -249,12 +249,12 @@ JobRecord JobServer::log_job(ReceivedJob& job, const JobSummary& summary, const 
   record.bytes = summary.bytes;
   record.tickets = summary.tickets;
   record.findings = summary.findings;
-  record.error = summary.error;
+  record.failure = summary.failure;
   const std::lock_guard<std::mutex> lock(report_mutex_);
   if (record.number == 0) {
-    record.log_error = "the job has no number";
-  } else if (const Result<void> logged = folder_.append_log(log_line(record)); !logged) {
-    record.log_error = logged.error().message;
+    record.log_failure = Error{ErrorKind::write_failed, "the job has no number"};
+  } else if (Result<void> logged = folder_.append_log(log_line(record)); !logged) {
+    record.log_failure = logged.error();
   }
   // Logged or not, it has stopped arriving: its files say what it is.
   folder_.job_done(record.number);

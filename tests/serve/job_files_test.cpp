@@ -11,7 +11,7 @@
 namespace karvel::serve {
 namespace {
 
-JobRecord record(unsigned number, bool cut_off, std::string error) {
+JobRecord record(unsigned number, bool cut_off, std::optional<std::string> failure) {
   JobRecord job;
   job.number = number;
   job.peer = "[::1]:40001";
@@ -20,13 +20,13 @@ JobRecord record(unsigned number, bool cut_off, std::string error) {
   job.bytes = 123456789012ULL;
   job.tickets = 1001;
   job.findings = 7;
-  job.error = std::move(error);
+  if (failure) job.failure = Error{ErrorKind::write_failed, std::move(*failure)};
   return job;
 }
 
 TEST(JobLogLine, ReadsBackWhatTheServerWrites) {
   for (const JobRecord& written :
-       {record(1, false, ""), record(999'999'999, true, "/jobs/job-3-2.png: No space left on device"),
+       {record(1, false, std::nullopt), record(999'999'999, true, "/jobs/job-3-2.png: No space left on device"),
         record(42, true, "an error\twith a tab: and a colon")}) {
     const std::string line = log_line(written);
     ASSERT_EQ(line.back(), '\n');
@@ -39,10 +39,14 @@ TEST(JobLogLine, ReadsBackWhatTheServerWrites) {
     EXPECT_EQ(read->bytes, written.bytes);
     EXPECT_EQ(read->tickets, written.tickets);
     EXPECT_EQ(read->findings, written.findings);
-    EXPECT_EQ(read->error, written.error);
+    ASSERT_EQ(read->failure.has_value(), written.failure.has_value());
+    if (read->failure) {
+      EXPECT_EQ(read->failure->message, written.failure->message);
+      EXPECT_EQ(read->failure->kind, ErrorKind::write_failed);
+    }
     EXPECT_TRUE(read->logged);
   }
-  EXPECT_EQ(log_line(record(3, false, "")),
+  EXPECT_EQ(log_line(record(3, false, std::nullopt)),
             "2026-12-13T17:20:05Z\tjob-3.prn\t[::1]:40001\t123456789012\t1001\t7\tcomplete\t\n");
 }
 
