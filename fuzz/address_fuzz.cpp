@@ -1,5 +1,5 @@
-// The addresses and ranges the command line takes: `--listen`, `--printer`,
-// `--records` and `--size`. Each either refuses the text or gives a value
+// The addresses and ranges the command line takes: any HOST[:PORT],
+// `--listen`, `--printer`, `--records` and `--size`. Each either refuses the text or gives a value
 // that holds its promises and reads back the same.
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include "cli/printer_address.h"
 #include "fuzz_check.h"
 #include "merge/record_range.h"
+#include "posix/host_port.h"
 #include "render/job_renderer.h"
 #include "render/ticket_size.h"
 #include "serve/listen_address.h"
@@ -21,9 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto listen = karvel::serve::parse_listen_address(text)) {
     FUZZ_CHECK(!listen->host.empty());
     FUZZ_CHECK(listen->host.find_first_of("[]") == std::string::npos);
-    const std::string shown = karvel::serve::address_text(listen->host, listen->port);
+    const std::string shown = karvel::posix::host_port_text(listen->host, listen->port);
     const auto again = karvel::serve::parse_listen_address(shown);
     FUZZ_CHECK(again && again->host == listen->host && again->port == listen->port);
+  }
+
+  // Any address read is written so that it reads back the same, but for a
+  // host that itself starts with '[' ("[[x]:1"), which no address does.
+  if (const auto read = karvel::posix::parse_host_port(text)) {
+    FUZZ_CHECK(!read->host.empty());
+    if (read->port && read->host.front() != '[') {
+      const auto again = karvel::posix::parse_host_port(karvel::posix::host_port_text(read->host, *read->port));
+      FUZZ_CHECK(again && again->host == read->host && again->port == read->port);
+    }
+  } else {
+    FUZZ_CHECK(!read.error().message.empty());
   }
 
   if (const auto printer = karvel::cli::parse_printer_address(text)) {

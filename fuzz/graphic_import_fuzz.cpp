@@ -1,11 +1,13 @@
 // Any file loads as a graphic of the kind this target is built for; the
-// command holds the file unchanged, the size comes from the header fields,
-// and the paint pass places the graphic whatever size the header claims.
+// command holds the file unchanged, the size comes from the header fields
+// of the kind its bytes are, and the paint pass places the graphic
+// whatever size the header claims.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "files/graphic_header.h"
 #include "files/graphic_import.h"
 #include "form/form.h"
 #include "pass/paint_pass.h"
@@ -25,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string tag = bmp ? "<bmp><G" : "<pcx><G";
   FUZZ_CHECK(form.graphics[5] == tag + std::to_string(size) + ">" + bytes);
   FUZZ_CHECK(form.file_length == static_cast<std::int64_t>(size));
-  FUZZ_CHECK(form.gwidth == karvel::read_le(bytes, bmp ? 18 : 8, bmp ? 4 : 2));
-  FUZZ_CHECK(form.gheight == karvel::read_le(bytes, bmp ? 22 : 10, bmp ? 4 : 2));
+  // The size is the file's own, read by what its first bytes say it is.
+  const karvel::GraphicSize header = karvel::graphic_size(bytes);
+  FUZZ_CHECK(form.gwidth == header.width);
+  FUZZ_CHECK(form.gheight == header.height);
   FUZZ_CHECK(form.slot(5).msg == "/fuzz/image");
 
   karvel::PaintResult result = karvel::paint_pass(form);

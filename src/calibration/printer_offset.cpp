@@ -7,6 +7,7 @@
 
 #include "encoders/copy_encoder.h"
 #include "form/form.h"
+#include "posix/host_port.h"
 
 namespace karvel::calibration {
 namespace {
@@ -60,11 +61,7 @@ std::string offset_text(const PrinterOffset& offset) {
   return std::to_string(offset.across) + "," + std::to_string(offset.down);
 }
 
-std::string raw_printer_key(std::string_view host, unsigned port) {
-  const bool v6 = host.find(':') != std::string_view::npos;
-  std::string key = v6 ? "[" + std::string(host) + "]" : std::string(host);
-  return key + ":" + std::to_string(port);
-}
+std::string raw_printer_key(std::string_view host, std::uint16_t port) { return posix::host_port_text(host, port); }
 
 std::string queue_printer_key(std::string_view queue) { return "queue " + std::string(queue); }
 

@@ -5,6 +5,7 @@
 // the settings file. Sending to that printer moves every position of the
 // job by the offset and changes nothing else.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -38,7 +39,7 @@ std::string offset_text(const PrinterOffset& offset);
 
 // How the offsets file names a printer: "HOST:PORT" ("[V6]:PORT" for IPv6)
 // for a raw port, "queue NAME" for a spooler queue.
-std::string raw_printer_key(std::string_view host, unsigned port);
+std::string raw_printer_key(std::string_view host, std::uint16_t port);
 std::string queue_printer_key(std::string_view queue);
 
 // $XDG_CONFIG_HOME/karvel/printer-offsets, else ~/.config/karvel/printer-offsets.

@@ -78,7 +78,7 @@ class SendCommand final : public Command {
 
     if (Result<void> copies = require_copies_within_cap(form); !copies) return copies.error();
     const std::string& typed = form.setting(Setting::ip_address);
-    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
+    PrinterAddress address = printer ? *printer : PrinterAddress{posix::printer_host_or_default(typed)};
     // Its positions moved by the printer's offset first; the calibration
     // ticket prints where it is placed.
     JobFacts moved;
@@ -109,7 +109,7 @@ class SendCommand final : public Command {
     if (!range) return range.error();
     // One connection, to the address the form holds before any record is typed.
     const std::string& typed = form.setting(Setting::ip_address);
-    PrinterAddress address = printer ? *printer : PrinterAddress{printer_host_or_default(typed)};
+    PrinterAddress address = printer ? *printer : PrinterAddress{posix::printer_host_or_default(typed)};
     // Moved by the printer's offset before any record is typed.
     JobFacts moved;
     if (!form_options_.calibration_ticket) {

@@ -205,7 +205,8 @@ void add_serve_options(CLI::App& serve, ServeCommandOptions& options) {
 
 Result<int> run_serve(const ServeCommandOptions& options, const QueueSender& send_to_queue) {
   serve::ServeOptions settings;
-  Result<serve::ListenAddress> address = serve::parse_listen_address(options.listen.value_or("127.0.0.1:9100"));
+  Result<serve::ListenAddress> address =
+      options.listen ? serve::parse_listen_address(*options.listen) : Result<serve::ListenAddress>(serve::ListenAddress{});
   if (!address) return Error{address.error().kind, "--listen: " + address.error().message};
   settings.listen = *address;
   settings.raw_port = options.listen || !options.http;
@@ -251,7 +252,7 @@ Result<int> run_serve(const ServeCommandOptions& options, const QueueSender& sen
   };
   // The first lines name the ports, so a caller that asked for port 0 can connect.
   if (settings.raw_port) {
-    std::printf("listening on %s, jobs to %s\n", serve::address_text(address->host, server.port()).c_str(),
+    std::printf("listening on %s, jobs to %s\n", posix::host_port_text(address->host, server.port()).c_str(),
                 options.directory.c_str());
   }
   std::optional<http::HttpApi> api;
@@ -263,7 +264,7 @@ Result<int> run_serve(const ServeCommandOptions& options, const QueueSender& sen
     if (Result<void> started = daemon->start(http->listener.socket); !started) {
       return Error{started.error().kind, "--http: " + started.error().message};
     }
-    std::printf("http on %s, jobs to %s\n", serve::address_text(http->address.host, http->listener.port).c_str(),
+    std::printf("http on %s, jobs to %s\n", posix::host_port_text(http->address.host, http->listener.port).c_str(),
                 options.directory.c_str());
   }
   std::fflush(stdout);

@@ -1,19 +1,10 @@
 #include "files/graphic_import.h"
 
+#include "files/graphic_header.h"
 #include "form/element_catalogue.h"
 #include "form/form.h"
 
 namespace karvel {
-
-std::uint32_t read_le(std::string_view bytes, std::size_t offset, std::size_t size) {
-  std::uint32_t value = 0;
-  for (std::size_t k = 0; k < size; ++k) {
-    std::size_t at = offset + k;
-    std::uint32_t byte = at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
-    value |= byte << (8 * k);
-  }
-  return value;
-}
 
 void clear_graphic(Form& form, int slot) {
   form.file_data.clear();
@@ -33,7 +24,8 @@ std::string graphic_header(std::string_view tag, std::size_t file_size) {
   return std::string(tag).append(std::to_string(file_size)).append(">");
 }
 
-// The message, the file's length and, for BMP and PCX, its dimensions.
+// The message, the file's length and, for the BMP and PCX kinds, its
+// dimensions.
 // Returns the header tag of the slot's kind, empty for other kinds.
 std::string record_file(Form& form, int slot, std::string_view file, std::string_view path) {
   form.set_text(SlotField::msg, slot, "");
@@ -42,15 +34,11 @@ std::string record_file(Form& form, int slot, std::string_view file, std::string
 
   const ElementKind* kind = find_element_kind(form.slot(slot).font);
   const GraphicFormat format = kind != nullptr ? kind->graphic_format : GraphicFormat::unknown;
-  if (format == GraphicFormat::bmp) {
-    // The info header's width and height, read unsigned: a top-down image's
-    // negative height comes out as 2^32 minus its magnitude.
-    form.gwidth = read_le(file, 18, 4);
-    form.gheight = read_le(file, 22, 4);
-  } else if (format == GraphicFormat::pcx) {
-    // XMax and YMax as they stand, not XMax - XMin + 1.
-    form.gwidth = read_le(file, 8, 2);
-    form.gheight = read_le(file, 10, 2);
+  if (format != GraphicFormat::unknown) {
+    // The size is the file's own, whichever of the two kinds the slot is.
+    const GraphicSize size = graphic_size(file);
+    form.gwidth = size.width;
+    form.gheight = size.height;
   }
   return header_tag(kind);
 }

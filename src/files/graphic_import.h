@@ -1,7 +1,8 @@
 #pragma once
 // Loading a BMP or PCX file into a graphic slot: the slot's graphic command
 // is a short header with the byte count followed by the file's bytes
-// unchanged; only the width and height fields of the header are read.
+// unchanged; only the width and height fields of the header are read
+// (files/graphic_header.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ void clear_graphic(Form& form, int slot);
 
 // The part after the dialog: `bytes` is the whole file, `path` its native
 // path. Writes the path into the slot's message (emptied first), records the
-// file, reads the dimensions and stores the command for BMP and PCX kinds,
+// file, reads the dimensions (from the file's own header) and stores the command for BMP and PCX kinds,
 // then requests a repaint.
 void import_graphic(Form& form, int slot, std::string bytes, std::string_view path);
 
@@ -34,9 +35,5 @@ std::size_t graphic_header_size(std::size_t file_size);
 // file's data (`file_data`) is left empty. Everything else is as
 // import_graphic does it.
 void import_graphic_in_place(Form& form, int slot, ReadBuffer file, std::string_view path);
-
-// Unsigned little-endian field of `size` bytes at `offset`; bytes past the
-// end of a short file count as 0.
-std::uint32_t read_le(std::string_view bytes, std::size_t offset, std::size_t size);
 
 }  // namespace karvel

@@ -3,33 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/turn.h"
+#include "render/whole_dots.h"
+
 namespace karvel::grade {
-namespace {
 
-long whole(double v) { return std::isfinite(v) ? std::lround(std::clamp(v, -1e9, 1e9)) : 0; }
-
-}  // namespace
+using render::whole;
 
 SymbolFrame frame_of(const render::PlacedSymbol& symbol) {
   const long x0 = whole(symbol.bounds.x), x1 = whole(symbol.bounds.x + symbol.bounds.width);
   const long y0 = whole(symbol.bounds.y), y1 = whole(symbol.bounds.y + symbol.bounds.height);
   const int across = static_cast<int>(std::clamp<long>(x1 - x0, 0, 1 << 20));
   const int down = static_cast<int>(std::clamp<long>(y1 - y0, 0, 1 << 20));
+  const render::TurnAxes axes = render::axes_of(symbol.turn);
+  const bool sideways = axes.du_x == 0;  // reads down or up the page
   SymbolFrame f;
-  switch (symbol.turn) {
-    case render::Turn::none:
-      f = {across, down, x0, y0, 1, 0, 0, 1};
-      break;
-    case render::Turn::half:
-      f = {across, down, x1 - 1, y1 - 1, -1, 0, 0, -1};
-      break;
-    case render::Turn::clockwise:  // reads downwards, its top towards the page's right
-      f = {down, across, x1 - 1, y0, 0, 1, -1, 0};
-      break;
-    case render::Turn::counter_clockwise:
-      f = {down, across, x0, y1 - 1, 0, -1, 1, 0};
-      break;
-  }
+  f.length = sideways ? down : across;
+  f.height = sideways ? across : down;
+  // The symbol's first dot is the first of its bounds on an axis the turn
+  // keeps, the last on one it reverses (turned_dot counts that one from -1).
+  const auto [first_x, first_y] = render::turned_dot(0, 0, symbol.turn);
+  f.origin_x = first_x < 0 ? x1 - 1 : x0;
+  f.origin_y = first_y < 0 ? y1 - 1 : y0;
+  f.du_x = axes.du_x;
+  f.du_y = axes.du_y;
+  f.dv_x = axes.dv_x;
+  f.dv_y = axes.dv_y;
   return f;
 }
 

@@ -209,10 +209,9 @@ Routed HttpApi::get(const Request& request) {
       if (auto wrong = unknown_argument(request, {"tickets_from", "tickets_limit"})) return std::move(*wrong);
       return answer(show_job_page(request, route.job));
     case Resource::job_bytes:
-      return answer(job_file(route.job, "job-" + std::to_string(route.job) + ".prn", "application/octet-stream"));
+      return answer(job_file(route.job, serve::job_bytes_name(route.job), "application/octet-stream"));
     case Resource::job_ticket:
-      return answer(job_file(route.job, "job-" + std::to_string(route.job) + "-" + std::to_string(route.ticket) + ".png",
-                             "image/png"));
+      return answer(job_file(route.job, serve::ticket_picture_name(route.job, route.ticket), "image/png"));
     case Resource::runs: return answer(list_runs());
     case Resource::run: return answer(show_run(std::string(route.run)));
     case Resource::render:
@@ -258,7 +257,7 @@ Response HttpApi::list_jobs(const Request& request) const {
   nlohmann::json jobs = nlohmann::json::array();
   // Each job lists the first page of its tickets: a job of millions of
   // tickets makes no larger a listing than a job of a hundred.
-  for (const ListedJob& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job, 1, tickets_listed));
+  for (const serve::JobRecord& job : newest_jobs(jobs_.folder(), limit)) jobs.push_back(job_json(job, 1, tickets_listed));
   return json_response(200, dumped({{"jobs", jobs}}));
 }
 
@@ -287,7 +286,7 @@ Response HttpApi::show_job_page(const Request& request, unsigned number) const {
 }
 
 Response HttpApi::show_job(unsigned number, std::size_t first_ticket, std::size_t ticket_count) const {
-  std::optional<ListedJob> job = finished_job(jobs_.folder(), number);
+  std::optional<serve::JobRecord> job = finished_job(jobs_.folder(), number);
   if (!job) {
     if (jobs_.in_progress(number)) {
       return error_response(409, "job_in_progress", "job " + std::to_string(number) + " is still arriving");

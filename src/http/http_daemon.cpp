@@ -12,7 +12,7 @@
 #include <exception>
 #include <memory>
 
-#include "serve/listen_address.h"
+#include "posix/host_port.h"
 
 namespace karvel::http {
 
@@ -44,19 +44,7 @@ namespace {
 std::string peer_of(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (info == nullptr || info->client_addr == nullptr) return "?";
-  char host[INET6_ADDRSTRLEN] = "?";
-  std::uint16_t port = 0;
-  const sockaddr* address = info->client_addr;
-  if (address->sa_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-    port = ntohs(in->sin_port);
-  } else if (address->sa_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-    inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-    port = ntohs(in6->sin6_port);
-  }
-  return serve::address_text(host, port);
+  return posix::host_port_text(info->client_addr);
 }
 
 MHD_Result collect_header(void* target, MHD_ValueKind, const char* key, const char* value) {

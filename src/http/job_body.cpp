@@ -25,7 +25,7 @@ serve::JobRecord JobBody::end(bool cut_off, const std::string& reason) {
   try {
     summary = job_->finish();
   } catch (const std::exception& e) {
-    summary.error = e.what();
+    summary.failure = Error{ErrorKind::write_failed, e.what()};
   }
   serve::JobRecord record = server_.log_job(*job_, summary, peer_, cut_off, reason, on_job_);
   job_.reset();
@@ -35,17 +35,8 @@ serve::JobRecord JobBody::end(bool cut_off, const std::string& reason) {
 Response JobBody::finish() {
   if (!job_) return error_response(400, "empty_job", "the request has no job bytes: nothing stored");
   const serve::JobRecord record = end(false, {});
-  ListedJob listed;
-  listed.number = record.number;
-  listed.finished = record.finished;
-  listed.peer = record.peer;
-  listed.bytes = record.bytes;
-  listed.tickets = record.tickets;
-  listed.findings = record.findings;
-  listed.complete = !record.cut_off;
-  listed.error = record.error;
-  nlohmann::json body = job_json(listed);
-  if (!record.log_error.empty()) body["log_error"] = record.log_error;
+  nlohmann::json body = job_json(record);
+  if (record.log_failure) body["log_error"] = record.log_failure->message;
   Response response =
       json_response(201, body.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   response.headers.emplace_back("Location", "/jobs/" + std::to_string(record.number));

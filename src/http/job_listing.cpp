@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <deque>
 #include <functional>
 
@@ -15,14 +14,6 @@ namespace {
 constexpr std::size_t longest_line = 64 * 1024;
 // A listing reads no more of the log's end than this.
 constexpr std::uint64_t listing_tail = 4 << 20;
-
-template <typename Number>
-std::optional<Number> number_in(std::string_view text) {
-  Number n{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return n;
-}
 
 // Calls `take` with every whole line from byte `from` on, until it returns
 // false; a first line cut by `from` is skipped.
@@ -53,46 +44,14 @@ void for_each_line(int fd, std::uint64_t from, const std::function<bool(std::str
 
 }  // namespace
 
-std::optional<ListedJob> parse_log_line(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t i = 0; i < 7; ++i) {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return std::nullopt;
-    fields.push_back(line.substr(0, tab));
-    line.remove_prefix(tab + 1);
-  }
-  ListedJob job;
-  job.finished = fields[0];
-  std::string_view file = fields[1];
-  constexpr std::string_view prefix = "job-", suffix = ".prn";
-  if (file.size() <= prefix.size() + suffix.size() || file.substr(0, prefix.size()) != prefix ||
-      file.substr(file.size() - suffix.size()) != suffix) {
-    return std::nullopt;
-  }
-  const auto number = number_in<unsigned>(file.substr(prefix.size(), file.size() - prefix.size() - suffix.size()));
-  const auto bytes = number_in<std::uint64_t>(fields[3]);
-  const auto tickets = number_in<std::size_t>(fields[4]);
-  const auto findings = number_in<std::size_t>(fields[5]);
-  if (!number || *number == 0 || !bytes || !tickets || !findings) return std::nullopt;
-  if (fields[6] != "complete" && fields[6] != "cut off") return std::nullopt;
-  job.number = *number;
-  job.peer = fields[2];
-  job.bytes = *bytes;
-  job.tickets = *tickets;
-  job.findings = *findings;
-  job.complete = fields[6] == "complete";
-  job.error = line;
-  return job;
-}
-
-std::vector<ListedJob> newest_jobs(const serve::JobFolder& folder, std::size_t limit) {
-  const posix::FileDescriptor log = folder.open_existing("jobs.log");
+std::vector<serve::JobRecord> newest_jobs(const serve::JobFolder& folder, std::size_t limit) {
+  const posix::FileDescriptor log = folder.open_existing(serve::job_log_name);
   struct stat status {};
   if (!log.valid() || ::fstat(log.get(), &status) != 0) return {};
   const auto size = static_cast<std::uint64_t>(status.st_size);
-  std::deque<ListedJob> latest;
+  std::deque<serve::JobRecord> latest;
   for_each_line(log.get(), size > listing_tail ? size - listing_tail : 0, [&](std::string_view line) {
-    auto job = parse_log_line(line);
+    auto job = serve::parse_log_line(line);
     if (!job) return true;
     latest.push_front(std::move(*job));
     if (latest.size() > limit) latest.pop_back();
@@ -101,40 +60,39 @@ std::vector<ListedJob> newest_jobs(const serve::JobFolder& folder, std::size_t l
   return {latest.begin(), latest.end()};
 }
 
-std::optional<ListedJob> finished_job(const serve::JobFolder& folder, unsigned number) {
-  const posix::FileDescriptor log = folder.open_existing("jobs.log");
+std::optional<serve::JobRecord> finished_job(const serve::JobFolder& folder, unsigned number) {
+  const posix::FileDescriptor log = folder.open_existing(serve::job_log_name);
   if (!log.valid()) return std::nullopt;
-  std::optional<ListedJob> found;
-  const std::string file = "\tjob-" + std::to_string(number) + ".prn\t";
+  std::optional<serve::JobRecord> found;
+  const std::string file = "\t" + serve::job_bytes_name(number) + "\t";
   for_each_line(log.get(), 0, [&](std::string_view line) {
     if (line.find(file) == std::string_view::npos) return true;
-    if (auto job = parse_log_line(line); job && job->number == number) found = std::move(job);
+    if (auto job = serve::parse_log_line(line); job && job->number == number) found = std::move(job);
     return true;
   });
   return found;
 }
 
-std::optional<ListedJob> unlogged_job(const serve::JobFolder& folder, unsigned number) {
-  const std::string base = "job-" + std::to_string(number);
-  const posix::FileDescriptor bytes = folder.open_existing(base + ".prn");
+std::optional<serve::JobRecord> unlogged_job(const serve::JobFolder& folder, unsigned number) {
+  const posix::FileDescriptor bytes = folder.open_existing(serve::job_bytes_name(number));
   struct stat status {};
   if (!bytes.valid() || ::fstat(bytes.get(), &status) != 0) return std::nullopt;
-  ListedJob job;
+  serve::JobRecord job;
   job.number = number;
   job.bytes = static_cast<std::uint64_t>(status.st_size);
   // Its pictures are numbered from 1 without a gap, as they were drawn.
   while (job.tickets < serve::largest_tickets_drawn &&
-         folder.open_existing(base + "-" + std::to_string(job.tickets + 1) + ".png").valid()) {
+         folder.open_existing(serve::ticket_picture_name(number, job.tickets + 1)).valid()) {
     ++job.tickets;
   }
   job.findings = job_findings(folder, number, serve::findings_kept).list.size();
-  job.complete = false;
+  job.cut_off = true;
   job.logged = false;
-  job.error = "not in jobs.log: told from its files";
+  job.failure = Error{ErrorKind::read_failed, "not in jobs.log: told from its files"};
   return job;
 }
 
-nlohmann::json job_json(const ListedJob& job, std::size_t first_ticket, std::size_t ticket_count) {
+nlohmann::json job_json(const serve::JobRecord& job, std::size_t first_ticket, std::size_t ticket_count) {
   const std::string base = "/jobs/" + std::to_string(job.number);
   const std::size_t drawn = std::min(job.tickets, serve::largest_tickets_drawn);
   nlohmann::json tickets = nlohmann::json::array();
@@ -146,7 +104,7 @@ nlohmann::json job_json(const ListedJob& job, std::size_t first_ticket, std::siz
   if (k <= drawn) next = base + "?tickets_from=" + std::to_string(k);
   nlohmann::json listed = {{"number", job.number},     {"finished", job.finished}, {"peer", job.peer},
                            {"bytes", job.bytes},       {"tickets", job.tickets},   {"tickets_drawn", drawn},
-                           {"findings", job.findings}, {"complete", job.complete}, {"error", job.error},
+                           {"findings", job.findings}, {"complete", !job.cut_off}, {"error", job.failure ? job.failure->message : std::string()},
                            {"bytes_url", base + ".prn"}, {"ticket_urls", tickets}, {"next_tickets", next}};
   if (!job.logged) listed["logged"] = false;
   return listed;
@@ -154,7 +112,7 @@ nlohmann::json job_json(const ListedJob& job, std::size_t first_ticket, std::siz
 
 JobFindings job_findings(const serve::JobFolder& folder, unsigned number, std::size_t limit) {
   JobFindings found;
-  const posix::FileDescriptor file = folder.open_existing("job-" + std::to_string(number) + "-findings.txt");
+  const posix::FileDescriptor file = folder.open_existing(serve::findings_name(number));
   if (!file.valid()) return found;
   // Read no further than the lines listed, however large the file.
   for_each_line(file.get(), 0, [&](std::string_view line) {
@@ -162,10 +120,9 @@ JobFindings job_findings(const serve::JobFolder& folder, unsigned number, std::s
       found.truncated = true;
       return false;
     }
-    const std::size_t colon = line.find(": ");
-    const auto offset = colon == std::string_view::npos ? std::nullopt : number_in<std::uint64_t>(line.substr(0, colon));
-    if (!offset) return true;
-    found.list.push_back({{"offset", *offset}, {"message", std::string(line.substr(colon + 2))}});
+    std::optional<serve::FindingLine> finding = serve::parse_findings_line(line);
+    if (!finding) return true;
+    found.list.push_back({{"offset", finding->offset}, {"message", std::move(finding->message)}});
     return true;
   });
   return found;

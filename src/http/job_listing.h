@@ -1,7 +1,7 @@
 #pragma once
 // The virtual printer's jobs as the HTTP interface lists them, read from
-// the job folder's `jobs.log` (one line a finished job, serve/
-// job_record_text.h), so jobs of earlier runs are listed too.
+// the job folder's `jobs.log` (one line a finished job, read as the folder's
+// format says, serve/job_files.h), so jobs of earlier runs are listed too.
 
 #include <cstdint>
 #include <optional>
@@ -11,40 +11,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "serve/job_files.h"
 #include "serve/job_folder.h"
 #include "serve/received_job.h"
 
 namespace karvel::http {
 
-struct ListedJob {
-  unsigned number = 0;
-  std::string finished;
-  std::string peer;
-  std::uint64_t bytes = 0;
-  std::size_t tickets = 0;
-  std::size_t findings = 0;
-  bool complete = false;
-  bool logged = true;  // false: its log line is missing, and it is told from its files
-  std::string error;
-};
-
 // Ticket pictures a job lists at a time, and at most when asked.
 inline constexpr std::size_t tickets_listed = 100;
 inline constexpr std::size_t largest_tickets_listed = 1000;
 
-// One line of `jobs.log`; nothing when it is not one.
-std::optional<ListedJob> parse_log_line(std::string_view line);
-
 // The latest finished jobs, newest first, at most `limit`.
-std::vector<ListedJob> newest_jobs(const serve::JobFolder& folder, std::size_t limit);
+std::vector<serve::JobRecord> newest_jobs(const serve::JobFolder& folder, std::size_t limit);
 
 // Job `number` once it is finished and logged.
-std::optional<ListedJob> finished_job(const serve::JobFolder& folder, unsigned number);
+std::optional<serve::JobRecord> finished_job(const serve::JobFolder& folder, unsigned number);
 
 // A job that has files but no line in the log (the line could not be
 // written, or the server was stopped by force while the job arrived), told
 // from its files; nothing when it has no `job-N.prn`.
-std::optional<ListedJob> unlogged_job(const serve::JobFolder& folder, unsigned number);
+std::optional<serve::JobRecord> unlogged_job(const serve::JobFolder& folder, unsigned number);
 
 // {"number", "finished", "peer", "bytes", "tickets", "tickets_drawn",
 //  "findings", "complete", "error", "bytes_url", "ticket_urls",
@@ -52,7 +38,7 @@ std::optional<ListedJob> unlogged_job(const serve::JobFolder& folder, unsigned n
 // ticket URLs are a page: `ticket_count` of the tickets drawn from
 // `first_ticket` on, and `next_tickets` the URL of the next page (null
 // after the last).
-nlohmann::json job_json(const ListedJob& job, std::size_t first_ticket = 1, std::size_t ticket_count = tickets_listed);
+nlohmann::json job_json(const serve::JobRecord& job, std::size_t first_ticket = 1, std::size_t ticket_count = tickets_listed);
 
 // What the renderer found in job `number` ("offset: message" lines of
 // job-N-findings.txt), at most `limit` of them.

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
+
+#include "posix/host_port.h"
 
 namespace karvel::http {
 namespace {
@@ -46,32 +49,18 @@ bool is_loopback(const Numeric& n) {
 }
 
 // The host of "HOST", "HOST:PORT", "[V6]" or "[V6]:PORT"; nothing when the
-// text is none of those.
-std::optional<std::string_view> host_part(std::string_view text) {
-  auto port_ok = [](std::string_view port) {
-    if (port.empty() || port.size() > 5) return false;
-    for (char c : port) {
-      if (c < '0' || c > '9') return false;
-    }
-    return true;
-  };
-  if (!text.empty() && text.front() == '[') {
-    const std::size_t close = text.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    const std::string_view rest = text.substr(close + 1);
-    if (!rest.empty() && (rest.front() != ':' || !port_ok(rest.substr(1)))) return std::nullopt;
-    return text.substr(1, close - 1);
-  }
-  const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return text;
-  if (!port_ok(text.substr(colon + 1))) return std::nullopt;
-  return text.substr(0, colon);
+// text is none of those. An IPv6 address in a Host header has its brackets.
+std::optional<std::string> host_part(std::string_view text) {
+  Result<posix::HostPort> read = posix::parse_host_port(text);
+  if (!read) return std::nullopt;
+  if (text.front() != '[' && read->host.find(':') != std::string::npos) return std::nullopt;
+  return std::move(read->host);
 }
 
 }  // namespace
 
 bool host_is_served(std::string_view host_header, std::string_view listen_host) {
-  const std::optional<std::string_view> host = host_part(host_header);
+  const std::optional<std::string> host = host_part(host_header);
   const std::optional<Numeric> listening = numeric_address(listen_host);
   if (!host || !listening) return false;
   const bool everywhere = is_wildcard(*listening);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "files/form_snapshot.h"
-#include "files/graphic_import.h"
+#include "files/graphic_header.h"
 #include "form/copies.h"
 #include "form/slot_limits.h"
 #include "import/serial_inference.h"
@@ -334,9 +334,9 @@ FormSnapshot imported_snapshot(const ImportResult& result, const FormSnapshot& c
     const std::size_t header_end = graphic.find('>', graphic.find("<G"));
     if (graphic.empty() || header_end == std::string::npos) continue;
     const std::string_view file = std::string_view(graphic).substr(header_end + 1);
-    const bool bmp = result.form_slots[g].font == "BMP";
-    s.gwidth = bmp ? read_le(file, 18, 4) : read_le(file, 8, 2);
-    s.gheight = bmp ? read_le(file, 22, 4) : read_le(file, 10, 2);
+    const GraphicSize size = graphic_size(file);
+    s.gwidth = size.width;
+    s.gheight = size.height;
   }
   return s;
 }

@@ -54,7 +54,7 @@ PrinterLink::~PrinterLink() {
 }
 
 void PrinterLink::Open_TCP(const QString& ipAddressText) {
-  address_ = QString::fromStdString(printer_host_or_default(ipAddressText.toStdString()));
+  address_ = QString::fromStdString(posix::printer_host_or_default(ipAddressText.toStdString()));
   reached_ = false;
   dropConnection();
   connectWait_.start(connectWaitMs);

@@ -14,7 +14,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "form/printer_host.h"
+#include "posix/host_port.h"
 #include "pass/address_colour.h"
 #include "pass/socket_state.h"
 #include "printer/job_sender.h"
@@ -25,9 +25,9 @@ class PrinterLink : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr quint16 printerPort = 9100;
+  static constexpr quint16 printerPort = posix::default_printer_port;
   static constexpr int connectWaitMs = 3000;
-  static inline const QString defaultAddress = QString::fromStdString(printer_host_or_default({}));
+  static inline const QString defaultAddress = QString::fromStdString(posix::printer_host_or_default({}));
 
   explicit PrinterLink(quint16 port = printerPort, QObject* parent = nullptr);
   ~PrinterLink() override;

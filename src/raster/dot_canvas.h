@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "raster/page_raster.h"
+#include "render/turn.h"
+#include "render/whole_dots.h"
 
 namespace karvel::raster {
 
@@ -47,22 +49,18 @@ class DotCanvas {
 };
 
 // An element's dot (u, v), u to the right and v down as it reads unturned,
-// lands on the page dot that render::turned() gives for the unit square at
-// (u, v): a clockwise quarter turn takes "right" to the page's "down".
+// lands on the page dot render::turned_dot() gives, about the anchor's
+// whole dot.
 class TurnedDots {
  public:
   TurnedDots(DotCanvas& canvas, double anchor_x, double anchor_y, render::Turn turn)
-      : canvas_(canvas), x_(whole(anchor_x)), y_(whole(anchor_y)), turn_(turn),
+      : canvas_(canvas), x_(render::whole(anchor_x)), y_(render::whole(anchor_y)), turn_(turn),
         usable_(std::isfinite(anchor_x) && std::isfinite(anchor_y)) {}
 
   void set(long u, long v) {
     if (!usable_) return;
-    switch (turn_) {
-      case render::Turn::none: canvas_.set(x_ + u, y_ + v); break;
-      case render::Turn::clockwise: canvas_.set(x_ - v - 1, y_ + u); break;
-      case render::Turn::half: canvas_.set(x_ - u - 1, y_ - v - 1); break;
-      case render::Turn::counter_clockwise: canvas_.set(x_ + v, y_ - u - 1); break;
-    }
+    const auto [x, y] = render::turned_dot(u, v, turn_);
+    canvas_.set(x_ + x, y_ + y);
   }
 
   // The element's dots [u0, u1) × [v0, v1), narrowed to those that land
@@ -73,33 +71,22 @@ class TurnedDots {
     bool empty() const { return u0 >= u1 || v0 >= v1; }
   };
   Span visible(long u0, long u1, long v0, long v1) const {
-    if (!usable_) return {0, 0, 0, 0};
     const long w = canvas_.width(), h = canvas_.height();
-    // Each turn maps u to one page axis and v to the other; the page's
-    // [0, w) × [0, h) in element dots, from set() above.
-    long lo_u = 0, hi_u = 0, lo_v = 0, hi_v = 0;
-    switch (turn_) {
-      case render::Turn::none: lo_u = -x_, hi_u = w - x_, lo_v = -y_, hi_v = h - y_; break;
-      case render::Turn::clockwise: lo_u = -y_, hi_u = h - y_, lo_v = x_ - w, hi_v = x_; break;
-      case render::Turn::half: lo_u = x_ - w, hi_u = x_, lo_v = y_ - h, hi_v = y_; break;
-      case render::Turn::counter_clockwise: lo_u = y_ - h, hi_u = y_, lo_v = -x_, hi_v = w - x_; break;
-    }
-    return {std::max(u0, lo_u), std::min(u1, hi_u), std::max(v0, lo_v), std::min(v1, hi_v)};
+    if (!usable_ || w <= 0 || h <= 0) return {0, 0, 0, 0};
+    // The page's first and last dots taken back to the element's: the
+    // element dots between them are those on the page.
+    const auto [ua, va] = render::dot_before_turn(-x_, -y_, turn_);
+    const auto [ub, vb] = render::dot_before_turn(w - 1 - x_, h - 1 - y_, turn_);
+    return {std::max(u0, std::min(ua, ub)), std::min(u1, std::max(ua, ub) + 1), std::max(v0, std::min(va, vb)),
+            std::min(v1, std::max(va, vb) + 1)};
   }
   // A dot of a span visible() returned: on the page, so not checked again.
   void set_visible(long u, long v) {
-    switch (turn_) {
-      case render::Turn::none: canvas_.set_inside(x_ + u, y_ + v); break;
-      case render::Turn::clockwise: canvas_.set_inside(x_ - v - 1, y_ + u); break;
-      case render::Turn::half: canvas_.set_inside(x_ - u - 1, y_ - v - 1); break;
-      case render::Turn::counter_clockwise: canvas_.set_inside(x_ + v, y_ - u - 1); break;
-    }
+    const auto [x, y] = render::turned_dot(u, v, turn_);
+    canvas_.set_inside(x_ + x, y_ + y);
   }
 
  private:
-  // Far beyond any page, yet far from overflowing when dots are added.
-  static long whole(double v) { return std::isfinite(v) ? std::lround(std::clamp(v, -1e9, 1e9)) : 0; }
-
   DotCanvas& canvas_;
   long x_, y_;
   render::Turn turn_;

@@ -1,6 +1,7 @@
 #include "raster/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -76,18 +77,44 @@ bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch) {
   return encode(file, raster, dots_per_inch, row);
 }
 
-Result<void> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch) {
-  if (raster.width <= 0 || raster.height <= 0) return Error{ErrorKind::bad_value, "empty ticket, no picture written"};
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return Error{ErrorKind::cannot_open, path + ": " + std::strerror(errno)};
+namespace {
+
+// Encodes into the open file and closes it; the error names the file `name`.
+Result<void> write_and_close(std::unique_ptr<std::FILE, FileCloser> file, std::string_view name,
+                             const PageRaster& raster, int dots_per_inch) {
   const bool encoded = write_png(file.get(), raster, dots_per_inch);
   const bool flushed = std::fflush(file.get()) == 0;
   const int error = errno;
   std::FILE* raw = file.release();
   const bool closed = std::fclose(raw) == 0;
   if (encoded && flushed && closed) return {};
-  std::remove(path.c_str());
-  return Error{ErrorKind::write_failed, path + ": " + (encoded ? std::strerror(error) : "PNG encoding failed")};
+  return Error{ErrorKind::write_failed,
+               std::string(name) + ": " + (encoded ? std::strerror(error) : "PNG encoding failed")};
+}
+
+}  // namespace
+
+Result<void> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch) {
+  if (raster.width <= 0 || raster.height <= 0) return Error{ErrorKind::bad_value, "empty ticket, no picture written"};
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) return Error{ErrorKind::cannot_open, path + ": " + std::strerror(errno)};
+  Result<void> written = write_and_close(std::move(file), path, raster, dots_per_inch);
+  if (!written) std::remove(path.c_str());
+  return written;
+}
+
+Result<void> write_png(int fd, std::string_view name, const PageRaster& raster, int dots_per_inch) {
+  if (raster.width <= 0 || raster.height <= 0) {
+    ::close(fd);
+    return Error{ErrorKind::bad_value, std::string(name) + ": empty ticket, no picture written"};
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    return Error{ErrorKind::cannot_open, std::string(name) + ": " + std::strerror(error)};
+  }
+  return write_and_close(std::move(file), name, raster, dots_per_inch);
 }
 
 }  // namespace karvel::raster

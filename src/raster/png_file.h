@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "error/result.h"
 #include "raster/page_raster.h"
@@ -23,6 +24,11 @@ void pack_row(const std::uint8_t* dots, std::size_t width, std::uint8_t* packed)
 // a file that cannot be made (cannot_open), a failed encoding or write
 // (write_failed).
 Result<void> write_png(const std::string& path, const PageRaster& raster, int dots_per_inch);
+
+// write_png into the descriptor `fd` of a file the caller made, which it
+// takes and closes whatever happens; the error names the file `name`, as
+// "NAME: reason". The caller removes a file left incomplete.
+Result<void> write_png(int fd, std::string_view name, const PageRaster& raster, int dots_per_inch);
 
 // The same into a file the caller opened; false when encoding or writing failed.
 bool write_png(std::FILE* file, const PageRaster& raster, int dots_per_inch);

@@ -14,13 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "posix/host_port.h"
 #include "rawsend/delivery_verdict.h"
 
 namespace karvel::rawsend {
 
 struct Endpoint {
   std::string host;  // numeric: "192.168.1.50", "::1", "fe80::1%eth0"
-  std::uint16_t port = 9100;
+  std::uint16_t port = posix::default_printer_port;
 };
 
 // Where part of a piece of the job is also the bytes of an open file: the

@@ -147,12 +147,9 @@ class Renderer {
     const double advance = run.cell_width * static_cast<double>(run.characters);
     check_edges(turned({0, 0, advance, run.cell_height}, run.x, run.y, turn_), "text");
     // The next text goes on where this one ended, along its own direction.
-    switch (turn_) {
-      case Turn::none: column_ += advance; break;
-      case Turn::clockwise: row_ += advance; break;
-      case Turn::half: column_ -= advance; break;
-      case Turn::counter_clockwise: row_ -= advance; break;
-    }
+    const auto [along_x, along_y] = turned_point(advance, 0.0, turn_);
+    column_ += along_x;
+    row_ += along_y;
     add_item(std::move(run));
   }
 

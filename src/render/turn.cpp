@@ -2,24 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace karvel::render {
-namespace {
-
-// One local point on the page; a clockwise quarter turn takes the local
-// "right" to the page's "down", as the layout preview turns "+90".
-std::pair<double, double> turned_point(double u, double v, Turn turn) {
-  switch (turn) {
-    case Turn::none: return {u, v};
-    case Turn::clockwise: return {-v, u};
-    case Turn::half: return {-u, -v};
-    case Turn::counter_clockwise: return {v, -u};
-  }
-  return {u, v};
-}
-
-}  // namespace
 
 FilledRect turned(const FilledRect& r, double anchor_x, double anchor_y, Turn turn) {
   const auto [x0, y0] = turned_point(r.x, r.y, turn);

@@ -10,25 +10,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "serve/job_files.h"
+
 namespace karvel::serve {
 namespace {
 
 constexpr int new_file_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
-// "job-12.prn" -> 12; 0 for any other name.
-unsigned job_number(std::string_view name) {
-  constexpr std::string_view prefix = "job-", suffix = ".prn";
-  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
-      name.substr(name.size() - suffix.size()) != suffix) {
-    return 0;
-  }
-  unsigned n = 0;
-  for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
-    if (c < '0' || c > '9' || n > 100'000'000) return 0;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  return n;
-}
+// The number a job file or a log line's job file names; 0 for any other name.
+std::uint64_t job_number(std::string_view name) { return job_number_of(name).value_or(0); }
 
 std::string error_text(int error) { return std::strerror(error); }
 
@@ -41,19 +31,19 @@ Result<void> JobFolder::open(const std::string& path) {
   // Not O_EXCL: the log goes on from earlier runs. O_NONBLOCK so that a FIFO
   // planted under its name cannot hold the server up before it is refused.
   log_ = posix::FileDescriptor(
-      ::openat(folder_.get(), "jobs.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+      ::openat(folder_.get(), job_log_name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
   if (!log_.valid()) {
     const int error = errno;
-    if (error == ELOOP) return Error{ErrorKind::not_regular, path_of("jobs.log") + " is a symbolic link: not written through"};
-    return Error{ErrorKind::cannot_open, "cannot open " + path_of("jobs.log") + ": " + error_text(error)};
+    if (error == ELOOP) return Error{ErrorKind::not_regular, path_of(job_log_name) + " is a symbolic link: not written through"};
+    return Error{ErrorKind::cannot_open, "cannot open " + path_of(job_log_name) + ": " + error_text(error)};
   }
   struct stat status {};
   if (::fstat(log_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return Error{ErrorKind::not_regular, path_of("jobs.log") + " is not a regular file"};
+    return Error{ErrorKind::not_regular, path_of(job_log_name) + " is not a regular file"};
   }
   if (::flock(log_.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return Error{ErrorKind::cannot_open, "another karvel serve keeps its jobs in '" + path + "'"};
-    return Error{ErrorKind::cannot_open, "cannot lock " + path_of("jobs.log") + ": " + error_text(errno)};
+    return Error{ErrorKind::cannot_open, "cannot lock " + path_of(job_log_name) + ": " + error_text(errno)};
   }
   next_ = first_free_number();
   if (next_ > largest_job_number) {
@@ -75,7 +65,7 @@ std::uint64_t JobFolder::first_free_number() const {
   }
   // Each line's second field is its job's file: "...\tjob-N.prn\t...".
   // Read in blocks, one field at a time, whatever the log's size.
-  const posix::FileDescriptor log(::openat(folder_.get(), "jobs.log", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const posix::FileDescriptor log(::openat(folder_.get(), job_log_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!log.valid()) return highest + 1;
   std::string field;
   int tabs = 0;
@@ -120,24 +110,20 @@ void JobFolder::remove(std::string_view name) const { ::unlinkat(folder_.get(), 
 
 JobFolder::NewJob JobFolder::new_job() {
   const std::lock_guard<std::mutex> lock(mutex_);
-  NewJob job;
   for (;;) {
     if (next_ > largest_job_number) {
-      job.number = 0;
-      job.error = "no job number is left in " + path_ + ": every one up to " + std::to_string(largest_job_number) +
-                  " is used";
-      return job;
+      return {0, Error{ErrorKind::cannot_open, "no job number is left in " + path_ + ": every one up to " +
+                                                   std::to_string(largest_job_number) + " is used"}};
     }
-    job.number = static_cast<unsigned>(next_++);
-    const std::string name = "job-" + std::to_string(job.number) + ".prn";
-    job.file = create(name);
-    if (job.file.valid()) {
-      in_progress_.insert(job.number);
-      return job;
+    const auto number = static_cast<unsigned>(next_++);
+    const std::string name = job_bytes_name(number);
+    posix::FileDescriptor file = create(name);
+    if (file.valid()) {
+      in_progress_.insert(number);
+      return {number, std::move(file)};
     }
     if (errno == EEXIST) continue;
-    job.error = path_of(name) + ": " + error_text(errno);
-    return job;
+    return {number, Error{ErrorKind::cannot_open, path_of(name) + ": " + error_text(errno)}};
   }
 }
 
@@ -154,7 +140,7 @@ bool JobFolder::in_progress(unsigned number) const {
 Result<void> JobFolder::append_log(std::string_view line) {
   const std::lock_guard<std::mutex> lock(mutex_);
   auto failed = [this](const std::string& reason) {
-    return Error{ErrorKind::write_failed, path_of("jobs.log") + ": " + reason};
+    return Error{ErrorKind::write_failed, path_of(job_log_name) + ": " + reason};
   };
   struct stat status {};
   if (::fstat(log_.get(), &status) != 0) return failed(error_text(errno));

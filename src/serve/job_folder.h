@@ -46,13 +46,13 @@ class JobFolder {
 
   // The next job number and its `job-N.prn`, made exclusively: a number
   // whose file already exists (a job of an earlier run, a planted file) or
-  // that the log names is passed over. `error` says why the file could not
-  // be made; the number is 0 once every number is used. The job is in
-  // progress until `job_done`.
+  // that the log names is passed over. The number is 0 once every number
+  // is used; `file` is the Error that says why there is no file. A job
+  // with a number keeps it even when its file could not be made. The job
+  // is in progress until `job_done`.
   struct NewJob {
     unsigned number = 0;
-    posix::FileDescriptor file;
-    std::string error;
+    Result<posix::FileDescriptor> file;
   };
   NewJob new_job();
   void job_done(unsigned number);

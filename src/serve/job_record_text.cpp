@@ -9,20 +9,14 @@ std::string count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-std::string log_line(const JobRecord& job) {
-  return job.finished + "\tjob-" + std::to_string(job.number) + ".prn\t" + job.peer + "\t" + std::to_string(job.bytes) +
-         "\t" + std::to_string(job.tickets) + "\t" + std::to_string(job.findings) + "\t" +
-         (job.cut_off ? "cut off" : "complete") + "\t" + job.error + "\n";
-}
-
 std::string console_line(const JobRecord& job) {
   std::string line = "job " + std::to_string(job.number) + " from " + job.peer + ": " +
                      count(job.bytes, "byte", "bytes") + ", " + count(job.tickets, "ticket", "tickets") + ", " +
                      count(job.findings, "finding", "findings");
   if (job.cut_off) line += ", cut off before the end";
   if (!job.cut_reason.empty()) line += " (" + job.cut_reason + ")";
-  if (!job.error.empty()) line += "; not kept whole: " + job.error;
-  if (!job.log_error.empty()) line += "; not logged: " + job.log_error;
+  if (job.failure) line += "; not kept whole: " + job.failure->message;
+  if (job.log_failure) line += "; not logged: " + job.log_failure->message;
   return line + "\n";
 }
 

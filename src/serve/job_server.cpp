@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "posix/host_port.h"
 #include "serve/job_record_text.h"
 #include "serve/received_job.h"
 
@@ -52,18 +53,7 @@ long open_descriptors() {
 constexpr int reply_timeout_ms = 5000;
 
 std::string peer_text(const sockaddr_storage& peer) {
-  char host[INET6_ADDRSTRLEN] = "?";
-  std::uint16_t port = 0;
-  if (peer.ss_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(&peer);
-    inet_ntop(AF_INET, &in->sin_addr, host, sizeof host);
-    port = ntohs(in->sin_port);
-  } else if (peer.ss_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-    inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
-    port = ntohs(in6->sin6_port);
-  }
-  return address_text(host, port);
+  return posix::host_port_text(reinterpret_cast<const sockaddr*>(&peer));
 }
 
 std::string utc_now() {
@@ -229,7 +219,7 @@ void JobServer::serve_connection(int socket, const std::string& peer, const JobR
     }
     if (got.job) summary = got.job->finish();
   } catch (const std::exception& e) {
-    summary.error = e.what();
+    summary.failure = Error{ErrorKind::write_failed, e.what()};
   }
   if (!got.cut_off && options_.reply) send_reply(socket);
   close(socket);
@@ -259,12 +249,12 @@ JobRecord JobServer::log_job(ReceivedJob& job, const JobSummary& summary, const 
   record.bytes = summary.bytes;
   record.tickets = summary.tickets;
   record.findings = summary.findings;
-  record.error = summary.error;
+  record.failure = summary.failure;
   const std::lock_guard<std::mutex> lock(report_mutex_);
   if (record.number == 0) {
-    record.log_error = "the job has no number";
-  } else if (const Result<void> logged = folder_.append_log(log_line(record)); !logged) {
-    record.log_error = logged.error().message;
+    record.log_failure = Error{ErrorKind::write_failed, "the job has no number"};
+  } else if (Result<void> logged = folder_.append_log(log_line(record)); !logged) {
+    record.log_failure = logged.error();
   }
   // Logged or not, it has stopped arriving: its files say what it is.
   folder_.job_done(record.number);

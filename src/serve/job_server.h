@@ -18,6 +18,7 @@
 
 #include "error/result.h"
 #include "render/job_renderer.h"
+#include "serve/job_files.h"
 #include "serve/job_folder.h"
 #include "serve/listen_address.h"
 #include "serve/received_job.h"
@@ -36,20 +37,6 @@ struct ServeOptions {
   std::size_t largest_concurrent_jobs = 64;
   // false: no raw port; jobs come only through start_job (the HTTP interface).
   bool raw_port = true;
-};
-
-// What a finished job was, for the log and the console.
-struct JobRecord {
-  unsigned number = 0;
-  std::string peer;      // "127.0.0.1:54321"
-  std::string finished;  // UTC, "2026-12-13T17:20:05Z"
-  bool cut_off = false;  // the server stopped or the connection failed before the peer closed
-  std::uint64_t bytes = 0;
-  std::size_t tickets = 0;
-  std::size_t findings = 0;
-  std::string error;
-  std::string cut_reason;  // why it was cut off, when it was not the peer's doing
-  std::string log_error;   // its line could not be written to jobs.log
 };
 
 class JobServer {

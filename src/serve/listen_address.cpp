@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "posix/host_port.h"
-
 namespace karvel::serve {
 
 namespace {
@@ -23,35 +21,20 @@ Error not_numeric(std::string_view text) {
 }  // namespace
 
 Result<ListenAddress> parse_listen_address(std::string_view text) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return not_numeric(text);
-  std::string_view host = text.substr(0, colon);
-  const std::string_view port_text = text.substr(colon + 1);
-  if (host.front() == '[') {
-    if (host.size() < 3 || host.back() != ']') return not_numeric(text);
-    host = host.substr(1, host.size() - 2);
-  } else if (host.find(':') != std::string_view::npos) {
-    return not_numeric(text);  // an IPv6 address needs its brackets before a port
-  }
-  if (port_text.empty() || port_text.size() > 5) return not_numeric(text);
-  unsigned port = 0;
-  for (char c : port_text) {
-    if (c < '0' || c > '9') return not_numeric(text);
-    port = port * 10 + static_cast<unsigned>(c - '0');
-  }
+  const Result<posix::HostPort> read = posix::parse_host_port(text);
+  if (!read || !read->port) return not_numeric(text);
+  // An IPv6 address needs its brackets before a port; a bare one has none.
   // The resolver reads the host up to a NUL: what follows one would pass unread.
-  if (port > 65535 || host.find('\0') != std::string_view::npos) return not_numeric(text);
+  const std::string& host = read->host;
+  if (host.find('\0') != std::string::npos) return not_numeric(text);
   addrinfo hints{};
   hints.ai_flags = AI_NUMERICHOST;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  const std::string host_text(host);
-  if (getaddrinfo(host_text.c_str(), nullptr, &hints, &found) != 0) return not_numeric(text);
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return not_numeric(text);
   freeaddrinfo(found);
-  return ListenAddress{host_text, static_cast<std::uint16_t>(port)};
+  return ListenAddress{host, *read->port};
 }
-
-std::string address_text(std::string_view host, std::uint16_t port) { return posix::host_port_text(host, port); }
 
 Result<Listener> open_listener(const ListenAddress& address) {
   Listener out;
@@ -83,7 +66,7 @@ Result<Listener> open_listener(const ListenAddress& address) {
   }
   freeaddrinfo(found);
   return Error{ErrorKind::cannot_open,
-               "cannot listen on " + address_text(address.host, address.port) + ": " + std::strerror(error)};
+               "cannot listen on " + posix::host_port_text(address.host, address.port) + ": " + std::strerror(error)};
 }
 
 }  // namespace karvel::serve

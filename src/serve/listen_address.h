@@ -7,19 +7,18 @@
 #include <string_view>
 
 #include "error/result.h"
+#include "posix/host_port.h"
 
 namespace karvel::serve {
 
 struct ListenAddress {
-  std::string host = "127.0.0.1";
-  std::uint16_t port = 9100;  // 0: any free port
+  std::string host = std::string(posix::default_printer_host);
+  std::uint16_t port = posix::default_printer_port;  // 0: any free port
 };
 
-// Fails when the text is not a numeric address with a port.
+// Read by posix::parse_host_port; fails unless the host is a numeric
+// address and a port is given. Written back by posix::host_port_text.
 Result<ListenAddress> parse_listen_address(std::string_view text);
-
-// "host:port", or "[host]:port" for IPv6.
-std::string address_text(std::string_view host, std::uint16_t port);
 
 // A listening socket and the port it got when 0 was asked.
 struct Listener {

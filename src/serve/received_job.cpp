@@ -7,6 +7,7 @@
 
 #include "raster/page_raster.h"
 #include "raster/png_file.h"
+#include "serve/job_files.h"
 
 namespace karvel::serve {
 
@@ -14,20 +15,19 @@ ReceivedJob::ReceivedJob(JobFolder& folder, const render::TicketGeometry& geomet
     : folder_(folder), dots_per_inch_(geometry.dots_per_inch), stream_(geometry) {
   JobFolder::NewJob job = folder_.new_job();
   number_ = job.number;
-  raw_ = std::move(job.file);
-  if (!job.error.empty()) fail(std::move(job.error));
+  if (job.file) {
+    raw_ = std::move(job.file).value();
+  } else {
+    fail(job.file.error());
+  }
 }
 
 ReceivedJob::~ReceivedJob() {
   if (findings_ != nullptr) std::fclose(findings_);
 }
 
-std::string ReceivedJob::name(std::string_view suffix) const {
-  return "job-" + std::to_string(number_) + std::string(suffix);
-}
-
-void ReceivedJob::fail(std::string message) {
-  if (summary_.error.empty()) summary_.error = std::move(message);
+void ReceivedJob::fail(Error failure) {
+  if (!summary_.failure) summary_.failure = std::move(failure);
 }
 
 void ReceivedJob::take(std::string_view bytes) {
@@ -36,7 +36,8 @@ void ReceivedJob::take(std::string_view bytes) {
     const ssize_t n = ::write(raw_.get(), rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      fail(folder_.path_of(name(".prn")) + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+      const int error = n < 0 ? errno : ENOSPC;
+      fail({ErrorKind::write_failed, folder_.path_of(job_bytes_name(number_)) + ": " + std::strerror(error)});
       raw_ = posix::FileDescriptor();
       break;
     }
@@ -47,21 +48,18 @@ void ReceivedJob::take(std::string_view bytes) {
 
 std::vector<raster::RasterFinding> ReceivedJob::write_picture(const render::Page& page) {
   raster::PageRaster picture = raster::rasterise(page);
-  const std::string png = name("-" + std::to_string(summary_.tickets) + ".png");
+  const std::string png = ticket_picture_name(number_, summary_.tickets);
   posix::FileDescriptor file = folder_.create(png);
   if (!file.valid()) {
-    fail(folder_.path_of(png) + ": " + std::strerror(errno));
+    fail({ErrorKind::cannot_open, folder_.path_of(png) + ": " + std::strerror(errno)});
     return std::move(picture.findings);
   }
-  // The encoder opens a path: this one names the file just made, whatever
-  // has appeared under its name in the folder since.
-  const std::string made = "/proc/self/fd/" + std::to_string(file.get());
-  if (const Result<void> written = raster::write_png(made, picture, dots_per_inch_); !written) {
+  // Written into the file just made, whatever has appeared under its name
+  // in the folder since; the error names it by the folder's name.
+  if (Result<void> written = raster::write_png(file.release(), folder_.path_of(png), picture, dots_per_inch_);
+      !written) {
     folder_.remove(png);
-    // The message names the descriptor's path; the folder's name for the file is said instead.
-    const std::string& failed = written.error().message;
-    const std::size_t colon = failed.find(": ");
-    fail(folder_.path_of(png) + (colon == std::string::npos ? ": " + failed : failed.substr(colon)));
+    fail(written.error());
   }
   return std::move(picture.findings);
 }
@@ -94,16 +92,19 @@ void ReceivedJob::keep(render::RenderResult result) {
     // Past the first ones, findings are counted, not written.
     if (++summary_.findings > findings_kept) continue;
     if (findings_ == nullptr && !findings_failed_) {
-      posix::FileDescriptor file = folder_.create(name("-findings.txt"));
+      posix::FileDescriptor file = folder_.create(findings_name(number_));
       if (file.valid()) findings_ = ::fdopen(file.get(), "w");
       if (findings_ == nullptr) {
-        fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+        fail({ErrorKind::cannot_open, folder_.path_of(findings_name(number_)) + ": " + std::strerror(errno)});
         findings_failed_ = true;
         continue;
       }
       [[maybe_unused]] const int owned_by_stream = file.release();
     }
-    if (findings_ != nullptr) std::fprintf(findings_, "%zu: %s\n", f.offset, f.message.c_str());
+    if (findings_ != nullptr) {
+      const std::string line = findings_line(f.offset, f.message);
+      std::fwrite(line.data(), 1, line.size(), findings_);
+    }
   }
 }
 
@@ -111,11 +112,15 @@ JobSummary ReceivedJob::finish() {
   keep(stream_.finish());
   if (findings_ != nullptr) {
     const bool written = std::ferror(findings_) == 0;
-    if (std::fclose(findings_) != 0 || !written) fail(folder_.path_of(name("-findings.txt")) + ": " + std::strerror(errno));
+    if (std::fclose(findings_) != 0 || !written) {
+      fail({ErrorKind::write_failed, folder_.path_of(findings_name(number_)) + ": " + std::strerror(errno)});
+    }
     findings_ = nullptr;
   }
   if (raw_.valid()) {
-    if (const int error = raw_.close(); error != 0) fail(folder_.path_of(name(".prn")) + ": " + std::strerror(error));
+    if (const int error = raw_.close(); error != 0) {
+      fail({ErrorKind::write_failed, folder_.path_of(job_bytes_name(number_)) + ": " + std::strerror(error)});
+    }
   }
   return summary_;
 }

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "error/error.h"
 #include "posix/file_descriptor.h"
 #include "raster/page_raster.h"
 #include "render/job_renderer.h"
@@ -27,7 +29,7 @@ struct JobSummary {
   std::uint64_t bytes = 0;
   std::size_t tickets = 0;   // closed by "<p>"; the first largest_tickets_drawn written as PNGs
   std::size_t findings = 0;  // all of them; the first findings_kept written
-  std::string error;         // a file that could not be written; empty when all went well
+  std::optional<Error> failure;  // the first file that could not be written; none when all went well
 };
 
 class ReceivedJob {
@@ -49,8 +51,8 @@ class ReceivedJob {
   void keep(render::RenderResult result);
   // Writes the ticket's picture; returns what the glyphs could not draw.
   std::vector<raster::RasterFinding> write_picture(const render::Page& page);
-  void fail(std::string message);
-  std::string name(std::string_view suffix) const;
+  // Keeps the first failure: the one that says why the job is not whole.
+  void fail(Error failure);
 
   JobFolder& folder_;
   unsigned number_ = 0;

@@ -9,8 +9,23 @@
 #include <QSpinBox>
 
 #include "calibration/printer_offset.h"
+#include "posix/host_port.h"
 
 namespace karvel {
+namespace {
+
+// The printer's name in the offsets file: the address the window sends to
+// (the default printer when none is typed) with its port, the printer's
+// raw port unless one is given; a queue, or text that is no address, as
+// it stands.
+QString offsetKeyOf(const QString& address) {
+  if (address.startsWith(QLatin1String("queue "))) return address;
+  const Result<posix::HostPort> read = posix::parse_host_port(posix::printer_host_or_default(address.toStdString()));
+  if (!read) return address;
+  return QString::fromStdString(posix::host_port_text(read->host, read->port.value_or(posix::default_printer_port)));
+}
+
+}  // namespace
 
 CalibrationDialog::CalibrationDialog(const QString& address, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("calibration_dialog"));
@@ -28,9 +43,7 @@ CalibrationDialog::CalibrationDialog(const QString& address, QWidget* parent) : 
   printTicket_->setAutoDefault(false);
   layout->addRow(printTicket_);
   connect(printTicket_, &QPushButton::clicked, this, &CalibrationDialog::printTicketRequested);
-  printer_ = new QLineEdit(address.contains(QLatin1Char(':')) || address.startsWith(QLatin1String("queue "))
-                               ? address
-                               : address + QStringLiteral(":9100"));
+  printer_ = new QLineEdit(offsetKeyOf(address));
   printer_->setObjectName(QStringLiteral("calibration_printer"));
   layout->addRow(tr("Printer (address:port or \"queue NAME\"):"), printer_);
   across_ = new QSpinBox;

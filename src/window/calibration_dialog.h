@@ -17,7 +17,8 @@ class CalibrationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `address` as the ip_address field holds it; port 9100 unless given.
+  // `address` as the ip_address field holds it: the default printer when
+  // empty, the printer's raw port unless one is given.
   explicit CalibrationDialog(const QString& address, QWidget* parent = nullptr);
 
   QLineEdit* printer() const { return printer_; }

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "form/form.h"
+#include "posix/host_port.h"
 #include "window/window_controls.h"
 
 namespace karvel {
@@ -46,9 +47,9 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `printerPort` is 9100 for a real printer; tests hand in a port of
-  // their own loopback server.
-  explicit MainWindow(QWidget* parent = nullptr, quint16 printerPort = 9100);
+  // `printerPort` is the printer's raw port for a real printer; tests hand
+  // in a port of their own loopback server.
+  explicit MainWindow(QWidget* parent = nullptr, quint16 printerPort = posix::default_printer_port);
   ~MainWindow() override;
 
   // Event_Open: shows the window, starts connecting to the printer, sets

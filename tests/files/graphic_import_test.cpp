@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"bmp_shorter_than_header", "BMP", bmp(0x0107012C, 100).substr(0, 21), 0x07012C, 0, "<bmp><G"},
         ImportCase{"pcx_shorter_than_header", "PCX", pcx(0, 0x01C7, 99).substr(0, 9), 199, 0, "<pcx><G"},
         ImportCase{"empty_bmp", "BMP", std::string(), 0, 0, "<bmp><G"},
+        // The size is read by what the file is, not by the slot it goes into.
+        ImportCase{"bmp_file_in_a_pcx_slot", "PCX", bmp(200, 100), 200, 100, "<pcx><G"},
+        ImportCase{"pcx_file_in_a_bmp_slot", "BMP", pcx(0, 199, 99), 199, 99, "<bmp><G"},
+        ImportCase{"no_image_in_a_bmp_slot", "BMP", "GIF89a" + std::string(40, 'x'), 0, 0, "<bmp><G"},
         ImportCase{"jpg_stores_nothing", "JPG", bmp(200, 100), 7, 8, ""},
         ImportCase{"text_kind_stores_nothing", "F2", bmp(200, 100), 7, 8, ""}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
@@ -163,14 +167,6 @@ TEST(GraphicImportSlots, ClearingBeforeTheDialogDropsTheSlotsGraphic) {
   EXPECT_EQ(form.file_length, 0);
   EXPECT_EQ(form.slot(2).msg, "/a.bmp");  // a cancelled dialog leaves the path shown
   EXPECT_EQ(form.gwidth, 10);
-}
-
-TEST(GraphicImportSlots, ReadLittleEndianPadsShortFilesWithZeros) {
-  std::string bytes("\x01\x02\x03", 3);
-  EXPECT_EQ(read_le(bytes, 0, 4), 0x030201u);
-  EXPECT_EQ(read_le(bytes, 2, 2), 0x03u);
-  EXPECT_EQ(read_le(bytes, 3, 4), 0u);
-  EXPECT_EQ(read_le(bytes, 1000, 4), 0u);
 }
 
 }  // namespace

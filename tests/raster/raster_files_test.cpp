@@ -2,6 +2,8 @@
 // resolution, and PDF pages at the ticket's true size holding the same dots.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -87,6 +89,24 @@ TEST(RasterFiles, PngThatCannotBeWrittenSaysWhy) {
   expect_fault(write_png(full_file(dir), random_raster(8, 8, 2), 203), ErrorKind::write_failed,
                dir.file("full") + ": No space left on device");
   EXPECT_FALSE(std::filesystem::is_symlink(dir.file("full")));
+}
+
+// Into a file the caller made: the same bytes as by path, and a failure
+// names the file as the caller calls it, the descriptor closed either way.
+TEST(RasterFiles, PngIntoAMadeFileNamesItAsTheCallerDoes) {
+  TempDir dir;
+  const PageRaster r = random_raster(19, 7, 5);
+  ASSERT_TRUE(write_png(dir.file("by_path.png"), r, 203).ok());
+  const int made = ::open(dir.file("made.png").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(made, 0);
+  ASSERT_TRUE(write_png(made, "jobs/made.png", r, 203).ok());
+  EXPECT_EQ(::fcntl(made, F_GETFD), -1) << "the descriptor is closed";
+  EXPECT_EQ(read_bytes(dir.file("made.png")), read_bytes(dir.file("by_path.png")));
+
+  expect_fault(write_png(::open("/dev/full", O_WRONLY | O_CLOEXEC), "jobs/full.png", r, 203),
+               ErrorKind::write_failed, "jobs/full.png: No space left on device");
+  expect_fault(write_png(::open("/dev/null", O_WRONLY | O_CLOEXEC), "jobs/empty.png", random_raster(0, 8, 2), 203),
+               ErrorKind::bad_value, "jobs/empty.png: empty ticket, no picture written");
 }
 
 std::string inflate(const std::string& deflated, std::size_t size) {
