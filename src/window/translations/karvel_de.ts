@@ -357,6 +357,49 @@
     </message>
 </context>
 <context>
+    <name>karvel::DataSourceDialog</name>
+    <message>
+        <source>Merge Data Source</source>
+        <translation>Datenquelle für den Seriendruck</translation>
+    </message>
+    <message>
+        <source>SQLite file, spreadsheet or postgresql://host/database</source>
+        <translation>SQLite-Datei, Tabellendokument oder postgresql://host/datenbank</translation>
+    </message>
+    <message>
+        <source>the first sheet</source>
+        <translation>das erste Tabellenblatt</translation>
+    </message>
+    <message>
+        <source>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</source>
+        <translation>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</translation>
+    </message>
+    <message>
+        <source>&amp;Source:</source>
+        <translation>&amp;Quelle:</translation>
+    </message>
+    <message>
+        <source>S&amp;heet:</source>
+        <translation>Tabellen&amp;blatt:</translation>
+    </message>
+    <message>
+        <source>&amp;Query:</source>
+        <translation>Ab&amp;frage:</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>the source holds nothing</source>
+        <translation>die Quelle enthält nichts</translation>
+    </message>
+    <message>
+        <source>each column sets the control it names</source>
+        <translation>jede Spalte setzt das Steuerelement, das sie nennt</translation>
+    </message>
+</context>
+<context>
     <name>karvel::FilesFeature</name>
     <message>
         <source>no earlier session to recover</source>
@@ -591,6 +634,10 @@
     <message>
         <source>Print R&amp;un…</source>
         <translation>Druck&amp;lauf…</translation>
+    </message>
+    <message>
+        <source>Merge from Data&amp;base…</source>
+        <translation>Serienbrief aus Daten&amp;bank…</translation>
     </message>
 </context>
 <context>

@@ -357,6 +357,49 @@
     </message>
 </context>
 <context>
+    <name>karvel::DataSourceDialog</name>
+    <message>
+        <source>Merge Data Source</source>
+        <translation>Origen de datos para combinar</translation>
+    </message>
+    <message>
+        <source>SQLite file, spreadsheet or postgresql://host/database</source>
+        <translation>Archivo SQLite, hoja de cálculo o postgresql://host/base_de_datos</translation>
+    </message>
+    <message>
+        <source>the first sheet</source>
+        <translation>la primera hoja</translation>
+    </message>
+    <message>
+        <source>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</source>
+        <translation>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</translation>
+    </message>
+    <message>
+        <source>&amp;Source:</source>
+        <translation>O&amp;rigen:</translation>
+    </message>
+    <message>
+        <source>S&amp;heet:</source>
+        <translation>&amp;Hoja:</translation>
+    </message>
+    <message>
+        <source>&amp;Query:</source>
+        <translation>Con&amp;sulta:</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vista previa</translation>
+    </message>
+    <message>
+        <source>the source holds nothing</source>
+        <translation>el origen no contiene nada</translation>
+    </message>
+    <message>
+        <source>each column sets the control it names</source>
+        <translation>cada columna ajusta el control que nombra</translation>
+    </message>
+</context>
+<context>
     <name>karvel::FilesFeature</name>
     <message>
         <source>no earlier session to recover</source>
@@ -591,6 +634,10 @@
     <message>
         <source>Print R&amp;un…</source>
         <translation>Tira&amp;da…</translation>
+    </message>
+    <message>
+        <source>Merge from Data&amp;base…</source>
+        <translation>Co&amp;mbinar desde una base de datos…</translation>
     </message>
 </context>
 <context>

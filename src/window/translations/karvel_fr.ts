@@ -357,6 +357,49 @@
     </message>
 </context>
 <context>
+    <name>karvel::DataSourceDialog</name>
+    <message>
+        <source>Merge Data Source</source>
+        <translation>Source de données de la fusion</translation>
+    </message>
+    <message>
+        <source>SQLite file, spreadsheet or postgresql://host/database</source>
+        <translation>Fichier SQLite, classeur ou postgresql://hôte/base</translation>
+    </message>
+    <message>
+        <source>the first sheet</source>
+        <translation>la première feuille</translation>
+    </message>
+    <message>
+        <source>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</source>
+        <translation>SELECT name AS &quot;msg[0]&quot;, number AS &quot;msg[1]&quot; FROM tickets</translation>
+    </message>
+    <message>
+        <source>&amp;Source:</source>
+        <translation>&amp;Source :</translation>
+    </message>
+    <message>
+        <source>S&amp;heet:</source>
+        <translation>&amp;Feuille :</translation>
+    </message>
+    <message>
+        <source>&amp;Query:</source>
+        <translation>&amp;Requête :</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>A&amp;perçu</translation>
+    </message>
+    <message>
+        <source>the source holds nothing</source>
+        <translation>la source ne contient rien</translation>
+    </message>
+    <message>
+        <source>each column sets the control it names</source>
+        <translation>chaque colonne règle le contrôle qu’elle nomme</translation>
+    </message>
+</context>
+<context>
     <name>karvel::FilesFeature</name>
     <message>
         <source>no earlier session to recover</source>
@@ -591,6 +634,10 @@
     <message>
         <source>Print R&amp;un…</source>
         <translation>&amp;Tirage…</translation>
+    </message>
+    <message>
+        <source>Merge from Data&amp;base…</source>
+        <translation>Fusionner depuis une &amp;base de données…</translation>
     </message>
 </context>
 <context>
