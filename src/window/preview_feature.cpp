@@ -39,6 +39,9 @@ PreviewFeature::PreviewFeature(WindowParts& parts, std::function<SocketState()> 
   codeRefresh_.setSingleShot(true);
   codeRefresh_.setInterval(0);
   connect(&codeRefresh_, &QTimer::timeout, this, &PreviewFeature::refreshCodePane);
+  remedies_.setSingleShot(true);
+  remedies_.setInterval(100);
+  connect(&remedies_, &QTimer::timeout, this, &PreviewFeature::addRemedies);
   addSlotDrag();
 }
 
@@ -114,7 +117,7 @@ std::vector<check::TicketFinding> PreviewFeature::checkLastPass() const {
 const std::vector<grade::SlotGrade>& PreviewFeature::gradeLastPass() {
   if (lastPaint_.first_copy_size == 0 || lastPaint_.print_info.size() < lastPaint_.first_copy_size) {
     graded_ = GradedCopy{0, SIZE_MAX, grade::grade_ticket(form_)};
-    grade::add_remedies(form_, graded_.grades);
+    remedies_.start();
     return graded_.grades;
   }
   const std::string_view firstCopy(lastPaint_.print_info.data(), lastPaint_.first_copy_size);
@@ -125,10 +128,17 @@ const std::vector<grade::SlotGrade>& PreviewFeature::gradeLastPass() {
   }
   if (hash != graded_.hash || firstCopy.size() != graded_.size) {
     graded_ = GradedCopy{hash, firstCopy.size(), grade::grade_ticket(form_, firstCopy, lastPaint_.first_copy_slots)};
-    // Only a symbol below the least grade is graded again, with other w.
-    grade::add_remedies(form_, graded_.grades);
+    remedies_.start();
   }
   return graded_.grades;
+}
+
+// Only a symbol below the least grade is graded again, with other w; the
+// form is the one its grades were taken of, as every change grades again
+// and starts the wait over.
+void PreviewFeature::addRemedies() {
+  grade::add_remedies(form_, graded_.grades);
+  if (lastPaint_.drawn) showMarkers();
 }
 
 std::vector<grade::SlotGrade> PreviewFeature::gradesOfShownCopy() {

@@ -109,6 +109,10 @@ class PreviewFeature : public QObject {
     std::vector<grade::SlotGrade> grades;
   };
   GradedCopy graded_;
+  // A symbol's remedy grades it again with other w: worked out once the
+  // form rests, so a burst of keystrokes or undos grades each copy once.
+  void addRemedies();
+  QTimer remedies_;
   std::vector<check::TicketFinding> findings_;  // of the last pass drawn
   QTimer codeRefresh_;
   int passCount_ = 0;

@@ -52,7 +52,8 @@ class FindingMarkersTest : public QObject, testing::WindowFixture {
     }
     QLabel* marker = markers()->marker(11);
     QVERIFY(marker->isVisible());
-    QCOMPARE(marker->toolTip(), QStringLiteral("grade D (1.0): wide/narrow ratio 2.00; raise w to 5 for grade C"));
+    // The remedy follows once the form rests.
+    QTRY_COMPARE(marker->toolTip(), QStringLiteral("grade D (1.0): wide/narrow ratio 2.00; raise w to 5 for grade C"));
     QVERIFY(marker->styleSheet().contains(QStringLiteral("#f0a000")));
     QCOMPARE(markers()->count()->text(), QStringLiteral("1 warning"));
 

@@ -71,15 +71,18 @@ class WindowImportTest : public QObject, WindowFixture {
   }
   void cleanup() { stopWindow(); }
 
-  // The last entry of File, after the other additions.
-  void theEntryComesLastInFile() {
+  // In File after the merge's entries, before Print Run.
+  void theEntryFollowsTheMergeInFile() {
     QAction* action = entry();
     QVERIFY(action);
     QCOMPARE(action->text(), QStringLiteral("&Import Printer Code…"));
     auto* file = qobject_cast<QMenu*>(action->parent());
     QVERIFY(file);
-    QCOMPARE(file->actions().last(), action);
-    QVERIFY(file->actions().indexOf(action) > file->actions().indexOf(window_->menus()->findChild<QAction*>("FileMergeData")));
+    const auto at = [file, this](const char* name) {
+      return file->actions().indexOf(window_->menus()->findChild<QAction*>(name));
+    };
+    QCOMPARE(file->actions().indexOf(action), at("FileMergeDatabase") + 1);
+    QCOMPARE(file->actions().indexOf(action) + 1, at("FilePrintRun"));
   }
 
   void replacesTheFormAsOneUndoableStep() {
