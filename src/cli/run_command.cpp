@@ -52,15 +52,6 @@ struct RunOptions {
   std::string printed, not_printed, voided;
 };
 
-// A ticket printer prints several tickets a second: a block of 25 takes a
-// few seconds. A short run is cut finer, so that every printer has blocks.
-constexpr std::uint64_t usual_block = 25;
-
-std::uint64_t default_block(std::uint64_t tickets, std::size_t printers) {
-  const std::uint64_t share = tickets / (4 * std::max<std::size_t>(printers, 1));
-  return std::clamp<std::uint64_t>(share, 1, usual_block);
-}
-
 Result<fs::path> ledger_path(const RunOptions& o) {
   if (o.ledger.rfind("postgresql://", 0) == 0 || o.ledger.rfind("postgres://", 0) == 0) {
     return refused("a PostgreSQL ledger is not built into this tool; give a file or leave --ledger out");
@@ -310,7 +301,7 @@ Result<int> start_run(const RunOptions& o, const QueueDelivery& queues) {
   spec.inputs = inputs_of(o).dump();
   spec.tickets = count;
   spec.fingerprint = run::fingerprint(*made->tickets);
-  spec.block_size = o.block > 0 ? o.block : default_block(count, printers->size());
+  spec.block_size = o.block > 0 ? o.block : run::default_block_size(count, printers->size());
   spec.max_failures = o.max_failures;
   spec.printers = *printers;
   if (Result<void> created = open->ledger->create_run(spec, run::now_ms()); !created) return created.error();

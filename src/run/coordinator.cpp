@@ -12,6 +12,12 @@ std::int64_t now_ms() {
       .count();
 }
 
+std::uint64_t default_block_size(std::uint64_t tickets, std::size_t printers) {
+  constexpr std::uint64_t usual_block = 25;
+  const std::uint64_t share = tickets / (4 * std::max<std::size_t>(printers, 1));
+  return std::clamp<std::uint64_t>(share, 1, usual_block);
+}
+
 Deliver raw_port_delivery(const rawsend::Endpoint& printer, const rawsend::SendOptions& options) {
   return [printer, options](const BlockJob& job) {
     const rawsend::SendResult sent = rawsend::send_job(printer, job.bytes, options);

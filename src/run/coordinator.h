@@ -54,6 +54,11 @@ struct CoordinatorHooks {
   std::function<void(const Block&, const BlockJob&, const DeliveryOutcome&)> block_ended;
 };
 
+// The block size a run takes unless told: a ticket printer prints several
+// tickets a second, so a block of 25 takes a few seconds; a short run is
+// cut finer, so that every printer has blocks.
+std::uint64_t default_block_size(std::uint64_t tickets, std::size_t printers);
+
 struct CoordinatorOptions {
   std::uint64_t block_size = 25;
   int max_failures = 3;

@@ -18,14 +18,6 @@ namespace {
 
 Error runRefusal(std::string message) { return Error{ErrorKind::bad_value, std::move(message)}; }
 
-// As `karvel run start` chooses it: a block is a few seconds of a
-// printer's work, and a short run is cut finer so every printer has blocks.
-std::uint64_t chosenBlock(std::uint64_t tickets, std::size_t printers) {
-  constexpr std::uint64_t usual_block = 25;
-  const std::uint64_t share = tickets / (4 * std::max<std::size_t>(printers, 1));
-  return std::clamp<std::uint64_t>(share, 1, usual_block);
-}
-
 // How long a spooler queue's job is followed, as `karvel run --wait` by default.
 constexpr std::chrono::seconds queue_wait{60};
 
@@ -170,7 +162,7 @@ Result<void> RunWorker::start(const std::string& name, const std::vector<std::st
     spec.inputs = R"({"window": true})";
     spec.tickets = count;
     spec.fingerprint = fingerprint;
-    spec.block_size = block > 0 ? block : chosenBlock(count, printers.size());
+    spec.block_size = block > 0 ? block : run::default_block_size(count, printers.size());
     spec.printers = printers;
     if (Result<void> created = ledger.create_run(spec, now); !created) return created.error();
   }
